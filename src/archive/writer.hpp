@@ -1,0 +1,50 @@
+// The address archive: value encoders, the archive header and the records.
+// Every writer appends to a Sink; the caller decides where the bytes go.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "csv/columns.hpp"
+
+namespace archive {
+
+// Bytes written so far, in order. It grows as needed and is reused after
+// clear(), so a run that drains it regularly allocates nothing per record.
+struct Sink {
+  std::vector<std::uint8_t> buf;
+  std::size_t size = 0;
+};
+
+// Makes room for n more bytes and returns where they go.
+std::uint8_t* grow(Sink& out, std::size_t n);
+std::span<const std::uint8_t> bytes(const Sink& out);
+void clear(Sink& out);
+
+inline constexpr std::uint32_t kFieldsPerRecord = 30;
+
+// The longest string the archive can hold: its long form has a 16-bit length.
+inline constexpr std::size_t kMaxString = 0xFFFF;
+
+// The most records whose entry count (records times 30) fits in 32 bits.
+inline constexpr std::uint64_t kMaxRecords = 0xFFFFFFFFu / kFieldsPerRecord;
+
+void aba_char(Sink& out, std::uint8_t chr);
+void aba_shrt(Sink& out, std::uint32_t val);  // low 16 bits, low byte first
+void aba_long(Sink& out, std::uint32_t val);  // low byte first
+// A length-prefixed string; text beyond kMaxString bytes is not written.
+void aba_cstr(Sink& out, std::string_view str);
+
+// The archive header; without a category the records are "Unfiled".
+void aba_header(Sink& out, std::optional<std::string_view> category);
+
+// One record: contact field k takes its text from flds[cols[k]]; a column the
+// slots do not reach reads as empty.
+void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
+                const csv::ColumnMap& cols);
+
+}  // namespace archive

@@ -1,0 +1,34 @@
+// Turning reads of a contact list into archive records, shared by the file
+// run and by the whole conversion of a list held in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "archive/writer.hpp"
+#include "csv/columns.hpp"
+
+struct Conversion {
+  csv::ColumnMap cols = csv::identity_map();
+  csv::Slots flds{};
+  std::size_t width = csv::slots_needed(cols);  // slots filled per line
+  std::uint32_t number = 1;                      // of the next record
+};
+
+// Takes a header read: its column names replace the column map.
+void take_header(Conversion& conv, std::string_view read);
+
+// Writes the record for one read of the input.
+void convert_read(Conversion& conv, std::string_view read, archive::Sink& out);
+
+struct Options {
+  bool header = false;
+  std::optional<std::string_view> category;
+};
+
+enum class Outcome { Converted, EmptyInput, TooManyLines };
+
+// The whole archive for a contact list held in memory, read by the same rules
+// as a file. On failure `out` holds what a file run would have left behind.
+Outcome convert_memory(std::string_view input, const Options& opts, archive::Sink& out);

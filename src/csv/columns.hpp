@@ -1,0 +1,54 @@
+// Cutting input lines into columns, and assigning columns to contact fields.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace csv {
+
+// The longest read: a line is delivered in pieces of at most this many bytes,
+// and each piece counts as a line of its own.
+inline constexpr std::size_t kMaxRead = 1022;
+
+// Contact fields are numbered 1 to 20; entry 0 of a column map is unused.
+inline constexpr int kContactFields = 20;
+
+// A read of kMaxRead bytes holds at most kMaxRead columns, so this many slots
+// (slot 0 always empty) can hold every column of any line.
+inline constexpr std::size_t kSlotCount = kMaxRead + 1;
+
+// Entry k: the input column (from 1) that feeds contact field k, or 0 for none.
+using ColumnMap = std::array<int, kContactFields + 1>;
+
+// Column texts of the current line, indexed by column number; views into it.
+using Slots = std::array<std::string_view, kSlotCount>;
+
+// Length of the next read at the front of `pending`: up to and including the
+// first line feed, at most kMaxRead bytes. Returns 0 when `pending` holds no
+// complete read yet; at the end of the input (`eof`) whatever is left is one.
+std::size_t read_length(std::string_view pending, bool eof);
+
+// A read without its trailing line feed (a carriage return before it stays).
+std::string_view without_line_feed(std::string_view read);
+
+// The map that feeds contact field k from column k.
+ColumnMap identity_map();
+
+// How many slots a line needs so that every column the map names is stored.
+std::size_t slots_needed(const ColumnMap& cols);
+
+// The keyword that names contact field k in a header line (k from 1 to 20).
+std::string_view keyword(int field);
+
+// Splits `rec` (a line without its line feed) into columns and stores column
+// k, trimmed of spaces, in flds[k] for every k below flds.size(). Slots whose
+// column does not occur are left as they were. A zero byte ends the line.
+void anal_record(std::string_view rec, std::span<std::string_view> flds);
+
+// Builds the column map from a header line: contact field k gets the number of
+// the last column whose name is exactly its keyword, or 0 if there is none.
+void anal_header(std::string_view rec, ColumnMap& cols);
+
+}  // namespace csv

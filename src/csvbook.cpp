@@ -1,0 +1,224 @@
+// csvbook: converts a comma-separated contact list into an address archive.
+//
+// The archive states its record count before the records and is written
+// front to back, so the input is read twice: once to count, once to convert.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/writer.hpp"
+#include "convert.hpp"
+#include "csv/columns.hpp"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: csvbook [-h] [-c category] <infile> <outfile>";
+constexpr std::size_t kInputBuffer = 256 * 1024;
+constexpr std::size_t kDrainAt = 256 * 1024;
+
+void say(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+[[noreturn]] void die(std::string_view message) {
+  say(std::string("csvbook: ").append(message));
+  std::exit(1);
+}
+
+// "csvbook: can't open input file PATH" and its kin.
+[[noreturn]] void die(std::string_view message, const char* path, std::string_view after = {}) {
+  die(std::string(message).append(path).append(after));
+}
+
+struct Args {
+  bool header = false;
+  std::optional<std::string_view> category;
+  const char* in = nullptr;
+  const char* out = nullptr;
+};
+
+enum class Request { Convert, Usage, Help, Version };
+
+// Options come first; only their second character counts, and the first
+// argument that does not begin with a minus sign is the input path.
+Request parse_args(int argc, char** argv, Args& args) {
+  int i = 1;
+  while (i < argc && argv[i][0] == '-') {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") return Request::Help;
+    if (arg == "--version") return Request::Version;
+    if (arg.size() >= 2 && arg[1] == 'h') {
+      args.header = true;
+      i += 1;
+    } else if (arg.size() >= 2 && arg[1] == 'c' && i + 1 < argc) {
+      args.category = argv[i + 1];
+      i += 2;
+    } else {
+      return Request::Usage;
+    }
+  }
+  if (argc - i < 2) return Request::Usage;
+  args.in = argv[i];
+  args.out = argv[i + 1];
+  return Request::Convert;
+}
+
+struct Input {
+  const char* path = nullptr;
+  int fd = -1;
+  struct stat st {};
+  std::vector<char> buf = std::vector<char>(kInputBuffer);
+  std::size_t beg = 0;
+  std::size_t end = 0;
+  bool eof = false;
+};
+
+void open_input(Input& in) {
+  in.fd = ::open(in.path, O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) die("can't open input file ", in.path);
+  if (::fstat(in.fd, &in.st) != 0 || S_ISDIR(in.st.st_mode)) die("can't open input file ", in.path);
+  in.beg = in.end = 0;
+  in.eof = false;
+}
+
+void reopen_input(Input& in) {
+  ::close(in.fd);
+  open_input(in);
+}
+
+// Moves the unread bytes to the front and reads more after them.
+void refill(Input& in) {
+  std::memmove(in.buf.data(), in.buf.data() + in.beg, in.end - in.beg);
+  in.end -= in.beg;
+  in.beg = 0;
+  ssize_t got;
+  do {
+    got = ::read(in.fd, in.buf.data() + in.end, in.buf.size() - in.end);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) die("can't read input file ", in.path);
+  if (got == 0) in.eof = true;
+  in.end += static_cast<std::size_t>(got);
+}
+
+// The next read of the input, or nothing at its end.
+std::optional<std::string_view> next_read(Input& in) {
+  for (;;) {
+    const std::string_view pending(in.buf.data() + in.beg, in.end - in.beg);
+    const std::size_t n = csv::read_length(pending, in.eof);
+    if (n != 0) {
+      in.beg += n;
+      return pending.substr(0, n);
+    }
+    if (in.eof) return std::nullopt;
+    refill(in);
+  }
+}
+
+std::uint64_t count_reads(Input& in) {
+  std::uint64_t lines = 0;
+  while (next_read(in))
+    if (++lines > archive::kMaxRecords) die("too many lines in input file ", in.path);
+  return lines;
+}
+
+// Truncating the output would destroy the input before it is read.
+void refuse_input_as_output(const Input& in, const char* out_path) {
+  struct stat st {};
+  if (::stat(out_path, &st) == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
+    die("output file ", out_path, " is the input file");
+}
+
+struct Output {
+  const char* path = nullptr;
+  int fd = -1;
+  archive::Sink sink;
+};
+
+void open_output(Output& out) {
+  out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out.fd < 0) die("can't open output file ", out.path);
+  out.sink.buf.resize(kDrainAt + 64 * 1024);
+}
+
+void drain(Output& out) {
+  const std::span<const std::uint8_t> data = archive::bytes(out.sink);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::write(out.fd, data.data() + done, data.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) die("can't write output file ", out.path);
+    done += static_cast<std::size_t>(put);
+  }
+  archive::clear(out.sink);
+}
+
+void close_output(Output& out) {
+  drain(out);
+  if (::close(out.fd) != 0) die("can't write output file ", out.path);
+}
+
+int convert_files(const Args& args) {
+  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
+  Input in;
+  in.path = args.in;
+  open_input(in);
+  refuse_input_as_output(in, args.out);
+  Output out;
+  out.path = args.out;
+  open_output(out);
+
+  Conversion conv;
+  if (args.header) {
+    const std::optional<std::string_view> first = next_read(in);
+    if (!first) die("empty in-file");
+    take_header(conv, *first);
+  }
+  archive::aba_header(out.sink, args.category);
+
+  const std::uint64_t lines = count_reads(in);
+  reopen_input(in);
+  if (args.header) next_read(in);
+  archive::aba_long(out.sink, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
+
+  std::uint64_t converted = 0;
+  while (const std::optional<std::string_view> read = next_read(in)) {
+    if (++converted > lines) die("input file ", in.path, " changed during conversion");
+    convert_read(conv, *read, out.sink);
+    if (out.sink.size >= kDrainAt) drain(out);
+  }
+  if (converted != lines) die("input file ", in.path, " changed during conversion");
+  ::close(in.fd);
+  close_output(out);
+  return 0;
+}
+
+// Help and version go to standard output; failing to print them is a failure.
+int print(std::string_view line) {
+  say(line);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  switch (parse_args(argc, argv, args)) {
+    case Request::Usage: say(kUsage); return 1;
+    case Request::Help: return print(kUsage);
+    case Request::Version: return print("csvbook " CSVBOOK_VERSION);
+    case Request::Convert: break;
+  }
+  return convert_files(args);
+}

@@ -1,0 +1,117 @@
+// The program run as a process: arguments, messages, exit status, output file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert.hpp"
+#include "support.hpp"
+
+namespace {
+
+using support::read_file;
+using support::run_csvbook;
+using support::TempDir;
+using support::write_file;
+
+std::string reference(std::string_view input, Options opts) {
+  archive::Sink out;
+  EXPECT_EQ(convert_memory(input, opts, out), Outcome::Converted);
+  const auto b = archive::bytes(out);
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+enum class Archive { Absent, Empty, Expected };
+
+struct Case {
+  int status;
+  std::vector<std::string> args;  // IN and OUT stand for the two files
+  std::string input;
+  std::string message;       // standard output; IN and OUT as above
+  Archive archive;
+  Options opts = {};         // of the expected archive
+};
+
+std::string with_paths(std::string s, const std::string& in, const std::string& out) {
+  using Token = std::pair<std::string_view, std::string_view>;
+  for (auto [token, path] : {Token{"IN", in}, Token{"OUT", out}})
+    for (std::size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + path.size()))
+      s.replace(at, token.size(), path);
+  return s;
+}
+
+const std::string kUsage = "usage: csvbook [-h] [-c category] <infile> <outfile>\n";
+
+TEST(CommandLine, Table) {
+  const std::string contacts = "Doe,John\nRoe,Jane\n";
+  const std::string kLongest(65535, 'c');
+  const std::vector<Case> cases = {
+      {1, {}, "", kUsage, Archive::Absent},
+      {1, {"-h", "-c", "x"}, "", kUsage, Archive::Absent},
+      {1, {"IN"}, "", kUsage, Archive::Absent},
+      {1, {"-c", "IN", "OUT"}, "", kUsage, Archive::Absent},  // IN becomes the category
+      {1, {"-c"}, "", kUsage, Archive::Absent},
+      {0, {"IN", "OUT", "-c"}, contacts, "", Archive::Expected},  // never an option there
+      {1, {"-x", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"--helpme", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {0, {"--help"}, "", kUsage, Archive::Absent},
+      {0, {"--version", "IN", "OUT"}, "", "csvbook " CSVBOOK_VERSION "\n", Archive::Absent},
+      {0, {"IN", "OUT"}, contacts, "", Archive::Expected},
+      {0, {"IN", "OUT", "extra", "-h"}, contacts, "", Archive::Expected},
+      {0, {"-c", "Friends", "IN", "OUT"}, contacts, "", Archive::Expected, {false, "Friends"}},
+      {0, {"-c", "A", "-c", "Business partners", "IN", "OUT"}, contacts, "", Archive::Expected,
+       {false, "Business partners"}},
+      {0, {"-c", "-h", "IN", "OUT"}, contacts, "", Archive::Expected, {false, "-h"}},
+      {0, {"-cfoo", "", "IN", "OUT"}, contacts, "", Archive::Expected, {false, ""}},
+      {0, {"-h", "IN", "OUT"}, "name\nDoe\n", "", Archive::Expected, {true, {}}},
+      {0, {"-header", "-h", "IN", "OUT"}, "x,name\n1,Doe\n", "", Archive::Expected, {true, {}}},
+      {0, {"-h", "-c", "Work", "IN", "OUT"}, "first,name\nJohn,Doe\n", "", Archive::Expected,
+       {true, "Work"}},
+      {1, {"-h", "IN", "OUT"}, "", "csvbook: empty in-file\n", Archive::Empty},
+      {0, {"IN", "OUT"}, "", "", Archive::Expected},
+      {1, {"IN.missing", "OUT"}, "", "csvbook: can't open input file IN.missing\n",
+       Archive::Absent},
+      {1, {"IN", "OUT.dir/none.aba"}, contacts, "csvbook: can't open output file OUT.dir/none.aba\n",
+       Archive::Absent},
+      {1, {"-c", std::string(65536, 'c'), "IN", "OUT"}, contacts, "csvbook: category too long\n",
+       Archive::Absent},
+      {0, {"-c", kLongest, "IN", "OUT"}, contacts, "", Archive::Expected, {false, kLongest}},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const std::string in = dir.path("in.csv");
+    const std::string out = dir.path("out.aba");
+    write_file(in, c.input);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(with_paths(a, in, out));
+    std::string label;
+    for (const std::string& a : c.args) label += " " + a.substr(0, 20);
+
+    const support::Result r = run_csvbook(args);
+    EXPECT_EQ(r.status, c.status) << label;
+    EXPECT_EQ(r.out, with_paths(c.message, in, out)) << label;
+    switch (c.archive) {
+      case Archive::Absent: EXPECT_FALSE(support::exists(out)) << label; break;
+      case Archive::Empty: EXPECT_EQ(read_file(out), "") << label; break;
+      case Archive::Expected:
+        EXPECT_TRUE(support::same_bytes(read_file(out), reference(c.input, c.opts))) << label;
+        break;
+    }
+  }
+}
+
+TEST(CommandLine, ExistingOutputIsReplaced) {
+  const TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  write_file(in, "Doe\n");
+  write_file(out, std::string(10000, 'z'));
+  EXPECT_EQ(run_csvbook({in, out}).status, 0);
+  EXPECT_TRUE(support::same_bytes(read_file(out), reference("Doe\n", {})));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "convert.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aba_reader.hpp"
+#include "support.hpp"
+
+namespace {
+
+struct Converted {
+  Outcome outcome;
+  std::string bytes;
+  aba_reader::Archive archive;
+};
+
+Converted convert(std::string_view input, Options opts = {}) {
+  archive::Sink out;
+  Converted c{convert_memory(input, opts, out), {}, {}};
+  const auto b = archive::bytes(out);
+  c.bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
+  if (c.outcome == Outcome::Converted) {
+    EXPECT_EQ(aba_reader::read_archive(b, c.archive), "");
+    EXPECT_EQ(c.archive.entry_count, 30 * c.archive.records.size());
+  }
+  return c;
+}
+
+// The text of contact field `field` (1 to 20) in record `r`, by its place.
+std::string text(const Converted& c, std::size_t r, int field) {
+  static constexpr int kPlace[21] = {0,  3,  4,  5,  6,  8,  10, 12, 14, 16, 17,
+                                     18, 19, 20, 21, 22, 23, 25, 26, 27, 28};
+  return c.archive.records.at(r).at(static_cast<std::size_t>(kPlace[field])).text;
+}
+
+std::uint32_t number(const Converted& c, std::size_t r) { return c.archive.records.at(r)[0].value; }
+std::uint32_t private_flag(const Converted& c, std::size_t r) {
+  return c.archive.records.at(r)[23].value;
+}
+
+TEST(Convert, EmptyListIsAHeaderAndAZeroCount) {
+  const Converted c = convert("");
+  EXPECT_EQ(c.bytes.size(), 196u);
+  EXPECT_EQ(c.bytes.substr(192), std::string(4, '\0'));
+  EXPECT_EQ(c.archive.category, "Unfiled");
+}
+
+TEST(Convert, RecordsAreNumberedInInputOrder) {
+  const Converted c = convert("Doe,John\nRoe,Jane\nPoe,Edgar");
+  ASSERT_EQ(c.archive.records.size(), 3u);
+  EXPECT_EQ(c.archive.entry_count, 90u);
+  for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(number(c, r), r + 1);
+  EXPECT_EQ(text(c, 2, 1), "Poe");
+  EXPECT_EQ(text(c, 2, 2), "Edgar");
+}
+
+TEST(Convert, BlankLineIsAnEmptyRecord) {
+  const Converted c = convert("Doe,John\n\nRoe,Jane\n");
+  ASSERT_EQ(c.archive.records.size(), 3u);
+  EXPECT_EQ(c.bytes.size(), 196u + 3 * 259 + 3 + 4 + 3 + 4);
+  EXPECT_EQ(text(c, 1, 1), "");
+  EXPECT_EQ(text(c, 2, 1), "Roe");
+  EXPECT_EQ(number(c, 2), 3u);
+}
+
+TEST(Convert, LongLinesAreCutIntoReads) {
+  struct Case {
+    std::size_t length;  // of the line before its line feed
+    std::vector<std::size_t> pieces;
+  };
+  const std::vector<Case> cases = {
+      {1021, {1021}},
+      {1022, {1022, 0}},
+      {1500, {1022, 478}},
+      {2044, {1022, 1022, 0}},
+  };
+  for (const Case& k : cases) {
+    const Converted c = convert(std::string(k.length, 'a') + "\nnext\n");
+    ASSERT_EQ(c.archive.records.size(), k.pieces.size() + 1) << k.length;
+    for (std::size_t r = 0; r < k.pieces.size(); ++r)
+      EXPECT_EQ(text(c, r, 1).size(), k.pieces[r]) << k.length << " piece " << r;
+    EXPECT_EQ(text(c, k.pieces.size(), 1), "next");
+  }
+}
+
+TEST(Convert, CategoryNamesTheRecords) {
+  const Converted c = convert("a\n", {false, "Customers"});
+  EXPECT_EQ(c.archive.category, "Customers");
+  EXPECT_EQ(c.archive.short_name, "Customer");
+}
+
+TEST(Convert, HeaderAloneGivesNoRecords) {
+  const Converted c = convert("name,first\n", {true, {}});
+  EXPECT_EQ(c.bytes.size(), 196u);
+  EXPECT_TRUE(c.archive.records.empty());
+}
+
+TEST(Convert, HeaderModeRefusesAnEmptyList) {
+  const Converted c = convert("", {true, {}});
+  EXPECT_EQ(c.outcome, Outcome::EmptyInput);
+  EXPECT_EQ(c.bytes, "");
+}
+
+TEST(Convert, HeaderInFieldOrderMatchesPlainMode) {
+  const std::string header =
+      "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
+      "country,note,private,custom1,custom2,custom3,custom4\n";
+  const std::string data = "Doe,John,,ACME,1,2,3,4,5,Main St,Springfield,IL,62701,USA,hi,1,a,b,c,d\n"
+                           "\"Roe, Jr.\", Jane \n";
+  EXPECT_TRUE(support::same_bytes(convert(header + data, {true, "Work"}).bytes,
+                                  convert(data, {false, "Work"}).bytes));
+}
+
+TEST(Convert, HeaderMapsColumnsByName) {
+  const Converted c = convert("id,x,name,private\n7,y,Doe,1\n8,z,Roe\n", {true, {}});
+  ASSERT_EQ(c.archive.records.size(), 2u);
+  EXPECT_EQ(number(c, 0), 1u);  // the header line is not numbered
+  EXPECT_EQ(text(c, 0, 1), "Doe");
+  EXPECT_EQ(private_flag(c, 0), 1u);
+  EXPECT_EQ(text(c, 1, 1), "Roe");
+  EXPECT_EQ(private_flag(c, 1), 0u);
+  for (int field = 2; field <= 20; ++field) {
+    if (field == 16) continue;
+    EXPECT_EQ(text(c, 0, field), "") << field;
+  }
+}
+
+TEST(Convert, HeaderColumnsBeyondTheTwentieth) {
+  std::string header, row;
+  for (int k = 1; k <= 30; ++k) {
+    header += "h" + std::to_string(k) + ",";
+    row += "v" + std::to_string(k) + ",";
+  }
+  const Converted c = convert(header + "note,city\n" + row + "the note,Paris\n", {true, {}});
+  ASSERT_EQ(c.archive.records.size(), 1u);
+  EXPECT_EQ(text(c, 0, 15), "the note");
+  EXPECT_EQ(text(c, 0, 11), "Paris");
+}
+
+TEST(Convert, LongHeaderLineLeavesItsRestAsData) {
+  const std::string header = "name," + std::string(1017, 'x') + "Rest,of,line\nDoe\n";
+  const Converted c = convert(header, {true, {}});
+  ASSERT_EQ(c.archive.records.size(), 2u);
+  EXPECT_EQ(text(c, 0, 1), "Rest");
+  EXPECT_EQ(text(c, 1, 1), "Doe");
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Helpers for tests that run the program as a process and look at its files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+std::span<const std::uint8_t> as_bytes(std::string_view s);
+
+// A fresh directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path(std::string_view name) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+void write_file(const std::string& path, std::string_view content);
+// A file of `count` copies of `byte`, written without holding it in memory.
+void write_repeated(const std::string& path, char byte, std::size_t count);
+std::string read_file(const std::string& path);
+bool exists(const std::string& path);
+
+struct Result {
+  int status = -1;  // exit status, or -1 if the process did not exit normally
+  std::string out;  // what it printed on standard output
+  long max_rss_kib = 0;  // peak resident memory of the process
+};
+
+// Runs the program with these arguments, standard input closed.
+Result run_csvbook(const std::vector<std::string>& args);
+
+// Compares two byte strings, reporting their sizes and first difference
+// rather than their contents.
+::testing::AssertionResult same_bytes(std::string_view actual, std::string_view expected);
+
+// Bytes given as hex pairs, spaces ignored: "05 00 00 00".
+std::string hex(std::string_view pairs);
+
+}  // namespace support

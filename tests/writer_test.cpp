@@ -1,0 +1,198 @@
+#include "archive/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+
+namespace {
+
+using archive::Sink;
+using support::hex;
+
+std::string written(const std::function<void(Sink&)>& write) {
+  Sink out;
+  write(out);
+  const auto b = archive::bytes(out);
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+struct EncoderCase {
+  const char* what;
+  std::function<void(Sink&)> write;
+  std::string expected;
+};
+
+TEST(Encoders, WriteLowByteFirst) {
+  const std::vector<EncoderCase> cases = {
+      {"char", [](Sink& s) { archive::aba_char(s, 0xAB); }, hex("AB")},
+      {"short", [](Sink& s) { archive::aba_shrt(s, 0x1234); }, hex("34 12")},
+      {"short keeps low 16 bits", [](Sink& s) { archive::aba_shrt(s, 0xABCDE); }, hex("DE BC")},
+      {"long", [](Sink& s) { archive::aba_long(s, 0x12345678); }, hex("78 56 34 12")},
+      {"long max int", [](Sink& s) { archive::aba_long(s, 0x7FFFFFFF); }, hex("FF FF FF 7F")},
+      {"long all ones", [](Sink& s) { archive::aba_long(s, 0xFFFFFFFF); }, hex("FF FF FF FF")},
+      {"long zero", [](Sink& s) { archive::aba_long(s, 0); }, hex("00 00 00 00")},
+  };
+  for (const EncoderCase& c : cases) EXPECT_EQ(written(c.write), c.expected) << c.what;
+}
+
+TEST(Encoders, StringPrefixByLength) {
+  struct Case {
+    std::size_t length;
+    std::string prefix;
+  };
+  const std::vector<Case> cases = {
+      {0, hex("00")},          {1, hex("01")},          {254, hex("FE")},
+      {255, hex("FF FF 00")},  {256, hex("FF 00 01")},  {1022, hex("FF FE 03")},
+      {65535, hex("FF FF FF")},
+  };
+  for (const Case& c : cases) {
+    const std::string text(c.length, 'x');
+    EXPECT_TRUE(support::same_bytes(written([&](Sink& s) { archive::aba_cstr(s, text); }), c.prefix + text))
+        << "length " << c.length;
+  }
+}
+
+TEST(Encoders, StringBeyondSixteenBitsIsCutToTheLongestThatFits) {
+  const std::string text(70000, 'y');
+  EXPECT_TRUE(support::same_bytes(written([&](Sink& s) { archive::aba_cstr(s, text); }),
+                                  hex("FF FF FF") + std::string(65535, 'y')));
+}
+
+TEST(Encoders, BytesAreCopiedUnchanged) {
+  const std::string text = std::string("\r\n\xC3\xA9\xFF\x01", 6);
+  EXPECT_EQ(written([&](Sink& s) { archive::aba_cstr(s, text); }), hex("06") + text);
+}
+
+std::string header_with(const std::string& category_strings) {
+  return hex("00 01 42 41 12") + "C:\\PalmAddress.aba" + hex("32") +
+         "Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n" +
+         hex("81000000 01000000 01000000 01000000 00000000") + category_strings +
+         hex("4A000000 1E000000 00000000 01000000 02000000 1E00") +
+         hex("0100 0100 0100 0500 0500 0500 0500 0100 0500 0100"
+             "0500 0100 0500 0100 0500 0100 0500 0500 0500 0500"
+             "0500 0500 0500 0600 0100 0500 0500 0500 0500 0100");
+}
+
+TEST(ArchiveHeader, UnfiledIsExactly192Bytes) {
+  const std::string header = written([](Sink& s) { archive::aba_header(s, std::nullopt); });
+  EXPECT_EQ(header.size(), 192u);
+  EXPECT_EQ(header, header_with(hex("07") + "Unfiled" + hex("07") + "Unfiled"));
+}
+
+TEST(ArchiveHeader, CategoryLongAndShortNames) {
+  struct Case {
+    std::string category;
+    std::string strings;
+  };
+  const std::vector<Case> cases = {
+      {"", hex("00 00")},
+      {"Friends", hex("07") + "Friends" + hex("07") + "Friends"},
+      {"Business", hex("08") + "Business" + hex("08") + "Business"},
+      {"Customers", hex("09") + "Customers" + hex("08") + "Customer"},
+      {"-x", hex("02") + "-x" + hex("02") + "-x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(written([&](Sink& s) { archive::aba_header(s, c.category); }),
+              header_with(c.strings))
+        << "category '" << c.category << "'";
+  }
+}
+
+const std::string kEmptyString = hex("05000000 00000000 00");
+
+// The record for a line whose fields are all empty, as the format lays it out.
+std::string empty_record(const std::string& number, const std::string& private_flag) {
+  const std::string& s = kEmptyString;
+  return hex("01000000") + hex(number) + hex("01000000 00000000") + hex("01000000 FFFFFF7F") +
+         s + s + s + s + hex("01000000 00000000") + s + hex("01000000 01000000") + s +
+         hex("01000000 02000000") + s + hex("01000000 03000000") + s + hex("01000000 04000000") +
+         s + s + s + s + s + s + s + hex("06000000") + hex(private_flag) +
+         hex("01000000 01000000") + s + s + s + s + hex("01000000 01000000");
+}
+
+std::string record(std::uint32_t number, const csv::Slots& flds,
+                   const csv::ColumnMap& cols = csv::identity_map()) {
+  return written([&](Sink& s) { archive::aba_record(s, number, flds, cols); });
+}
+
+TEST(Record, AllEmptyIs259Bytes) {
+  const csv::Slots flds{};
+  EXPECT_EQ(record(1, flds).size(), 259u);
+  EXPECT_EQ(record(1, flds), empty_record("01000000", "00000000"));
+  EXPECT_EQ(record(0x01020304, flds), empty_record("04030201", "00000000"));
+}
+
+TEST(Record, ContactFieldsTakeTheirPlaces) {
+  csv::Slots flds{};
+  flds[1] = "Doe";
+  flds[5] = "555";
+  flds[9] = "999";
+  flds[15] = "n";
+  flds[20] = "c4";
+  const std::string s = kEmptyString;
+  const std::string expected =
+      hex("01000000 07000000 01000000 00000000 01000000 FFFFFF7F") +  // number 7
+      hex("05000000 00000000 03") + "Doe" + s + s + s +               // name first title company
+      hex("01000000 00000000 05000000 00000000 03") + "555" +         // phone1
+      hex("01000000 01000000") + s + hex("01000000 02000000") + s +   // phone2 phone3
+      hex("01000000 03000000") + s + hex("01000000 04000000") +       // phone4
+      hex("05000000 00000000 03") + "999" +                           // phone5
+      s + s + s + s + s +                                             // address .. country
+      hex("05000000 00000000 01") + "n" +                             // note
+      hex("06000000 00000000 01000000 01000000") + s + s + s +        // private, custom1-3
+      hex("05000000 00000000 02") + "c4" + hex("01000000 01000000");  // custom4
+  EXPECT_EQ(record(7, flds), expected);
+}
+
+TEST(Record, LongTextTakesTheThreeByteLength) {
+  csv::Slots flds{};
+  const std::string name(300, 'n');
+  flds[1] = name;
+  const std::string rec = record(1, flds);
+  EXPECT_EQ(rec.size(), 259u + 300 + 2);
+  EXPECT_EQ(rec.substr(24 + 8, 3), hex("FF 2C 01"));
+  EXPECT_EQ(rec.substr(24 + 11, 300), name);
+}
+
+TEST(Record, PrivateFlagFromTheFirstCharacter) {
+  struct Case {
+    std::string text;
+    std::string flag;
+  };
+  const std::vector<Case> cases = {
+      {"1", "01000000"},   {"t", "01000000"},  {"T", "01000000"},     {"true", "01000000"},
+      {"10", "01000000"},  {"0", "00000000"},  {"", "00000000"},      {"yes", "00000000"},
+      {"f", "00000000"},   {"2", "00000000"},  {" 1", "00000000"},    {"Y", "00000000"},
+  };
+  for (const Case& c : cases) {
+    csv::Slots flds{};
+    flds[16] = c.text;
+    std::string expected = empty_record("01000000", c.flag);
+    const std::size_t private_field = expected.find(hex("06000000"));
+    const std::string rec = record(1, flds);
+    EXPECT_EQ(rec.substr(private_field, 8), expected.substr(private_field, 8)) << c.text;
+  }
+}
+
+TEST(Record, FieldsFollowTheColumnMap) {
+  csv::Slots flds{};
+  flds[3] = "Smith";
+  flds[4] = "1";
+  csv::ColumnMap cols{};  // every field on column 0, the empty slot
+  EXPECT_EQ(record(1, flds, cols), empty_record("01000000", "00000000"));
+
+  cols[1] = 3;   // name from column 3
+  cols[16] = 4;  // private from column 4
+  cols[2] = 900;  // beyond the slots given: empty
+  const std::string rec =
+      written([&](Sink& s) { archive::aba_record(s, 1, std::span(flds).first(5), cols); });
+  std::string expected = empty_record("01000000", "01000000");
+  expected.replace(24, 9, hex("05000000 00000000 05") + "Smith");
+  EXPECT_EQ(rec, expected);
+}
+
+}  // namespace
