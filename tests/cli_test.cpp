@@ -115,3 +115,24 @@ TEST(CommandLine, ExistingOutputIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, HeaderModeEndToEnd) {
+  const TempDir dir;
+  const std::string header =
+      "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
+      "country,note,private,custom1,custom2,custom3,custom4\n";
+  const std::string data = "Doe,John,,ACME,555 0100,,,,,Main St 1,Springfield,IL,62701,USA,,1\n"
+                           "\"Roe, Jr.\",Jane\n";
+  write_file(dir.path("with.csv"), header + data);
+  write_file(dir.path("without.csv"), data);
+  write_file(dir.path("alone.csv"), header);
+  EXPECT_EQ(run_csvbook({"-h", "-c", "Work", dir.path("with.csv"), dir.path("with.aba")}).status, 0);
+  EXPECT_EQ(run_csvbook({"-c", "Work", dir.path("without.csv"), dir.path("without.aba")}).status, 0);
+  EXPECT_EQ(run_csvbook({"-h", dir.path("alone.csv"), dir.path("alone.aba")}).status, 0);
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("with.aba")), read_file(dir.path("without.aba"))));
+  EXPECT_EQ(read_file(dir.path("alone.aba")).size(), 196u);
+}
+
+}  // namespace

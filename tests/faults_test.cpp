@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +31,9 @@ long baseline_rss_kib() {
   return run_csvbook({dir.path("in.csv"), dir.path("out.aba")}).max_rss_kib;
 }
 
-constexpr long kGrowthKib = 4 * 1024;
+// The most a run may report: its fixed cost, or this process's own memory if
+// that is larger (see support::Result), plus a little.
+long memory_bound(long baseline) { return std::max(baseline, support::resident_kib()) + 4 * 1024; }
 
 TEST(Faults, DirectoryAsInputIsRefused) {
   const TempDir dir;
@@ -127,10 +131,11 @@ TEST(Faults, TooManyLinesForTheEntryCount) {
   const std::string in = dir.path("in.csv");
   const std::string out = dir.path("out.aba");
   support::write_repeated(in, '\n', 143'165'577);
+  const long bound = memory_bound(baseline_rss_kib());
   const support::Result r = run_csvbook({in, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "csvbook: too many lines in input file " + in + "\n");
-  EXPECT_LT(r.max_rss_kib, baseline_rss_kib() + kGrowthKib);
+  EXPECT_LT(r.max_rss_kib, bound);
 }
 
 // Archive size for a list of reads whose columns are all empty.
@@ -148,12 +153,13 @@ TEST(Faults, HostileInputsConvertInBoundedMemory) {
       {"zero bytes only", '\0', 100'000},
       {"commas only", ',', 100'000},
   };
-  const long bound = baseline_rss_kib() + kGrowthKib;
+  const long baseline = baseline_rss_kib();
   for (const Case& c : cases) {
     const TempDir dir;
     const std::string in = dir.path("in.csv");
     const std::string out = dir.path("out.aba");
     support::write_repeated(in, c.byte, c.count);
+    const long bound = memory_bound(baseline);
     const support::Result r = run_csvbook({in, out});
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
@@ -171,14 +177,16 @@ TEST(Faults, HundredThousandColumnsUnderAHeader) {
   const TempDir dir;
   const std::string in = dir.path("in.csv");
   write_file(in, header + "\n" + row + "\n");
+  const long baseline = baseline_rss_kib();
   for (const std::vector<std::string>& opts : {std::vector<std::string>{}, {"-h"}}) {
     std::vector<std::string> args = opts;
     args.push_back(in);
     args.push_back(dir.path("out.aba"));
+    const long bound = memory_bound(baseline);
     const support::Result r = run_csvbook(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_LT(r.max_rss_kib, baseline_rss_kib() + kGrowthKib);
+    EXPECT_LT(r.max_rss_kib, bound);
   }
 }
 

@@ -1,4 +1,5 @@
-# Converts INPUT with CSVBOOK (and OPTIONS, a ;-list) and compares the result with GOLDEN.
+# Converts INPUT with CSVBOOK and OPTIONS (separated by spaces) and compares the result with GOLDEN.
+separate_arguments(OPTIONS UNIX_COMMAND "${OPTIONS}")
 execute_process(COMMAND ${CSVBOOK} ${OPTIONS} ${INPUT} ${OUTPUT}
   RESULT_VARIABLE status OUTPUT_VARIABLE printed)
 if(NOT status EQUAL 0 OR NOT printed STREQUAL "")

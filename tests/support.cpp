@@ -89,6 +89,14 @@ void write_repeated(const std::string& path, char byte, std::size_t count) {
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+long resident_kib() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0;
+  long resident = 0;
+  statm >> size >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
 ::testing::AssertionResult same_bytes(std::string_view actual, std::string_view expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   std::size_t at = 0;

@@ -36,7 +36,9 @@ bool exists(const std::string& path);
 struct Result {
   int status = -1;  // exit status, or -1 if the process did not exit normally
   std::string out;  // what it printed on standard output
-  long max_rss_kib = 0;  // peak resident memory of the process
+  // Peak resident memory of the process. A forked child starts out with the
+  // resident memory of this process, so it is never below resident_kib().
+  long max_rss_kib = 0;
 };
 
 // Runs the program with these arguments, standard input closed.
@@ -45,6 +47,9 @@ Result run_csvbook(const std::vector<std::string>& args);
 // Compares two byte strings, reporting their sizes and first difference
 // rather than their contents.
 ::testing::AssertionResult same_bytes(std::string_view actual, std::string_view expected);
+
+// This process's resident memory now.
+long resident_kib();
 
 // Bytes given as hex pairs, spaces ignored: "05 00 00 00".
 std::string hex(std::string_view pairs);
