@@ -1,6 +1,7 @@
 #include "convert.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 void take_header(Conversion& conv, std::string_view read) {
@@ -9,10 +10,17 @@ void take_header(Conversion& conv, std::string_view read) {
 }
 
 void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
+  read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
+  std::memcpy(conv.line.data(), read.data(), read.size());
+  const std::string_view line(conv.line.data(), read.size());
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);
-  std::fill(flds.begin(), flds.end(), std::string_view{});
-  csv::anal_record(csv::without_line_feed(read), flds);
-  archive::aba_record(out, conv.number, flds, conv.cols);
+  // The slots a line has no column for are empty; the empty text lies in the
+  // copy too, like every other.
+  const std::size_t filled = flds.empty() ? 0 : csv::anal_record(line, flds);
+  std::fill(flds.begin() + static_cast<std::ptrdiff_t>(std::min(filled + 1, flds.size())), flds.end(),
+            line.substr(0, 0));
+  if (!flds.empty()) flds[0] = line.substr(0, 0);
+  archive::aba_record(out, conv.number, flds, conv.cols, {conv.line.data(), conv.line.size()});
   ++conv.number;
 }
 
@@ -35,9 +43,10 @@ Outcome convert_memory(std::string_view input, const Options& opts, archive::Sin
   }
   archive::aba_header(out, opts.category);
 
-  std::uint64_t lines = 0;
-  for (std::string_view rest = input; !rest.empty(); next_read(rest))
-    if (++lines > archive::kMaxRecords) return Outcome::TooManyLines;
+  csv::ReadCounter counter;
+  csv::count_reads(counter, input);
+  const std::uint64_t lines = csv::reads_counted(counter);
+  if (lines > archive::kMaxRecords) return Outcome::TooManyLines;
   archive::aba_long(out, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
 
   while (!input.empty()) convert_read(conv, next_read(input), out);

@@ -2,6 +2,7 @@
 // run and by the whole conversion of a list held in memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,9 @@
 struct Conversion {
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
+  // The current read, copied so that the writer may read a little past any
+  // column of it.
+  std::array<char, csv::kMaxRead + 64> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
   std::uint32_t number = 1;                      // of the next record
 };

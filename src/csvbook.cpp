@@ -126,10 +126,18 @@ std::optional<std::string_view> next_read(Input& in) {
   }
 }
 
+// The reads left in the input, counted block by block.
 std::uint64_t count_reads(Input& in) {
-  std::uint64_t lines = 0;
-  while (next_read(in))
-    if (++lines > archive::kMaxRecords) die("too many lines in input file ", in.path);
+  csv::ReadCounter counter;
+  for (;;) {
+    csv::count_reads(counter, {in.buf.data() + in.beg, in.end - in.beg});
+    in.beg = in.end;
+    if (counter.reads > archive::kMaxRecords) break;
+    if (in.eof) break;
+    refill(in);
+  }
+  const std::uint64_t lines = csv::reads_counted(counter);
+  if (lines > archive::kMaxRecords) die("too many lines in input file ", in.path);
   return lines;
 }
 

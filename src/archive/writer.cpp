@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace archive {
 
@@ -84,11 +85,37 @@ std::uint8_t* put_long(std::uint8_t* p, std::uint32_t v) {
 
 std::size_t cstr_size(std::string_view str) {
   const std::size_t len = std::min(str.size(), kMaxString);
-  if (len == 0) return 1;
-  return len < 0xFF ? 1 + len : 3 + len;
+  return 1 + len + (len >= 0xFF ? 2 : 0);
 }
 
-std::uint8_t* put_cstr(std::uint8_t* p, std::string_view str) {
+// Copies n bytes with a few fixed-size moves that stay within both ranges;
+// the strings of a record are mostly shorter than a library call is worth.
+[[gnu::always_inline]] inline void copy_text(std::uint8_t* to, const char* from, std::size_t n) {
+  const auto move = [](std::uint8_t* d, const char* s, auto chunk) {
+    std::memcpy(d, s, sizeof chunk);
+  };
+  if (n == 0) return;
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    move(to, from, std::array<char, 16>{});
+    move(to + n - 16, from + n - 16, std::array<char, 16>{});
+  } else if (n >= 8) {
+    move(to, from, std::uint64_t{});
+    move(to + n - 8, from + n - 8, std::uint64_t{});
+  } else if (n >= 4) {
+    move(to, from, std::uint32_t{});
+    move(to + n - 4, from + n - 4, std::uint32_t{});
+  } else {
+    to[0] = static_cast<std::uint8_t>(from[0]);
+    to[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
+    to[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
+  }
+}
+
+[[gnu::always_inline]] inline std::uint8_t* put_cstr(std::uint8_t* p, std::string_view str) {
   const std::size_t len = std::min(str.size(), kMaxString);
   const auto len32 = static_cast<std::uint32_t>(len);
   if (len < 0xFF) {
@@ -97,17 +124,129 @@ std::uint8_t* put_cstr(std::uint8_t* p, std::string_view str) {
     p = put_char(p, 0xFF);
     p = put_shrt(p, len32);
   }
-  if (len != 0) std::memcpy(p, str.data(), len);
+  copy_text(p, str.data(), len);
   return p + len;
 }
 
 std::string_view slot(std::span<const std::string_view> flds, int column) {
-  if (column < 0 || static_cast<std::size_t>(column) >= flds.size()) return {};
-  return flds[static_cast<std::size_t>(column)];
+  const auto at = static_cast<std::size_t>(column);  // a negative column wraps past the end
+  return at < flds.size() ? flds[at] : std::string_view{};
 }
 
 bool is_private(std::string_view text) {
-  return !text.empty() && (text[0] == '1' || text[0] == 't' || text[0] == 'T');
+  const char c = text.empty() ? '\0' : text[0];
+  return (c == '1') | (c == 't') | (c == 'T');
+}
+
+// A record's texts are mostly short. Where the caller says they lie in a
+// buffer that may be read past their end, a short one is copied as a fixed
+// kOverRead bytes; the sink keeps room for what lands past the text.
+constexpr std::size_t kOverRead = 32;
+
+struct Readable {
+  std::uintptr_t begin = 1;  // empty unless a buffer is given
+  std::uintptr_t end = 0;    // kOverRead before the buffer's end
+};
+
+Readable readable_part(std::string_view buffer) {
+  if (buffer.size() < kOverRead) return {};
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  return {begin, begin + buffer.size() - kOverRead};
+}
+
+[[gnu::always_inline]] inline std::uint8_t* put_record_text(std::uint8_t* p, std::string_view str,
+                                                            Readable readable) {
+  const auto at = reinterpret_cast<std::uintptr_t>(str.data());
+  if (str.size() < kOverRead && at >= readable.begin && at <= readable.end) {
+    *p = static_cast<std::uint8_t>(str.size());
+    std::memcpy(p + 1, str.data(), kOverRead);
+    return p + 1 + str.size();
+  }
+  return put_cstr(p, str);
+}
+
+constexpr std::size_t count_strings() {
+  std::size_t n = 0;
+  for (const RecordField& f : kRecordLayout) n += f.source == Source::Contact ? 1 : 0;
+  return n;
+}
+
+constexpr std::size_t kStrings = count_strings();
+
+// Every record is the same bytes but for its number, its private flag and its
+// strings. This is the record whose strings are all empty, with the places of
+// those one-byte strings, so a record is written as constant runs between them.
+struct RecordTemplate {
+  std::array<std::uint8_t, 8 * kFieldsPerRecord + kStrings> bytes{};
+  std::array<std::size_t, kStrings> string_at{};
+  std::array<std::uint32_t, kStrings> field{};
+  std::size_t number_at = 0;
+  std::size_t private_at = 0;
+  std::size_t private_run = 0;  // index of the string whose run holds the flag
+};
+
+constexpr RecordTemplate make_template() {
+  RecordTemplate t;
+  std::size_t at = 0;
+  std::size_t strings = 0;
+  const auto put = [&](std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) t.bytes[at++] = static_cast<std::uint8_t>(v >> shift);
+  };
+  for (const RecordField& f : kRecordLayout) {
+    put(f.type);
+    if (f.source == Source::Number) t.number_at = at;
+    if (f.source == Source::Private) {
+      t.private_at = at;
+      t.private_run = strings;
+    }
+    put(f.source == Source::Fixed ? f.value : 0);
+    if (f.source == Source::Contact) {
+      t.string_at[strings] = at;
+      t.field[strings++] = f.value;
+      t.bytes[at++] = 0;
+    }
+  }
+  return t;
+}
+
+constexpr RecordTemplate kTemplate = make_template();
+static_assert(kTemplate.bytes.size() == 259);
+static_assert(kTemplate.number_at < kTemplate.string_at[0]);
+static_assert(kTemplate.private_run < kStrings);
+
+// Where the constant run before string J starts in the template.
+template <std::size_t J>
+constexpr std::size_t run_from() {
+  if constexpr (J == 0) return 0;
+  else return kTemplate.string_at[J - 1] + 1;
+}
+
+// Writes the constant run before string J, then the string; the private flag
+// is written into the run that holds it.
+template <std::size_t J>
+[[gnu::always_inline]] inline std::uint8_t* put_string(std::uint8_t* p, std::string_view text,
+                                                       bool private_flag, Readable readable) {
+  constexpr std::size_t from = run_from<J>();
+  constexpr std::size_t run = kTemplate.string_at[J] - from;
+  std::memcpy(p, kTemplate.bytes.data() + from, run);
+  if constexpr (J == kTemplate.private_run) put_long(p + (kTemplate.private_at - from), private_flag ? 1 : 0);
+  return put_record_text(p + run, text, readable);
+}
+
+// All strings of a record with their runs. The state is passed by value: the
+// byte stores may alias anything, and would make a captured state reload.
+// A string of a record; unlike a string_view, an array of these is not
+// cleared before it is filled.
+struct Text {
+  const char* data;
+  std::size_t size;
+};
+
+template <std::size_t... J>
+std::uint8_t* put_strings(std::uint8_t* p, const std::array<Text, kStrings>& text,
+                          bool private_flag, Readable readable, std::index_sequence<J...>) {
+  ((p = put_string<J>(p, {text[J].data, text[J].size}, private_flag, readable)), ...);
+  return p;
 }
 
 }  // namespace
@@ -150,31 +289,24 @@ void aba_header(Sink& out, std::optional<std::string_view> category) {
 }
 
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
-                const csv::ColumnMap& cols) {
-  std::array<std::string_view, csv::kContactFields + 1> text;
-  std::size_t size = 0;
-  for (const RecordField& f : kRecordLayout) {
-    size += 8;
-    if (f.source == Source::Contact) {
-      text[f.value] = slot(flds, cols[f.value]);
-      size += cstr_size(text[f.value]);
-    }
+                const csv::ColumnMap& cols, std::string_view source) {
+  std::array<Text, kStrings> text;
+  std::size_t size = kTemplate.bytes.size();
+  for (std::size_t j = 0; j < kStrings; ++j) {
+    const std::string_view t = slot(flds, cols[kTemplate.field[j]]);
+    text[j] = {t.data(), t.size()};
+    size += cstr_size(t) - 1;
   }
   const bool private_flag = is_private(slot(flds, cols[16]));
 
-  std::uint8_t* p = grow(out, size);
-  for (const RecordField& f : kRecordLayout) {
-    p = put_long(p, f.type);
-    switch (f.source) {
-      case Source::Fixed: p = put_long(p, f.value); break;
-      case Source::Number: p = put_long(p, number); break;
-      case Source::Private: p = put_long(p, private_flag ? 1 : 0); break;
-      case Source::Contact:
-        p = put_long(p, 0);
-        p = put_cstr(p, text[f.value]);
-        break;
-    }
-  }
+  // A short text's fixed-size copy may land past the record: keep room for it.
+  std::uint8_t* const record = grow(out, size + kOverRead);
+  out.size -= kOverRead;
+  std::uint8_t* p = put_strings(record, text, private_flag, readable_part(source),
+                                std::make_index_sequence<kStrings>{});
+  constexpr std::size_t tail_from = run_from<kStrings>();
+  std::memcpy(p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
+  put_long(record + kTemplate.number_at, number);
 }
 
 }  // namespace archive

@@ -43,8 +43,10 @@ void aba_cstr(Sink& out, std::string_view str);
 void aba_header(Sink& out, std::optional<std::string_view> category);
 
 // One record: contact field k takes its text from flds[cols[k]]; a column the
-// slots do not reach reads as empty.
+// slots do not reach reads as empty. `source`, if given, is a buffer that
+// holds the texts and whose bytes may all be read, also past a text's end:
+// short texts in it are copied faster. The bytes written are the same.
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
-                const csv::ColumnMap& cols);
+                const csv::ColumnMap& cols, std::string_view source = {});
 
 }  // namespace archive

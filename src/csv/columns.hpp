@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -30,6 +31,16 @@ using Slots = std::array<std::string_view, kSlotCount>;
 // complete read yet; at the end of the input (`eof`) whatever is left is one.
 std::size_t read_length(std::string_view pending, bool eof);
 
+// Counts reads over a stream given block by block, exactly as read_length
+// would cut it, without cutting it read by read.
+struct ReadCounter {
+  std::uint64_t reads = 0;
+  std::size_t run = 0;  // bytes since the last read ended
+};
+void count_reads(ReadCounter& counter, std::string_view block);
+// The count once the stream has ended.
+std::uint64_t reads_counted(const ReadCounter& counter);
+
 // A read without its trailing line feed (a carriage return before it stays).
 std::string_view without_line_feed(std::string_view read);
 
@@ -45,7 +56,8 @@ std::string_view keyword(int field);
 // Splits `rec` (a line without its line feed) into columns and stores column
 // k, trimmed of spaces, in flds[k] for every k below flds.size(). Slots whose
 // column does not occur are left as they were. A zero byte ends the line.
-void anal_record(std::string_view rec, std::span<std::string_view> flds);
+// Returns how many columns were stored.
+std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
 
 // Builds the column map from a header line: contact field k gets the number of
 // the last column whose name is exactly its keyword, or 0 if there is none.

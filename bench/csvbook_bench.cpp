@@ -1,0 +1,216 @@
+// Converts a generated contact list with the built csvbook and prints its
+// speed and peak memory next to the floor: reading the list twice and
+// writing an archive-sized file with the system's own tools.
+//
+//   csvbook_bench CSVBOOK [LINES...]      (default: 1000000 lines)
+//   csvbook_bench --generate LINES FILE   (only writes the list, for profiling)
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// splitmix64: the same list on every machine and every run.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+  bool chance(unsigned percent) { return below(100) < percent; }
+  template <std::size_t N>
+  const char* pick(const std::array<const char*, N>& words) { return words[below(N)]; }
+};
+
+constexpr std::array<const char*, 12> kLast = {
+    "Lindqvist", "Okafor", "Moreau", "Tanaka", "Schmidt", "García",
+    "O'Brien",   "Nguyen", "Kowalski", "Rossi", "Johnson", "Haddad"};
+constexpr std::array<const char*, 12> kFirst = {
+    "Anna", "Chidi", "Camille", "Hiroshi", "Jonas", "Lucía",
+    "Siobhan", "Minh", "Piotr", "Giulia", "Mark", "Leila"};
+constexpr std::array<const char*, 6> kTitle = {
+    "Engineer", "Head of Research", "Sales Director", "Architect", "Nurse", "Accountant"};
+constexpr std::array<const char*, 6> kCompany = {
+    "\"Nordlys Labs, AB\"", "Brightwater Ltd", "Kumo Trading", "\"Schmidt & Söhne, GmbH\"",
+    "Riverside Food Bank", "Trattoria da Giulia"};
+constexpr std::array<const char*, 6> kCity = {
+    "Stockholm", "Manchester", "Lyon", "Tokyo", "Berlin", "Portland"};
+constexpr std::array<const char*, 6> kCountry = {
+    "Sweden", "United Kingdom", "France", "Japan", "Germany", "USA"};
+constexpr std::array<const char*, 5> kNote = {
+    "Met at the fair", "\"Prefers calls after 6pm, not before\"", "Old friend",
+    "Night shifts", "\"Closed Mondays, ask for the terrace\""};
+constexpr std::array<const char*, 4> kPrivate = {"0", "1", "true", "false"};
+
+std::string phone(Random& r) {
+  std::string p = "+";
+  p += std::to_string(10 + r.below(90));
+  p += " 555 ";
+  p += std::to_string(1000 + r.below(9000));
+  return p;
+}
+
+// One contact of 10 to 20 columns, some quoted, some with spaces to trim.
+std::string contact(Random& r) {
+  std::vector<std::string> cols = {
+      r.pick(kLast),
+      r.chance(30) ? std::string(" ") + r.pick(kFirst) + " " : r.pick(kFirst),
+      r.pick(kTitle),
+      r.pick(kCompany),
+      phone(r),
+      r.chance(50) ? phone(r) : "",
+      "",
+      "",
+      "",
+      r.chance(30) ? "\"" + std::to_string(r.below(200)) + " Main Street, Apt " + std::to_string(r.below(40)) + "\""
+                   : std::to_string(r.below(2000)) + " Main Street",
+      r.pick(kCity),
+      r.chance(30) ? "IL" : "",
+      std::to_string(10000 + r.below(90000)),
+      r.pick(kCountry),
+      r.pick(kNote),
+      r.pick(kPrivate),
+      r.chance(40) ? "Birthday " + std::to_string(1 + r.below(28)) : "",
+      "",
+      r.chance(20) ? "VIP" : "",
+      "",
+  };
+  cols.resize(10 + r.below(11));
+  std::string line;
+  for (std::size_t k = 0; k < cols.size(); ++k) line += (k ? "," : "") + cols[k];
+  return line + "\n";
+}
+
+constexpr const char* kHeader =
+    "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
+    "country,note,private,custom1,custom2,custom3,custom4\n";
+
+void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines) {
+  std::ofstream a(plain, std::ios::binary);
+  std::ofstream b;
+  if (!with_header.empty()) b.open(with_header, std::ios::binary);
+  b << kHeader;
+  Random r{42};
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::string line = contact(r);
+    a << line;
+    b << line;
+  }
+}
+
+struct Run {
+  double seconds = 0;
+  long max_rss_kib = 0;
+};
+
+// Runs argv with standard output sent to `out`, timing it.
+Run run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "csvbook_bench: %s failed\n", args[0].c_str());
+    std::exit(1);
+  }
+  return {took.count(), usage.ru_maxrss};
+}
+
+// The fastest of several runs, and the largest peak memory among them.
+Run best_of(int times, const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+  Run best{1e30, 0};
+  for (int i = 0; i < times; ++i) {
+    const Run r = run(args, out);
+    best.seconds = std::min(best.seconds, r.seconds);
+    best.max_rss_kib = std::max(best.max_rss_kib, r.max_rss_kib);
+  }
+  return best;
+}
+
+double mb(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
+  const fs::path plain = dir / "contacts.csv";
+  const fs::path with_header = dir / "contacts-header.csv";
+  const fs::path archive = dir / "contacts.aba";
+  generate(plain, with_header, lines);
+  const int times = lines > 2'000'000 ? 3 : 7;
+
+  const Run to_file = best_of(times, {csvbook, plain, archive});
+  const std::uintmax_t in_size = fs::file_size(plain);
+  const std::uintmax_t out_size = fs::file_size(archive);
+  const Run to_null = best_of(times, {csvbook, plain, "/dev/null"});
+  const Run header = best_of(times, {csvbook, "-h", with_header, "/dev/null"});
+  const Run read_twice = best_of(times, {"cat", plain, plain});
+  const Run write_once = best_of(times, {"cp", archive, dir / "copy.aba"});
+  const double floor = read_twice.seconds + write_once.seconds;
+
+  std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB\n", lines, mb(in_size),
+              static_cast<double>(in_size) / static_cast<double>(lines), mb(out_size));
+  std::printf("%-28s %10s %12s %9s %10s\n", "case", "input MB/s", "archive MB/s", "seconds", "peak RSS");
+  const auto row = [&](const char* name, const Run& r) {
+    std::printf("%-28s %10.0f %12.0f %9.3f %7.2f MiB\n", name, mb(in_size) / r.seconds,
+                mb(out_size) / r.seconds, r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
+  };
+  row("plain to /dev/null", to_null);
+  row("plain to a regular file", to_file);
+  row("header mode to /dev/null", header);
+  std::printf("floor: cat input twice %.3f s + cp archive %.3f s = %.3f s\n", read_twice.seconds,
+              write_once.seconds, floor);
+  std::printf("plain to a regular file / floor: %.2f\n", to_file.seconds / floor);
+  fs::remove(plain);
+  fs::remove(with_header);
+  fs::remove(archive);
+  fs::remove(dir / "copy.aba");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
+    return 1;
+  }
+  if (argc == 4 && std::string(argv[1]) == "--generate") {
+    generate(argv[3], {}, std::stoul(argv[2]));
+    return 0;
+  }
+  std::vector<std::size_t> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));
+  if (sizes.empty()) sizes.push_back(1'000'000);
+
+  std::string tmpl = (fs::temp_directory_path() / "csvbook-bench-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) return 1;
+  for (std::size_t lines : sizes) bench(argv[1], lines, tmpl);
+  fs::remove_all(tmpl);
+}

@@ -1,0 +1,138 @@
+// The fast paths against the plain rules, on many generated inputs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "csv/columns.hpp"
+#include "reference.hpp"
+
+namespace {
+
+// Bytes that matter to the rules, with runs long enough to cross the 64-byte
+// words and the 1022-byte reads.
+std::string random_text(std::mt19937& rng, std::size_t max_length, std::string_view alphabet) {
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> run(1, 40);
+  std::string s;
+  const std::size_t n = length(rng);
+  while (s.size() < n) s.append(static_cast<std::size_t>(run(rng)) % 3 == 0 ? static_cast<std::size_t>(run(rng)) : 1, alphabet[pick(rng)]);
+  s.resize(n);
+  return s;
+}
+
+TEST(Differential, SplitAgreesWithTheRules) {
+  std::mt19937 rng(7);
+  const std::string alphabet = std::string("ab ,\"\r\t", 7) + '\0' + ",,  \"";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = random_text(rng, i % 10 == 0 ? 1200 : 200, alphabet);
+    for (std::size_t width : {std::size_t{21}, csv::kSlotCount}) {
+      csv::Slots flds{};
+      const std::size_t stored = csv::anal_record(line, std::span(flds).first(width));
+      const std::vector<std::string> expected = reference::split(line, width - 1);
+      ASSERT_EQ(stored, expected.size()) << "line " << i;
+      for (std::size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(flds[k + 1], expected[k]) << "line " << i << " column " << k + 1;
+      for (std::size_t k = expected.size() + 1; k < width; ++k) ASSERT_TRUE(flds[k].empty());
+    }
+  }
+}
+
+TEST(Differential, BlockCountAgreesWithTheReads) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string input = random_text(rng, i % 5 == 0 ? 6000 : 400, i % 2 ? "a\n" : "aaaa\n\r");
+    const std::size_t expected = reference::reads(input).size();
+
+    std::size_t cut = 0;
+    for (std::string_view rest = input; !rest.empty(); ++cut)
+      rest.remove_prefix(csv::read_length(rest, true));
+    ASSERT_EQ(cut, expected) << "input " << i;
+
+    // The same count however the input is cut into blocks.
+    csv::ReadCounter counter;
+    std::uniform_int_distribution<std::size_t> block(0, 300);
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t n = std::min(block(rng), input.size() - at);
+      csv::count_reads(counter, std::string_view(input).substr(at, n));
+      at += n;
+    }
+    ASSERT_EQ(csv::reads_counted(counter), expected) << "input " << i;
+  }
+}
+
+TEST(Differential, BlockCountAtTheReadLimit) {
+  for (std::size_t n : {1021u, 1022u, 1023u, 2043u, 2044u, 2045u, 64u * 16, 64u * 16 - 2}) {
+    for (const std::string& input : {std::string(n, 'a'), std::string(n, 'a') + "\n",
+                                     "\n" + std::string(n, 'a') + "\n\n"}) {
+      csv::ReadCounter counter;
+      csv::count_reads(counter, input);
+      EXPECT_EQ(csv::reads_counted(counter), reference::reads(input).size()) << n;
+    }
+  }
+}
+
+}  // namespace
+
+#include "convert.hpp"
+#include "support.hpp"
+
+namespace {
+
+// A few megabytes of everything at once: quoted and trimmed columns, CRLF,
+// empty and over-long lines, zero bytes, wide lines; enough to cross every
+// buffer the program reads and writes through.
+std::string varied_list() {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::string s =
+      "name,first,\"title\",company,x,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
+      "country,note,private,custom1,custom2,custom3,custom4\r\n";
+  const std::string row =
+      " Doe , John ,\"Head, of things\",ACME,?,555 0100,,,,\"\",\"1 Main St, Apt 2\",Springfield,IL,"
+      "62701,USA,\"note \"\"quoted\"\"\",t,a,b,c,d";
+  for (int i = 0; s.size() < 3'000'000; ++i) {
+    switch (kind(rng)) {
+      case 0: s += "\n"; break;
+      case 1: s += row + "\r\n"; break;
+      case 2: s += std::string(1022 + static_cast<std::size_t>(i % 1500), i % 2 ? 'x' : ',') + "\n"; break;
+      case 3: s += row.substr(0, static_cast<std::size_t>(i) % row.size()) + std::string(1, '\0') + row + "\n"; break;
+      case 4: s += std::string(static_cast<std::size_t>(i) % 900, '"') + "\n"; break;
+      default: s += row + "\n"; break;
+    }
+  }
+  return s + row;  // no line feed at the end
+}
+
+TEST(Differential, RunProducesTheArchiveOfThePlainRules) {
+  const std::string input = varied_list();
+  const support::TempDir dir;
+  support::write_file(dir.path("in.csv"), input);
+  const std::string category = "Business partners";
+  struct Case {
+    bool header;
+    const std::string* category;
+  };
+  for (const Case& c : {Case{false, nullptr}, Case{true, nullptr}, Case{true, &category}}) {
+    std::vector<std::string> args;
+    if (c.header) args.push_back("-h");
+    if (c.category) args.insert(args.end(), {"-c", *c.category});
+    args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
+    const std::string expected = reference::archive(input, c.header, c.category);
+
+    ASSERT_EQ(support::run_csvbook(args).status, 0);
+    EXPECT_TRUE(support::same_bytes(support::read_file(dir.path("out.aba")), expected))
+        << "header " << c.header;
+
+    archive::Sink out;
+    Options opts{c.header, {}};
+    if (c.category) opts.category = *c.category;
+    ASSERT_EQ(convert_memory(input, opts, out), Outcome::Converted);
+    const auto b = archive::bytes(out);
+    EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected));
+  }
+}
+
+}  // namespace

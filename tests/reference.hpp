@@ -1,0 +1,161 @@
+// The input rules written out plainly, one byte at a time: the reference that
+// the program's faster line cutting and column splitting must agree with.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reference {
+
+constexpr std::size_t kMaxRead = 1022;
+
+// The reads of an input: up to and including a line feed, at most kMaxRead bytes.
+inline std::vector<std::string> reads(std::string_view input) {
+  std::vector<std::string> out;
+  std::string read;
+  for (char c : input) {
+    read += c;
+    if (c == '\n' || read.size() == kMaxRead) {
+      out.push_back(read);
+      read.clear();
+    }
+  }
+  if (!read.empty()) out.push_back(read);
+  return out;
+}
+
+// The columns of a line (without its line feed), at most `max_columns` of
+// them; data columns are trimmed of spaces, header names are not.
+inline std::vector<std::string> split(std::string_view rec, std::size_t max_columns,
+                                      bool trim = true) {
+  std::size_t len = 0;
+  while (len < rec.size() && rec[len] != '\0') ++len;
+  std::vector<std::string> cols;
+  std::size_t p = 0;
+  while (p < len && cols.size() < max_columns) {
+    bool inStr = false;
+    if (rec[p] == '"') {
+      inStr = true;
+      ++p;
+    }
+    const char term = inStr ? '"' : ',';
+    std::string col;
+    while (p < len && rec[p] != term) col += rec[p++];
+    p += inStr ? 2 : 1;
+    if (!trim) {
+      cols.push_back(col);
+      continue;
+    }
+    while (!col.empty() && col.back() == ' ') col.pop_back();
+    std::size_t start = 0;
+    while (start < col.size() && col[start] == ' ') ++start;
+    cols.push_back(col.substr(start));
+  }
+  return cols;
+}
+
+inline std::string without_line_feed(std::string read) {
+  if (!read.empty() && read.back() == '\n') read.pop_back();
+  return read;
+}
+
+// An address archive, byte by byte as the format lays it out.
+class Archive {
+ public:
+  std::string bytes;
+
+  void byte(unsigned v) { bytes += static_cast<char>(v & 0xFF); }
+  void shrt(unsigned v) {
+    byte(v);
+    byte(v >> 8);
+  }
+  void lng(unsigned long v) {
+    shrt(static_cast<unsigned>(v & 0xFFFF));
+    shrt(static_cast<unsigned>(v >> 16));
+  }
+  void str(const std::string& s) {
+    if (s.size() < 255) {
+      byte(static_cast<unsigned>(s.size()));
+    } else {
+      byte(0xFF);
+      shrt(static_cast<unsigned>(s.size()));
+    }
+    bytes += s;
+  }
+};
+
+inline const std::vector<std::string>& keywords() {
+  static const std::vector<std::string> k = {
+      "name",    "first", "title",   "company", "phone1",  "phone2",  "phone3",
+      "phone4",  "phone5", "address", "city",    "state",   "zip",     "country",
+      "note",    "private", "custom1", "custom2", "custom3", "custom4"};
+  return k;
+}
+
+// The whole archive for an input, or "" where header mode finds it empty.
+inline std::string archive(std::string_view input, bool header, const std::string* category) {
+  std::vector<std::string> lines = reads(input);
+  std::vector<int> cols(21);
+  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = k;
+  if (header) {
+    if (lines.empty()) return "";
+    cols.assign(21, 0);
+    const std::vector<std::string> names = split(without_line_feed(lines[0]), 100000, false);
+    for (std::size_t c = 0; c < names.size(); ++c)
+      for (std::size_t k = 0; k < 20; ++k)
+        if (names[c] == keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
+    lines.erase(lines.begin());
+  }
+  Archive a;
+  for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
+  a.str("C:\\PalmAddress.aba");
+  a.str("Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n");
+  for (unsigned long v : {0x81ul, 1ul, 1ul, 1ul, 0ul}) a.lng(v);
+  const std::string name = category ? *category : "Unfiled";
+  a.str(name);
+  a.str(name.substr(0, 8));
+  for (unsigned long v : {0x4Aul, 30ul, 0ul, 1ul, 2ul}) a.lng(v);
+  const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
+                              1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
+  a.shrt(30);
+  for (unsigned t : types) a.shrt(t);
+  a.lng(lines.size() * 30);
+
+  unsigned long number = 1;
+  for (const std::string& read : lines) {
+    const std::vector<std::string> columns = split(without_line_feed(read), 100000);
+    const auto field = [&](int k) {
+      const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
+      return c >= 1 && c <= columns.size() ? columns[c - 1] : std::string();
+    };
+    const auto text = [&](int k) {
+      a.lng(5);
+      a.lng(0);
+      a.str(field(k));
+    };
+    const auto integer = [&](unsigned long v) {
+      a.lng(1);
+      a.lng(v);
+    };
+    integer(number++);
+    integer(0);
+    integer(0x7FFFFFFF);
+    for (int k = 1; k <= 4; ++k) text(k);
+    for (int k = 5; k <= 9; ++k) {
+      integer(static_cast<unsigned long>(k - 5));
+      text(k);
+    }
+    for (int k = 10; k <= 15; ++k) text(k);
+    const std::string priv = field(16);
+    a.lng(6);
+    a.lng(!priv.empty() && (priv[0] == '1' || priv[0] == 't' || priv[0] == 'T') ? 1 : 0);
+    integer(1);
+    for (int k = 17; k <= 20; ++k) text(k);
+    integer(1);
+  }
+  return a.bytes;
+}
+
+}  // namespace reference
