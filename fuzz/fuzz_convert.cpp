@@ -1,0 +1,84 @@
+// A whole conversion in memory, decoded again by the test tree's own reader:
+// the signature, the field types, entry count = 30 x records = 30 x reads,
+// the 30 type codes of every record, and every string equal to the column the
+// header (or the fixed order) names for it; then every byte against the plain
+// rules. The first input byte chooses header mode and a category.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aba_reader.hpp"
+#include "check.hpp"
+#include "convert.hpp"
+#include "reference.hpp"
+
+namespace {
+
+constexpr std::uint16_t kTypes[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
+                                      1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
+// Record position of contact field k.
+constexpr std::size_t kPlace[21] = {0,  3,  4,  5,  6,  8,  10, 12, 14, 16, 17,
+                                    18, 19, 20, 21, 22, 23, 25, 26, 27, 28};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool header = data[0] & 1;
+  std::string category;
+  const bool has_category = data[0] & 2;
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (has_category) {
+    category = rest.substr(0, data[0] >> 2);
+    rest.remove_prefix(category.size());
+  }
+  const std::string input(rest);
+
+  Options opts{header, {}};
+  if (has_category) opts.category = category;
+  archive::Sink out;
+  const Outcome outcome = convert_memory(input, opts, out);
+  const std::string bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
+  std::vector<std::string> reads = reference::reads(input);
+  if (header && reads.empty()) {
+    FUZZ_CHECK(outcome == Outcome::EmptyInput && bytes.empty());
+    return 0;
+  }
+  FUZZ_CHECK(outcome == Outcome::Converted);
+
+  std::vector<int> cols(21);
+  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = k;
+  if (header) {
+    cols.assign(21, 0);
+    const auto names = reference::split(reference::without_line_feed(reads[0]), 100000, false);
+    for (std::size_t c = 0; c < names.size(); ++c)
+      for (std::size_t k = 0; k < 20; ++k)
+        if (names[c] == reference::keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
+    reads.erase(reads.begin());
+  }
+
+  aba_reader::Archive a;
+  FUZZ_CHECK(aba_reader::read_archive(archive::bytes(out), a).empty());
+  FUZZ_CHECK(a.category == (has_category ? category : "Unfiled"));
+  FUZZ_CHECK(a.short_name == (has_category ? category.substr(0, 8) : "Unfiled"));
+  FUZZ_CHECK(a.field_types == std::vector<std::uint16_t>(std::begin(kTypes), std::end(kTypes)));
+  FUZZ_CHECK(a.entry_count == 30 * a.records.size());
+  FUZZ_CHECK(a.records.size() == reads.size());
+  for (std::size_t r = 0; r < reads.size(); ++r) {
+    const auto& rec = a.records[r];
+    FUZZ_CHECK(rec.size() == 30);
+    for (std::size_t f = 0; f < 30; ++f) FUZZ_CHECK(rec[f].type == kTypes[f]);
+    FUZZ_CHECK(rec[0].value == r + 1);
+    const auto columns = reference::split(reference::without_line_feed(reads[r]), 100000);
+    for (int k = 1; k <= 20; ++k) {
+      if (k == 16) continue;
+      const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
+      const std::string expected = c >= 1 && c <= columns.size() ? columns[c - 1] : "";
+      FUZZ_CHECK(rec[kPlace[k]].text == expected);
+    }
+  }
+  FUZZ_CHECK(bytes == reference::archive(input, header, has_category ? &category : nullptr));
+  return 0;
+}
