@@ -80,6 +80,14 @@ TEST(Faults, OutputThatCannotBeWritten) {
   }
 }
 
+TEST(Faults, ReadErrorIsNotTheEndOfTheInput) {
+  // Reading a process's own memory at offset 0 fails: nothing is mapped there.
+  const TempDir dir;
+  const support::Result r = run_csvbook({"/proc/self/mem", dir.path("out.aba")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "csvbook: can't read input file /proc/self/mem\n");
+}
+
 // Serves `contents[i]` to the i-th reader that opens the FIFO, waiting for
 // each reader to close it before serving the next.
 void serve_fifo(const std::string& fifo, const std::vector<std::string>& contents) {

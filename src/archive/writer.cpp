@@ -235,18 +235,39 @@ template <std::size_t J>
 
 // All strings of a record with their runs. The state is passed by value: the
 // byte stores may alias anything, and would make a captured state reload.
-// A string of a record; unlike a string_view, an array of these is not
-// cleared before it is filled.
-struct Text {
-  const char* data;
-  std::size_t size;
+// Room a record needs besides its texts: its constant bytes, the long form of
+// every length, and what a short text's fixed-size copy writes past it.
+constexpr std::size_t kRecordRoom = kTemplate.bytes.size() + 2 * kStrings + kOverRead;
+
+// Where the record goes on, and how far it may go before the sink must grow
+// for a text. Passed by value: the byte stores may alias anything in memory.
+struct Cursor {
+  std::uint8_t* p;
+  std::uint8_t* limit;
 };
 
+Cursor room_for(Sink& out, std::uint8_t* p, std::size_t text) {
+  const auto used = static_cast<std::size_t>(p - out.buf.data());
+  if (out.buf.size() - used < kRecordRoom + text)
+    out.buf.resize(std::max(out.buf.size() * 2, used + kRecordRoom + text));
+  return {out.buf.data() + used, out.buf.data() + out.buf.size() - kRecordRoom};
+}
+
+template <std::size_t J>
+[[gnu::always_inline]] inline Cursor put_field(Sink& out, Cursor c, std::string_view text,
+                                               bool private_flag, Readable readable) {
+  if (static_cast<std::size_t>(c.limit - c.p) < text.size()) [[unlikely]]
+    c = room_for(out, c.p, text.size());
+  c.p = put_string<J>(c.p, text, private_flag, readable);
+  return c;
+}
+
 template <std::size_t... J>
-std::uint8_t* put_strings(std::uint8_t* p, const std::array<Text, kStrings>& text,
-                          bool private_flag, Readable readable, std::index_sequence<J...>) {
-  ((p = put_string<J>(p, {text[J].data, text[J].size}, private_flag, readable)), ...);
-  return p;
+Cursor put_strings(Sink& out, Cursor c, std::span<const std::string_view> flds,
+                   const csv::ColumnMap& cols, bool private_flag, Readable readable,
+                   std::index_sequence<J...>) {
+  ((c = put_field<J>(out, c, slot(flds, cols[kTemplate.field[J]]), private_flag, readable)), ...);
+  return c;
 }
 
 }  // namespace
@@ -290,23 +311,15 @@ void aba_header(Sink& out, std::optional<std::string_view> category) {
 
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
                 const csv::ColumnMap& cols, std::string_view source) {
-  std::array<Text, kStrings> text;
-  std::size_t size = kTemplate.bytes.size();
-  for (std::size_t j = 0; j < kStrings; ++j) {
-    const std::string_view t = slot(flds, cols[kTemplate.field[j]]);
-    text[j] = {t.data(), t.size()};
-    size += cstr_size(t) - 1;
-  }
   const bool private_flag = is_private(slot(flds, cols[16]));
-
-  // A short text's fixed-size copy may land past the record: keep room for it.
-  std::uint8_t* const record = grow(out, size + kOverRead);
-  out.size -= kOverRead;
-  std::uint8_t* p = put_strings(record, text, private_flag, readable_part(source),
-                                std::make_index_sequence<kStrings>{});
+  const std::size_t record_at = out.size;
+  Cursor c = room_for(out, out.buf.data() + record_at, 0);
+  c = put_strings(out, c, flds, cols, private_flag, readable_part(source),
+                  std::make_index_sequence<kStrings>{});
   constexpr std::size_t tail_from = run_from<kStrings>();
-  std::memcpy(p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
-  put_long(record + kTemplate.number_at, number);
+  std::memcpy(c.p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
+  put_long(out.buf.data() + record_at + kTemplate.number_at, number);
+  out.size = static_cast<std::size_t>(c.p - out.buf.data()) + (kTemplate.bytes.size() - tail_from);
 }
 
 }  // namespace archive
