@@ -48,16 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(outcome == Outcome::Converted);
 
-  std::vector<int> cols(21);
-  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = k;
-  if (header) {
-    cols.assign(21, 0);
-    const auto names = reference::split(reference::without_line_feed(reads[0]), 100000, false);
-    for (std::size_t c = 0; c < names.size(); ++c)
-      for (std::size_t k = 0; k < 20; ++k)
-        if (names[c] == reference::keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
-    reads.erase(reads.begin());
-  }
+  const std::vector<int> cols = reference::column_map(header ? &reads[0] : nullptr);
+  if (header) reads.erase(reads.begin());
 
   aba_reader::Archive a;
   FUZZ_CHECK(aba_reader::read_archive(archive::bytes(out), a).empty());

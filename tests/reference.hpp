@@ -94,20 +94,24 @@ inline const std::vector<std::string>& keywords() {
   return k;
 }
 
+// Entry k: the column (from 1) that feeds contact field k, or 0.
+inline std::vector<int> column_map(const std::string* header_read) {
+  std::vector<int> cols(21);
+  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = header_read ? 0 : k;
+  if (!header_read) return cols;
+  const std::vector<std::string> names = split(without_line_feed(*header_read), 100000, false);
+  for (std::size_t c = 0; c < names.size(); ++c)
+    for (std::size_t k = 0; k < 20; ++k)
+      if (names[c] == keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
+  return cols;
+}
+
 // The whole archive for an input, or "" where header mode finds it empty.
 inline std::string archive(std::string_view input, bool header, const std::string* category) {
   std::vector<std::string> lines = reads(input);
-  std::vector<int> cols(21);
-  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = k;
-  if (header) {
-    if (lines.empty()) return "";
-    cols.assign(21, 0);
-    const std::vector<std::string> names = split(without_line_feed(lines[0]), 100000, false);
-    for (std::size_t c = 0; c < names.size(); ++c)
-      for (std::size_t k = 0; k < 20; ++k)
-        if (names[c] == keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
-    lines.erase(lines.begin());
-  }
+  if (header && lines.empty()) return "";
+  const std::vector<int> cols = column_map(header ? &lines[0] : nullptr);
+  if (header) lines.erase(lines.begin());
   Archive a;
   for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
   a.str("C:\\PalmAddress.aba");

@@ -202,26 +202,27 @@ void count_line_feed(ReadCounter& c) {
   }
 }
 
+// Since c.run stays below kMaxRead, the bytes up to a chunk's first line feed
+// are one read or two, and every later line feed of the chunk ends one read.
+void count_chunk(ReadCounter& c, std::uint64_t lfs) {
+  if (lfs == 0) {
+    c.run += 64;
+    if (c.run >= kMaxRead) {
+      ++c.reads;
+      c.run -= kMaxRead;
+    }
+    return;
+  }
+  const std::size_t through_first = c.run + static_cast<std::size_t>(std::countr_zero(lfs)) + 1;
+  c.reads += static_cast<std::uint64_t>(std::popcount(lfs)) + (through_first > kMaxRead ? 1 : 0);
+  c.run = static_cast<std::size_t>(std::countl_zero(lfs));
+}
+
 }  // namespace
 
 void count_reads(ReadCounter& c, std::string_view block) {
   std::size_t i = 0;
-  for (; i + 64 <= block.size(); i += 64) {
-    std::uint64_t lfs = line_feeds(block.data() + i);
-    if (lfs == 0) {
-      count_stretch(c, 64);
-      continue;
-    }
-    // Up to the first line feed the current read may be long; every later
-    // line feed of these 64 bytes ends a read shorter than kMaxRead.
-    const auto first = static_cast<std::size_t>(std::countr_zero(lfs));
-    count_stretch(c, first);
-    count_line_feed(c);
-    lfs &= lfs - 1;
-    c.reads += static_cast<std::uint64_t>(std::popcount(lfs));
-    const std::size_t last = lfs == 0 ? first : 63 - static_cast<std::size_t>(std::countl_zero(lfs));
-    c.run = 63 - last;
-  }
+  for (; i + 64 <= block.size(); i += 64) count_chunk(c, line_feeds(block.data() + i));
   for (; i < block.size(); ++i) {
     if (block[i] == '\n') count_line_feed(c);
     else count_stretch(c, 1);
