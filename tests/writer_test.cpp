@@ -158,6 +158,26 @@ TEST(Record, LongTextTakesTheThreeByteLength) {
   EXPECT_EQ(rec.substr(24 + 11, 300), name);
 }
 
+TEST(Record, LongTextsAtEveryPlaceInTheSink) {
+  // A record's room is checked before each text; start records at every
+  // offset up to a tight buffer's end, with long and short texts mixed.
+  csv::Slots flds{};
+  const std::string long_text(400, 'L');
+  const std::string line = "a," + long_text + ",b," + long_text + ",c," + long_text;
+  csv::anal_record(line, std::span(flds).first(21));
+  const std::string expected = record(9, flds);
+  for (std::size_t before = 0; before < 1500; ++before) {
+    Sink out;
+    out.buf.resize(before);
+    out.size = before;
+    archive::aba_record(out, 9, flds, csv::identity_map(), line);
+    const auto b = archive::bytes(out);
+    ASSERT_TRUE(support::same_bytes(
+        {reinterpret_cast<const char*>(b.data()) + before, b.size() - before}, expected))
+        << "record at " << before;
+  }
+}
+
 TEST(Record, PrivateFlagFromTheFirstCharacter) {
   struct Case {
     std::string text;

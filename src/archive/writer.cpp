@@ -239,24 +239,30 @@ template <std::size_t J>
 // every length, and what a short text's fixed-size copy writes past it.
 constexpr std::size_t kRecordRoom = kTemplate.bytes.size() + 2 * kStrings + kOverRead;
 
-// Where the record goes on, and how far it may go before the sink must grow
-// for a text. Passed by value: the byte stores may alias anything in memory.
+// Where the record goes on, and where the sink's buffer ends. Passed by
+// value: the byte stores may alias anything in memory.
 struct Cursor {
   std::uint8_t* p;
-  std::uint8_t* limit;
+  std::uint8_t* end;
 };
+
+// Before each text there must be room for it and for all the record has left
+// besides its texts.
+bool has_room(Cursor c, std::size_t text) {
+  return static_cast<std::size_t>(c.end - c.p) >= kRecordRoom + text;
+}
 
 Cursor room_for(Sink& out, std::uint8_t* p, std::size_t text) {
   const auto used = static_cast<std::size_t>(p - out.buf.data());
   if (out.buf.size() - used < kRecordRoom + text)
     out.buf.resize(std::max(out.buf.size() * 2, used + kRecordRoom + text));
-  return {out.buf.data() + used, out.buf.data() + out.buf.size() - kRecordRoom};
+  return {out.buf.data() + used, out.buf.data() + out.buf.size()};
 }
 
 template <std::size_t J>
 [[gnu::always_inline]] inline Cursor put_field(Sink& out, Cursor c, std::string_view text,
                                                bool private_flag, Readable readable) {
-  if (static_cast<std::size_t>(c.limit - c.p) < text.size()) [[unlikely]]
+  if (!has_room(c, text.size())) [[unlikely]]
     c = room_for(out, c.p, text.size());
   c.p = put_string<J>(c.p, text, private_flag, readable);
   return c;
