@@ -1,6 +1,7 @@
 #include "convert.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -13,13 +14,13 @@ void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
   read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
   std::memcpy(conv.line.data(), read.data(), read.size());
   const std::string_view line(conv.line.data(), read.size());
-  const std::span<std::string_view> flds(conv.flds.data(), conv.width);
-  // The slots a line has no column for are empty; the empty text lies in the
-  // copy too, like every other.
-  const std::size_t filled = flds.empty() ? 0 : csv::anal_record(line, flds);
-  std::fill(flds.begin() + static_cast<std::ptrdiff_t>(std::min(filled + 1, flds.size())), flds.end(),
-            line.substr(0, 0));
-  if (!flds.empty()) flds[0] = line.substr(0, 0);
+  const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
+  const std::size_t filled = csv::anal_record(line, flds);
+  // The slots the line has no column for are empty; like every column, the
+  // empty text points into the copy.
+  const std::string_view empty = line.substr(0, 0);
+  flds[0] = empty;
+  std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
   archive::aba_record(out, conv.number, flds, conv.cols, {conv.line.data(), conv.line.size()});
   ++conv.number;
 }

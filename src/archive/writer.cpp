@@ -16,6 +16,8 @@ constexpr std::uint32_t kBoolean = 6;
 
 enum class Source : std::uint8_t { Fixed, Number, Contact, Private };
 
+constexpr std::size_t kPrivateField = 16;  // the contact field that sets the flag
+
 struct RecordField {
   std::uint32_t type;
   Source source;
@@ -51,7 +53,7 @@ constexpr std::array<RecordField, kFieldsPerRecord> kRecordLayout = {{
     contact(13),  // zip
     contact(14),  // country
     contact(15),  // note
-    {kBoolean, Source::Private, 16},
+    {kBoolean, Source::Private, kPrivateField},
     fixed(1),
     contact(17),  // custom1
     contact(18),  // custom2
@@ -88,33 +90,6 @@ std::size_t cstr_size(std::string_view str) {
   return 1 + len + (len >= 0xFF ? 2 : 0);
 }
 
-// Copies n bytes with a few fixed-size moves that stay within both ranges;
-// the strings of a record are mostly shorter than a library call is worth.
-[[gnu::always_inline]] inline void copy_text(std::uint8_t* to, const char* from, std::size_t n) {
-  const auto move = [](std::uint8_t* d, const char* s, auto chunk) {
-    std::memcpy(d, s, sizeof chunk);
-  };
-  if (n == 0) return;
-  if (n >= 16) {
-    if (n > 32) {
-      std::memcpy(to, from, n);
-      return;
-    }
-    move(to, from, std::array<char, 16>{});
-    move(to + n - 16, from + n - 16, std::array<char, 16>{});
-  } else if (n >= 8) {
-    move(to, from, std::uint64_t{});
-    move(to + n - 8, from + n - 8, std::uint64_t{});
-  } else if (n >= 4) {
-    move(to, from, std::uint32_t{});
-    move(to + n - 4, from + n - 4, std::uint32_t{});
-  } else {
-    to[0] = static_cast<std::uint8_t>(from[0]);
-    to[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
-    to[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
-  }
-}
-
 [[gnu::always_inline]] inline std::uint8_t* put_cstr(std::uint8_t* p, std::string_view str) {
   const std::size_t len = std::min(str.size(), kMaxString);
   const auto len32 = static_cast<std::uint32_t>(len);
@@ -124,7 +99,7 @@ std::size_t cstr_size(std::string_view str) {
     p = put_char(p, 0xFF);
     p = put_shrt(p, len32);
   }
-  copy_text(p, str.data(), len);
+  if (len != 0) std::memcpy(p, str.data(), len);
   return p + len;
 }
 
@@ -233,8 +208,6 @@ template <std::size_t J>
   return put_record_text(p + run, text, readable);
 }
 
-// All strings of a record with their runs. The state is passed by value: the
-// byte stores may alias anything, and would make a captured state reload.
 // Room a record needs besides its texts: its constant bytes, the long form of
 // every length, and what a short text's fixed-size copy writes past it.
 constexpr std::size_t kRecordRoom = kTemplate.bytes.size() + 2 * kStrings + kOverRead;
@@ -268,6 +241,7 @@ template <std::size_t J>
   return c;
 }
 
+// All strings of a record with their runs, the state passed along by value.
 template <std::size_t... J>
 Cursor put_strings(Sink& out, Cursor c, std::span<const std::string_view> flds,
                    const csv::ColumnMap& cols, bool private_flag, Readable readable,
@@ -317,7 +291,7 @@ void aba_header(Sink& out, std::optional<std::string_view> category) {
 
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
                 const csv::ColumnMap& cols, std::string_view source) {
-  const bool private_flag = is_private(slot(flds, cols[16]));
+  const bool private_flag = is_private(slot(flds, cols[kPrivateField]));
   const std::size_t record_at = out.size;
   Cursor c = room_for(out, out.buf.data() + record_at, 0);
   c = put_strings(out, c, flds, cols, private_flag, readable_part(source),
