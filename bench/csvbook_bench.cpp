@@ -174,6 +174,11 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const Run read_twice = best_of(times, {"cat", plain, plain});
   const Run write_once = best_of(times, {"cp", archive, dir / "copy.aba"});
   const double floor = read_twice.seconds + write_once.seconds;
+  // cp copies inside the kernel (copy_file_range); a program that writes its
+  // output pays for write(): dd shows that cost for the same number of bytes.
+  const std::string blocks = std::to_string((out_size + (256 << 10) - 1) / (256 << 10));
+  const Run dd = best_of(times, {"dd", "if=/dev/zero", "of=" + (dir / "dd.aba").string(), "bs=256k",
+                                 "count=" + blocks, "status=none"});
 
   std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB\n", lines, mb(in_size),
               static_cast<double>(in_size) / static_cast<double>(lines), mb(out_size));
@@ -188,10 +193,13 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   std::printf("floor: cat input twice %.3f s + cp archive %.3f s = %.3f s\n", read_twice.seconds,
               write_once.seconds, floor);
   std::printf("plain to a regular file / floor: %.2f\n", to_file.seconds / floor);
+  std::printf("for comparison, writing as many bytes with write() (dd bs=256k): %.3f s\n",
+              dd.seconds);
   fs::remove(plain);
   fs::remove(with_header);
   fs::remove(archive);
   fs::remove(dir / "copy.aba");
+  fs::remove(dir / "dd.aba");
 }
 
 }  // namespace
