@@ -17,6 +17,7 @@ mkdir -p build/fuzz/findings
 for t in "${targets[@]}"; do
   corpus=build/fuzz/corpus/$t
   mkdir -p "$corpus"
+  rm -f build/fuzz/findings/"$t"-*  # judge this run only
   cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
   cp -n tests/fuzz/"$t"/* "$corpus"/ 2>/dev/null || true
   case $t in

@@ -132,8 +132,7 @@ std::uint64_t count_reads(Input& in) {
   for (;;) {
     csv::count_reads(counter, {in.buf.data() + in.beg, in.end - in.beg});
     in.beg = in.end;
-    if (counter.reads > archive::kMaxRecords) break;
-    if (in.eof) break;
+    if (in.eof || counter.reads > archive::kMaxRecords) break;
     refill(in);
   }
   const std::uint64_t lines = csv::reads_counted(counter);

@@ -186,17 +186,10 @@ std::uint64_t line_feeds(const char* bytes) {
 #endif
 }
 
-// A stretch of n bytes without a line feed: every kMaxRead of them is a read.
-void count_stretch(ReadCounter& c, std::size_t n) {
-  c.run += n;
-  c.reads += c.run / kMaxRead;
-  c.run %= kMaxRead;
-}
-
-// A line feed ends the read it is in.
-void count_line_feed(ReadCounter& c) {
-  count_stretch(c, 1);
-  if (c.run != 0) {
+// One byte of the stream: a read ends at a line feed or at its kMaxRead-th byte.
+void count_byte(ReadCounter& c, char byte) {
+  ++c.run;
+  if (byte == '\n' || c.run == kMaxRead) {
     ++c.reads;
     c.run = 0;
   }
@@ -223,10 +216,7 @@ void count_chunk(ReadCounter& c, std::uint64_t lfs) {
 void count_reads(ReadCounter& c, std::string_view block) {
   std::size_t i = 0;
   for (; i + 64 <= block.size(); i += 64) count_chunk(c, line_feeds(block.data() + i));
-  for (; i < block.size(); ++i) {
-    if (block[i] == '\n') count_line_feed(c);
-    else count_stretch(c, 1);
-  }
+  for (; i < block.size(); ++i) count_byte(c, block[i]);
 }
 
 std::uint64_t reads_counted(const ReadCounter& c) { return c.reads + (c.run != 0 ? 1 : 0); }
