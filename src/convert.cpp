@@ -8,6 +8,7 @@
 void take_header(Conversion& conv, std::string_view read) {
   csv::anal_header(csv::without_line_feed(read), conv.cols);
   conv.width = csv::slots_needed(conv.cols);
+  conv.in_order = conv.cols == csv::identity_map();
 }
 
 void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
@@ -16,12 +17,17 @@ void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
   const std::string_view line(conv.line.data(), read.size());
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
   const std::size_t filled = csv::anal_record(line, flds);
+  const std::string_view source(conv.line.data(), conv.line.size());
+  if (conv.in_order) {
+    archive::aba_record_in_order(out, conv.number++, flds.subspan(1, filled), source);
+    return;
+  }
   // The slots the line has no column for are empty; like every column, the
   // empty text points into the copy.
   const std::string_view empty = line.substr(0, 0);
   flds[0] = empty;
   std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
-  archive::aba_record(out, conv.number, flds, conv.cols, {conv.line.data(), conv.line.size()});
+  archive::aba_record(out, conv.number, flds, conv.cols, source);
   ++conv.number;
 }
 

@@ -17,6 +17,7 @@ struct Conversion {
   // column of it.
   std::array<char, csv::kMaxRead + 64> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
+  bool in_order = true;                          // cols is the identity
   std::uint32_t number = 1;                      // of the next record
 };
 

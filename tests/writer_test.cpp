@@ -171,10 +171,46 @@ TEST(Record, LongTextsAtEveryPlaceInTheSink) {
     out.buf.resize(before);
     out.size = before;
     archive::aba_record(out, 9, flds, csv::identity_map(), line);
-    const auto b = archive::bytes(out);
-    ASSERT_TRUE(support::same_bytes(
-        {reinterpret_cast<const char*>(b.data()) + before, b.size() - before}, expected))
-        << "record at " << before;
+    Sink in_order;
+    in_order.buf.resize(before);
+    in_order.size = before;
+    archive::aba_record_in_order(in_order, 9, std::span(flds).subspan(1, 6), line);
+    for (const Sink* sink : {&out, &in_order}) {
+      const auto b = archive::bytes(*sink);
+      ASSERT_TRUE(support::same_bytes(
+          {reinterpret_cast<const char*>(b.data()) + before, b.size() - before}, expected))
+          << "record at " << before << (sink == &in_order ? " in order" : "");
+    }
+  }
+}
+
+TEST(Record, ColumnsInOrderGiveTheIdentityMappedRecord) {
+  // Every count of columns, so the record goes on from the template after
+  // each column; short, empty and long texts, the private flag set or not.
+  for (const char* private_text : {"t", "0"}) {
+    std::vector<std::string> texts;
+    for (std::size_t k = 1; k <= 25; ++k)
+      texts.push_back(k == 16 ? private_text : std::string(k % 4 == 0 ? 0 : k * 3, char('a' + k)));
+    texts[1].assign(300, 'L');
+    std::string line;
+    for (const std::string& t : texts) line += t + ",";
+    csv::Slots flds{};
+    std::vector<std::string_view> columns;
+    std::size_t at = 0;
+    for (const std::string& t : texts) {
+      columns.push_back(std::string_view(line).substr(at, t.size()));
+      at += t.size() + 1;
+    }
+    for (std::size_t n = 0; n <= columns.size(); ++n) {
+      if (n > 0) flds[n] = columns[n - 1];
+      const std::string expected = record(3, flds);
+      const auto first_n = std::span(columns).first(n);
+      EXPECT_EQ(written([&](Sink& s) { archive::aba_record_in_order(s, 3, first_n); }), expected)
+          << n << " columns, private '" << private_text << "'";
+      EXPECT_EQ(written([&](Sink& s) { archive::aba_record_in_order(s, 3, first_n, line); }),
+                expected)
+          << n << " columns read from the line, private '" << private_text << "'";
+    }
   }
 }
 

@@ -250,6 +250,64 @@ Cursor put_strings(Sink& out, Cursor c, std::span<const std::string_view> flds,
   return c;
 }
 
+// Columns in their plain order: column k feeds contact field k. What each
+// column adds to a record is a run of template bytes (up to the text it
+// feeds, or through the private flag), then its text; a record whose line ends
+// early goes on with the template from where its last column left it.
+struct ColumnStep {
+  std::size_t from = 0;  // the run, in the template
+  std::size_t run = 0;
+  bool text = false;     // false for the private column, whose run ends with the flag
+};
+
+struct InOrderSteps {
+  std::array<ColumnStep, csv::kContactFields + 1> step{};  // entry 0 unused
+  std::array<std::size_t, csv::kContactFields + 1> after{};  // template left off, after k columns
+};
+
+constexpr InOrderSteps make_in_order_steps() {
+  InOrderSteps s;
+  std::size_t at = 0;
+  for (std::size_t k = 1; k <= csv::kContactFields; ++k) {
+    ColumnStep& step = s.step[k];
+    step.from = at;
+    if (k == kPrivateField) {
+      at = kTemplate.private_at + 4;
+    } else {
+      std::size_t j = 0;
+      while (kTemplate.field[j] != k) ++j;
+      step.text = true;
+      at = kTemplate.string_at[j];
+    }
+    if (at < step.from) throw "contact fields out of template order";
+    step.run = at - step.from;
+    if (step.text) ++at;  // the empty text's length byte
+    s.after[k] = at;
+  }
+  return s;
+}
+
+constexpr InOrderSteps kInOrder = make_in_order_steps();
+
+// Runs are copied as a fixed kRunCopy bytes from a template padded to allow it.
+constexpr std::size_t kRunCopy = 32;
+
+constexpr std::array<std::uint8_t, kTemplate.bytes.size() + kRunCopy> padded_template() {
+  std::array<std::uint8_t, kTemplate.bytes.size() + kRunCopy> bytes{};
+  for (std::size_t i = 0; i < kTemplate.bytes.size(); ++i) bytes[i] = kTemplate.bytes[i];
+  return bytes;
+}
+
+constexpr auto kPaddedTemplate = padded_template();
+
+constexpr bool runs_fit_the_copy() {
+  for (const ColumnStep& step : kInOrder.step)
+    if (step.run > kRunCopy) return false;
+  return true;
+}
+static_assert(runs_fit_the_copy());
+static_assert(kRunCopy <= kOverRead, "the record room covers what a run copy writes past it");
+
 }  // namespace
 
 std::uint8_t* grow(Sink& out, std::size_t n) {
@@ -297,6 +355,34 @@ void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_vie
   c = put_strings(out, c, flds, cols, private_flag, readable_part(source),
                   std::make_index_sequence<kStrings>{});
   constexpr std::size_t tail_from = run_from<kStrings>();
+  std::memcpy(c.p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
+  put_long(out.buf.data() + record_at + kTemplate.number_at, number);
+  out.size = static_cast<std::size_t>(c.p - out.buf.data()) + (kTemplate.bytes.size() - tail_from);
+}
+
+}  // namespace archive
+
+namespace archive {
+
+void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
+                         std::string_view source) {
+  const std::size_t n = std::min(columns.size(), static_cast<std::size_t>(csv::kContactFields));
+  const Readable readable = readable_part(source);
+  const std::size_t record_at = out.size;
+  Cursor c = room_for(out, out.buf.data() + record_at, 0);
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::string_view text = columns[k - 1];
+    if (!has_room(c, text.size())) [[unlikely]]
+      c = room_for(out, c.p, text.size());
+    const ColumnStep& step = kInOrder.step[k];
+    std::memcpy(c.p, kPaddedTemplate.data() + step.from, kRunCopy);
+    c.p += step.run;
+    if (step.text)
+      c.p = put_record_text(c.p, text, readable);
+    else
+      put_long(c.p - 4, is_private(text) ? 1 : 0);
+  }
+  const std::size_t tail_from = kInOrder.after[n];
   std::memcpy(c.p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
   put_long(out.buf.data() + record_at + kTemplate.number_at, number);
   out.size = static_cast<std::size_t>(c.p - out.buf.data()) + (kTemplate.bytes.size() - tail_from);

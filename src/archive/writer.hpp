@@ -49,4 +49,10 @@ void aba_header(Sink& out, std::optional<std::string_view> category);
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
                 const csv::ColumnMap& cols, std::string_view source = {});
 
+// The same record for a line whose columns come in the plain order: contact
+// field k takes columns[k - 1]; fields past the columns given are empty, and
+// columns past the 20th are not used.
+void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
+                         std::string_view source = {});
+
 }  // namespace archive
