@@ -15,7 +15,7 @@ struct Conversion {
   csv::Slots flds{};
   // The current read, copied so that the writer may read a little past any
   // column of it.
-  std::array<char, csv::kMaxRead + 64> line{};
+  std::array<char, csv::kMaxRead + csv::kLinePadding> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
   bool in_order = true;                          // cols is the identity
   std::uint32_t number = 1;                      // of the next record

@@ -40,6 +40,58 @@ TEST(Differential, SplitAgreesWithTheRules) {
   }
 }
 
+// Lines as exports write them: columns bare or quoted as a whole, spaces
+// around them, empty runs; now and then one byte changed to one that matters,
+// which mostly makes a line whose quotes the common CSV reading gets wrong.
+std::string csv_like_line(std::mt19937& rng) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::size_t> columns(0, 30);
+  const std::string_view text_bytes = "abc  ,\"";
+  std::string line;
+  const std::size_t n = columns(rng);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) line += ',';
+    const int kind = percent(rng);
+    if (kind < 20) continue;  // empty
+    std::string text = random_text(rng, kind < 25 ? 300 : 20, text_bytes.substr(0, kind < 60 ? 5 : 6));
+    if (kind < 60) {
+      line += '"' + text + '"';
+    } else {
+      std::erase(text, '"');
+      line += (kind % 3 == 0 ? "  " : "") + text;
+    }
+  }
+  if (percent(rng) < 10 && !line.empty()) {
+    const std::string_view flips = std::string_view("\"\0, x\r", 6);
+    line[static_cast<std::size_t>(rng()) % line.size()] = flips[static_cast<std::size_t>(rng()) % flips.size()];
+  }
+  return line;
+}
+
+TEST(Differential, CsvLikeLinesSplitByTheRules) {
+  std::mt19937 rng(23);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = csv_like_line(rng);
+    // The same line with bytes after it that would change its columns if
+    // they were taken for part of it.
+    std::string padded = line + std::string(csv::kLinePadding, "\",\0 "[i % 4]);
+    const std::string_view in_padding(padded.data(), line.size());
+    for (std::size_t width : {std::size_t{21}, csv::kSlotCount}) {
+      const std::vector<std::string> expected = reference::split(line, width - 1);
+      csv::Slots flds{};
+      csv::Slots padded_flds{};
+      ASSERT_EQ(csv::anal_record(line, std::span(flds).first(width)), expected.size()) << line;
+      ASSERT_EQ(csv::anal_padded_record(in_padding, std::span(padded_flds).first(width)),
+                expected.size())
+          << line;
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
+        ASSERT_EQ(padded_flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
+      }
+    }
+  }
+}
+
 TEST(Differential, BlockCountAgreesWithTheReads) {
   std::mt19937 rng(11);
   for (int i = 0; i < 3000; ++i) {

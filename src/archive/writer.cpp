@@ -119,20 +119,20 @@ bool is_private(std::string_view text) {
 constexpr std::size_t kOverRead = 32;
 
 struct Readable {
-  std::uintptr_t begin = 1;  // empty unless a buffer is given
-  std::uintptr_t end = 0;    // kOverRead before the buffer's end
+  std::uintptr_t begin = ~std::uintptr_t{0};  // nothing unless a buffer is given
+  std::uintptr_t span = 0;  // a text may start this far after begin, kOverRead before the end
 };
 
 Readable readable_part(std::string_view buffer) {
   if (buffer.size() < kOverRead) return {};
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  return {begin, begin + buffer.size() - kOverRead};
+  return {reinterpret_cast<std::uintptr_t>(buffer.data()), buffer.size() - kOverRead};
 }
 
 [[gnu::always_inline]] inline std::uint8_t* put_record_text(std::uint8_t* p, std::string_view str,
                                                             Readable readable) {
   const auto at = reinterpret_cast<std::uintptr_t>(str.data());
-  if (str.size() < kOverRead && at >= readable.begin && at <= readable.end) {
+  // One test: a text before the buffer wraps around to far past it.
+  if ((str.size() < kOverRead) & (at - readable.begin <= readable.span)) {
     *p = static_cast<std::uint8_t>(str.size());
     std::memcpy(p + 1, str.data(), kOverRead);
     return p + 1 + str.size();
@@ -189,6 +189,29 @@ static_assert(kTemplate.bytes.size() == 259);
 static_assert(kTemplate.number_at < kTemplate.string_at[0]);
 static_assert(kTemplate.private_run < kStrings);
 
+// The template with room to copy whole 16-byte blocks from any place in it.
+constexpr std::size_t kBlock = 16;
+
+constexpr std::array<std::uint8_t, kTemplate.bytes.size() + kBlock> padded_template() {
+  std::array<std::uint8_t, kTemplate.bytes.size() + kBlock> bytes{};
+  for (std::size_t i = 0; i < kTemplate.bytes.size(); ++i) bytes[i] = kTemplate.bytes[i];
+  return bytes;
+}
+
+constexpr auto kPaddedTemplate = padded_template();
+
+// Copies template bytes [From, From + N) as whole blocks, so up to kBlock - 1
+// bytes past them are written too; the record room allows for them.
+template <std::size_t From, std::size_t N, std::size_t... B>
+[[gnu::always_inline]] inline void copy_blocks(std::uint8_t* p, std::index_sequence<B...>) {
+  (std::memcpy(p + B * kBlock, kPaddedTemplate.data() + From + B * kBlock, kBlock), ...);
+}
+
+template <std::size_t From, std::size_t N>
+[[gnu::always_inline]] inline void copy_template(std::uint8_t* p) {
+  copy_blocks<From, N>(p, std::make_index_sequence<(N + kBlock - 1) / kBlock>{});
+}
+
 // Where the constant run before string J starts in the template.
 template <std::size_t J>
 constexpr std::size_t run_from() {
@@ -203,14 +226,16 @@ template <std::size_t J>
                                                        bool private_flag, Readable readable) {
   constexpr std::size_t from = run_from<J>();
   constexpr std::size_t run = kTemplate.string_at[J] - from;
-  std::memcpy(p, kTemplate.bytes.data() + from, run);
+  copy_template<from, run>(p);
   if constexpr (J == kTemplate.private_run) put_long(p + (kTemplate.private_at - from), private_flag ? 1 : 0);
   return put_record_text(p + run, text, readable);
 }
 
 // Room a record needs besides its texts: its constant bytes, the long form of
-// every length, and what a short text's fixed-size copy writes past it.
+// every length, and what a short text's fixed-size copy or a template block
+// writes past them.
 constexpr std::size_t kRecordRoom = kTemplate.bytes.size() + 2 * kStrings + kOverRead;
+static_assert(kBlock <= kOverRead);
 
 // Where the record goes on, and where the sink's buffer ends. Passed by
 // value: the byte stores may alias anything in memory.
@@ -289,24 +314,32 @@ constexpr InOrderSteps make_in_order_steps() {
 
 constexpr InOrderSteps kInOrder = make_in_order_steps();
 
-// Runs are copied as a fixed kRunCopy bytes from a template padded to allow it.
-constexpr std::size_t kRunCopy = 32;
-
-constexpr std::array<std::uint8_t, kTemplate.bytes.size() + kRunCopy> padded_template() {
-  std::array<std::uint8_t, kTemplate.bytes.size() + kRunCopy> bytes{};
-  for (std::size_t i = 0; i < kTemplate.bytes.size(); ++i) bytes[i] = kTemplate.bytes[i];
-  return bytes;
+// Column K of a record in plain order and the columns after it; once the
+// columns run out, the rest of the template.
+template <std::size_t K>
+[[gnu::always_inline]] inline std::uint8_t* put_in_order(Sink& out, Cursor c,
+                                                         std::span<const std::string_view> columns,
+                                                         Readable readable) {
+  if constexpr (K <= csv::kContactFields) {
+    if (K <= columns.size()) {
+      const std::string_view text = columns[K - 1];
+      if (!has_room(c, text.size())) [[unlikely]]
+        c = room_for(out, c.p, text.size());
+      constexpr ColumnStep step = kInOrder.step[K];
+      copy_template<step.from, step.run>(c.p);
+      c.p += step.run;
+      if constexpr (step.text)
+        c.p = put_record_text(c.p, text, readable);
+      else
+        put_long(c.p - 4, is_private(text) ? 1 : 0);
+      return put_in_order<K + 1>(out, c, columns, readable);
+    }
+  }
+  constexpr std::size_t tail_from = kInOrder.after[K - 1];
+  constexpr std::size_t tail = kTemplate.bytes.size() - tail_from;
+  copy_template<tail_from, tail>(c.p);
+  return c.p + tail;
 }
-
-constexpr auto kPaddedTemplate = padded_template();
-
-constexpr bool runs_fit_the_copy() {
-  for (const ColumnStep& step : kInOrder.step)
-    if (step.run > kRunCopy) return false;
-  return true;
-}
-static_assert(runs_fit_the_copy());
-static_assert(kRunCopy <= kOverRead, "the record room covers what a run copy writes past it");
 
 }  // namespace
 
@@ -355,9 +388,10 @@ void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_vie
   c = put_strings(out, c, flds, cols, private_flag, readable_part(source),
                   std::make_index_sequence<kStrings>{});
   constexpr std::size_t tail_from = run_from<kStrings>();
-  std::memcpy(c.p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
+  constexpr std::size_t tail = kTemplate.bytes.size() - tail_from;
+  copy_template<tail_from, tail>(c.p);
   put_long(out.buf.data() + record_at + kTemplate.number_at, number);
-  out.size = static_cast<std::size_t>(c.p - out.buf.data()) + (kTemplate.bytes.size() - tail_from);
+  out.size = static_cast<std::size_t>(c.p - out.buf.data()) + tail;
 }
 
 }  // namespace archive
@@ -366,26 +400,11 @@ namespace archive {
 
 void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
                          std::string_view source) {
-  const std::size_t n = std::min(columns.size(), static_cast<std::size_t>(csv::kContactFields));
-  const Readable readable = readable_part(source);
   const std::size_t record_at = out.size;
-  Cursor c = room_for(out, out.buf.data() + record_at, 0);
-  for (std::size_t k = 1; k <= n; ++k) {
-    const std::string_view text = columns[k - 1];
-    if (!has_room(c, text.size())) [[unlikely]]
-      c = room_for(out, c.p, text.size());
-    const ColumnStep& step = kInOrder.step[k];
-    std::memcpy(c.p, kPaddedTemplate.data() + step.from, kRunCopy);
-    c.p += step.run;
-    if (step.text)
-      c.p = put_record_text(c.p, text, readable);
-    else
-      put_long(c.p - 4, is_private(text) ? 1 : 0);
-  }
-  const std::size_t tail_from = kInOrder.after[n];
-  std::memcpy(c.p, kTemplate.bytes.data() + tail_from, kTemplate.bytes.size() - tail_from);
+  const Cursor c = room_for(out, out.buf.data() + record_at, 0);
+  std::uint8_t* const end = put_in_order<1>(out, c, columns, readable_part(source));
   put_long(out.buf.data() + record_at + kTemplate.number_at, number);
-  out.size = static_cast<std::size_t>(c.p - out.buf.data()) + (kTemplate.bytes.size() - tail_from);
+  out.size = static_cast<std::size_t>(end - out.buf.data());
 }
 
 }  // namespace archive

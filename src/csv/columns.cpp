@@ -53,100 +53,150 @@ std::string_view trim_spaces(std::string_view text) {
   return trimmed(text.data(), text.data() + text.size());
 }
 
-// Where a line of one read has its commas, quotes and zero bytes: bit i%64 of
-// word i/64. Finding the next terminator is then a matter of a few words.
+// The bytes of a line that matter to its columns, bit i%64 of word i/64.
 constexpr std::size_t kWords = (kMaxRead + 63) / 64;
 
 struct Marks {
   std::array<std::uint64_t, kWords> comma;
   std::array<std::uint64_t, kWords> quote;
-  std::array<std::uint64_t, kWords> zero;
 };
 
-void mark_bytes(std::string_view line, Marks& m) {
-  const std::size_t words = (line.size() + 63) / 64;
-  std::fill_n(m.comma.begin(), words, 0);
-  std::fill_n(m.quote.begin(), words, 0);
-  std::fill_n(m.zero.begin(), words, 0);
+struct Word {
+  std::uint64_t comma = 0;
+  std::uint64_t quote = 0;
+  std::uint64_t zero = 0;
+};
 
-  std::size_t i = 0;
+Word mark64(const char* bytes) {
+  Word m;
 #if defined(CSVBOOK_SSE2)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i zero = _mm_setzero_si128();
-  const auto bits = [](__m128i eq) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq)));
+  const auto bits = [](__m128i eq, int block) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * block);
   };
-  const auto mark16 = [&](const char* bytes) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const unsigned shift = i % 64;
-    m.comma[i / 64] |= bits(_mm_cmpeq_epi8(v, comma)) << shift;
-    m.quote[i / 64] |= bits(_mm_cmpeq_epi8(v, quote)) << shift;
-    m.zero[i / 64] |= bits(_mm_cmpeq_epi8(v, zero)) << shift;
-  };
-  for (; i + 16 <= line.size(); i += 16) mark16(line.data() + i);
-  if (i < line.size()) {
-    // The zeros that pad the last block lie past the end, where no search looks.
-    char last[16] = {};
-    std::memcpy(last, line.data() + i, line.size() - i);
-    mark16(last);
-    return;
+  for (int b = 0; b < 4; ++b) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
+    m.comma |= bits(_mm_cmpeq_epi8(v, comma), b);
+    m.quote |= bits(_mm_cmpeq_epi8(v, quote), b);
+    m.zero |= bits(_mm_cmpeq_epi8(v, zero), b);
+  }
+#else
+  for (unsigned i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (bytes[i] == ',') m.comma |= bit;
+    if (bytes[i] == '"') m.quote |= bit;
+    if (bytes[i] == '\0') m.zero |= bit;
   }
 #endif
-  for (; i < line.size(); ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (line[i] == ',') m.comma[i / 64] |= bit;
-    if (line[i] == '"') m.quote[i / 64] |= bit;
-    if (line[i] == '\0') m.zero[i / 64] |= bit;
-  }
+  return m;
 }
 
-// The first marked position at or after `from`, or `len` if there is none.
-std::size_t next_mark(const std::array<std::uint64_t, kWords>& mask, std::size_t from,
-                      std::size_t len) {
-  if (from >= len) return len;
-  const std::size_t words = (len + 63) / 64;
-  std::size_t w = from / 64;
-  std::uint64_t bits = mask[w] & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++w == words) return len;
-    bits = mask[w];
+// Marks a line of at most kMaxRead bytes; false if it holds a zero byte. With
+// `padded`, the 64 bytes after the line may be read.
+bool mark_line(std::string_view line, bool padded, Marks& m) {
+  const std::size_t full = line.size() / 64;
+  std::uint64_t zero = 0;
+  for (std::size_t w = 0; w < full; ++w) {
+    const Word x = mark64(line.data() + 64 * w);
+    m.comma[w] = x.comma;
+    m.quote[w] = x.quote;
+    zero |= x.zero;
   }
-  return std::min(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)), len);
+  if (const std::size_t rest = line.size() % 64; rest != 0) {
+    char copy[64];
+    const char* last = line.data() + 64 * full;
+    if (!padded) {
+      std::memset(copy, 'x', sizeof copy);
+      std::memcpy(copy, last, rest);
+      last = copy;
+    }
+    const Word x = mark64(last);
+    const std::uint64_t in_line = (std::uint64_t{1} << rest) - 1;
+    m.comma[full] = x.comma & in_line;
+    m.quote[full] = x.quote & in_line;
+    zero |= x.zero & in_line;
+  }
+  return zero == 0;
 }
 
-// The column rules of cut_column, for a line of one read. Unquoted columns
-// take the commas in order, so their bits are consumed one by one.
-std::size_t split_read(std::string_view rec, std::span<std::string_view> flds) {
-  Marks m;
-  mark_bytes(rec, m);
-  const std::size_t len = next_mark(m.zero, 0, rec.size());
+// Bit i: whether an odd number of the bits 0..i of x are set.
+std::uint64_t prefix_parity(std::uint64_t x) {
+  for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+  return x;
+}
+
+// Most lines quote a column only as a whole: every quote opens a column or
+// closes one just before a comma or the end of the line. Their columns lie
+// between the commas outside the quotes, as in common CSV, and the rules of
+// cut_column give the same columns. Keeps in m.comma only the commas outside
+// quotes; false for any other line.
+bool quotes_are_whole_columns(Marks& m, std::size_t len) {
   const std::size_t words = (len + 63) / 64;
-  std::size_t w = 0;
-  std::uint64_t commas = words != 0 ? m.comma[0] : 0;  // those of word w at or after p
+  std::uint64_t odd = 0;          // all ones while a quote is open
+  std::uint64_t start_carry = 1;  // a column starts at position 0
+  std::uint64_t close_carry = 0;
+  std::uint64_t bad = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t quotes = m.quote[w];
+    const std::uint64_t inside = prefix_parity(quotes) ^ odd;  // opening quote included
+    odd = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
+    const std::uint64_t commas = m.comma[w] & ~inside;
+    const std::uint64_t starts = (commas << 1) | start_carry;
+    start_carry = commas >> 63;
+    const std::uint64_t closes = quotes & ~inside;
+    const std::uint64_t after_close = (closes << 1) | close_carry;
+    close_carry = closes >> 63;
+    const std::uint64_t end = w == len / 64 ? std::uint64_t{1} << (len % 64) : 0;
+    bad |= (quotes & inside & ~starts) | (after_close & ~(commas | end));
+    m.comma[w] = commas;
+  }
+  return (bad | odd) == 0;
+}
+
+// The column [b, e) of a line of len > 0 bytes whose quotes are whole
+// columns: without its quotes, then trimmed of spaces. The edge bytes are
+// read at places clamped into the line, so an empty column reads nothing
+// outside it and needs no branch.
+[[gnu::always_inline]] inline std::string_view whole_column(const char* s, std::size_t len,
+                                                            std::size_t b, std::size_t e) {
+  const std::size_t last = len - 1;
+  const bool quoted = (b < e) & (s[std::min(b, last)] == '"');
+  b += quoted;
+  e -= quoted;
+  const bool spaced = (b < e) & ((s[std::min(b, last)] == ' ') | (s[std::max(e, std::size_t{1}) - 1] == ' '));
+  if (spaced) [[unlikely]]
+    return trimmed(s + b, s + e);
+  return {s + b, e - b};
+}
+
+// Splits a line whose quotes are whole columns at its commas outside quotes.
+std::size_t split_whole_columns(std::string_view rec, const Marks& m,
+                                std::span<std::string_view> flds) {
+  const std::size_t len = rec.size();
+  const std::size_t words = (len + 63) / 64;
+  std::size_t i = 1;
+  std::size_t b = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
+      if (i >= flds.size()) return i - 1;
+      const std::size_t e = 64 * w + static_cast<std::size_t>(std::countr_zero(commas));
+      flds[i++] = whole_column(rec.data(), len, b, e);
+      b = e + 1;
+    }
+  }
+  // A last column only if the line does not end just after a comma.
+  if (b < len && i < flds.size()) flds[i++] = whole_column(rec.data(), len, b, len);
+  return i - 1;
+}
+
+// The column rules, applied column by column.
+std::size_t split_by_rules(std::string_view rec, std::span<std::string_view> flds) {
+  rec = up_to_zero(rec);
   std::size_t p = 0;
   std::size_t i = 1;
-  for (; p < len && i < flds.size(); ++i) {
-    std::size_t start = p;
-    std::size_t stop = len;
-    if (rec[p] == '"') {
-      start = p + 1;
-      stop = next_mark(m.quote, start, len);
-      p = stop + 2;
-      if (p < len) {
-        w = p / 64;
-        commas = m.comma[w] & (~std::uint64_t{0} << (p % 64));
-      }
-    } else {
-      while (commas == 0 && ++w < words) commas = m.comma[w];
-      if (commas != 0) {
-        stop = std::min(w * 64 + static_cast<std::size_t>(std::countr_zero(commas)), len);
-        commas &= commas - 1;
-      }
-      p = stop + 1;
-    }
-    flds[i] = trimmed(rec.data() + start, rec.data() + stop);
-  }
+  for (; p < rec.size() && i < flds.size(); ++i) flds[i] = trim_spaces(cut_column(rec, p));
   return i - 1;
 }
 
@@ -242,13 +292,21 @@ std::string_view keyword(int field) {
   return kKeywords[static_cast<std::size_t>(field)];
 }
 
+static std::size_t split_line(std::string_view rec, bool padded, std::span<std::string_view> flds) {
+  if (rec.size() <= kMaxRead) {
+    Marks m;
+    if (mark_line(rec, padded, m) && quotes_are_whole_columns(m, rec.size()))
+      return split_whole_columns(rec, m, flds);
+  }
+  return split_by_rules(rec, flds);
+}
+
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {
-  if (rec.size() <= kMaxRead) return split_read(rec, flds);
-  rec = up_to_zero(rec);
-  std::size_t p = 0;
-  std::size_t i = 1;
-  for (; p < rec.size() && i < flds.size(); ++i) flds[i] = trim_spaces(cut_column(rec, p));
-  return i - 1;
+  return split_line(rec, false, flds);
+}
+
+std::size_t anal_padded_record(std::string_view rec, std::span<std::string_view> flds) {
+  return split_line(rec, true, flds);
 }
 
 void anal_header(std::string_view rec, ColumnMap& cols) {
