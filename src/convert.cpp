@@ -13,10 +13,12 @@ void take_header(Conversion& conv, std::string_view read) {
 
 void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
   read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
-  std::memcpy(conv.line.data(), read.data(), read.size());
-  const std::string_view line(conv.line.data(), read.size());
+  conv.line[0] = ',';
+  std::memcpy(conv.line.data() + 1, read.data(), read.size());
+  conv.line[1 + read.size()] = ',';
+  const std::string_view line(conv.line.data() + 1, read.size());
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
-  const std::size_t filled = csv::anal_padded_record(line, flds);
+  const std::size_t filled = csv::anal_framed_record(line, flds);
   const std::string_view source(conv.line.data(), conv.line.size());
   if (conv.in_order) {
     archive::aba_record_in_order(out, conv.number++, flds.subspan(1, filled), source);

@@ -13,9 +13,9 @@
 struct Conversion {
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
-  // The current read, copied so that the writer may read a little past any
-  // column of it.
-  std::array<char, csv::kMaxRead + csv::kLinePadding> line{};
+  // The current line, copied between two commas into a buffer that the
+  // splitter and the writer may read a little past any column of.
+  std::array<char, 1 + csv::kMaxRead + csv::kLinePadding> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
   bool in_order = true;                          // cols is the identity
   std::uint32_t number = 1;                      // of the next record

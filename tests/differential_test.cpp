@@ -72,21 +72,21 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
   std::mt19937 rng(23);
   for (int i = 0; i < 20000; ++i) {
     const std::string line = csv_like_line(rng);
-    // The same line with bytes after it that would change its columns if
-    // they were taken for part of it.
-    std::string padded = line + std::string(csv::kLinePadding, "\",\0 "[i % 4]);
-    const std::string_view in_padding(padded.data(), line.size());
+    // The same line framed by commas, with bytes after it that would change
+    // its columns if they were taken for part of it.
+    const std::string framed = "," + line + "," + std::string(csv::kLinePadding - 1, "\",\0 "[i % 4]);
+    const std::string_view in_frame(framed.data() + 1, line.size());
     for (std::size_t width : {std::size_t{21}, csv::kSlotCount}) {
       const std::vector<std::string> expected = reference::split(line, width - 1);
       csv::Slots flds{};
-      csv::Slots padded_flds{};
+      csv::Slots framed_flds{};
       ASSERT_EQ(csv::anal_record(line, std::span(flds).first(width)), expected.size()) << line;
-      ASSERT_EQ(csv::anal_padded_record(in_padding, std::span(padded_flds).first(width)),
+      ASSERT_EQ(csv::anal_framed_record(in_frame, std::span(framed_flds).first(width)),
                 expected.size())
           << line;
       for (std::size_t k = 0; k < expected.size(); ++k) {
         ASSERT_EQ(flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
-        ASSERT_EQ(padded_flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
+        ASSERT_EQ(framed_flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
       }
     }
   }

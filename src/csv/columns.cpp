@@ -156,22 +156,28 @@ bool quotes_are_whole_columns(Marks& m, std::size_t len) {
 }
 
 // The column [b, e) of a line of len > 0 bytes whose quotes are whole
-// columns: without its quotes, then trimmed of spaces. The edge bytes are
-// read at places clamped into the line, so an empty column reads nothing
-// outside it and needs no branch.
+// columns: without its quotes, then trimmed of spaces. Its edge bytes are
+// tested without a branch: a framed line has commas just outside it, and an
+// empty column's edges are commas, so they read as neither quote nor space;
+// otherwise the places read are clamped into the line.
+template <bool Framed>
 [[gnu::always_inline]] inline std::string_view whole_column(const char* s, std::size_t len,
                                                             std::size_t b, std::size_t e) {
-  const std::size_t last = len - 1;
-  const bool quoted = (b < e) & (s[std::min(b, last)] == '"');
+  const auto first = [&](std::size_t at) { return Framed ? s[at] : s[std::min(at, len - 1)]; };
+  const auto before = [&](std::size_t at) {
+    return Framed ? s[at - 1] : s[std::max(at, std::size_t{1}) - 1];
+  };
+  const bool quoted = (Framed || b < e) && first(b) == '"';
   b += quoted;
   e -= quoted;
-  const bool spaced = (b < e) & ((s[std::min(b, last)] == ' ') | (s[std::max(e, std::size_t{1}) - 1] == ' '));
+  const bool spaced = (Framed || b < e) && ((first(b) == ' ') | (before(e) == ' '));
   if (spaced) [[unlikely]]
     return trimmed(s + b, s + e);
   return {s + b, e - b};
 }
 
 // Splits a line whose quotes are whole columns at its commas outside quotes.
+template <bool Framed>
 std::size_t split_whole_columns(std::string_view rec, const Marks& m,
                                 std::span<std::string_view> flds) {
   const std::size_t len = rec.size();
@@ -182,12 +188,12 @@ std::size_t split_whole_columns(std::string_view rec, const Marks& m,
     for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
       if (i >= flds.size()) return i - 1;
       const std::size_t e = 64 * w + static_cast<std::size_t>(std::countr_zero(commas));
-      flds[i++] = whole_column(rec.data(), len, b, e);
+      flds[i++] = whole_column<Framed>(rec.data(), len, b, e);
       b = e + 1;
     }
   }
   // A last column only if the line does not end just after a comma.
-  if (b < len && i < flds.size()) flds[i++] = whole_column(rec.data(), len, b, len);
+  if (b < len && i < flds.size()) flds[i++] = whole_column<Framed>(rec.data(), len, b, len);
   return i - 1;
 }
 
@@ -292,21 +298,26 @@ std::string_view keyword(int field) {
   return kKeywords[static_cast<std::size_t>(field)];
 }
 
-static std::size_t split_line(std::string_view rec, bool padded, std::span<std::string_view> flds) {
+namespace {
+
+template <bool Framed>
+std::size_t split_line(std::string_view rec, std::span<std::string_view> flds) {
   if (rec.size() <= kMaxRead) {
     Marks m;
-    if (mark_line(rec, padded, m) && quotes_are_whole_columns(m, rec.size()))
-      return split_whole_columns(rec, m, flds);
+    if (mark_line(rec, Framed, m) && quotes_are_whole_columns(m, rec.size()))
+      return split_whole_columns<Framed>(rec, m, flds);
   }
   return split_by_rules(rec, flds);
 }
 
+}  // namespace
+
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {
-  return split_line(rec, false, flds);
+  return split_line<false>(rec, flds);
 }
 
-std::size_t anal_padded_record(std::string_view rec, std::span<std::string_view> flds) {
-  return split_line(rec, true, flds);
+std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds) {
+  return split_line<true>(rec, flds);
 }
 
 void anal_header(std::string_view rec, ColumnMap& cols) {

@@ -59,12 +59,13 @@ std::string_view keyword(int field);
 // Returns how many columns were stored.
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
 
-// The 64 bytes after a line that anal_padded_record may read.
+// How far a framed line's buffer goes on past the line.
 inline constexpr std::size_t kLinePadding = 64;
 
-// anal_record for a line whose buffer goes on for kLinePadding bytes past its
-// end, which makes it a little faster. The columns are the same.
-std::size_t anal_padded_record(std::string_view rec, std::span<std::string_view> flds);
+// anal_record for a framed line, which is a little faster: the bytes just
+// before and just after it are commas, and its buffer goes on for
+// kLinePadding bytes past its end. The columns are the same.
+std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds);
 
 // Builds the column map from a header line: contact field k gets the number of
 // the last column whose name is exactly its keyword, or 0 if there is none.
