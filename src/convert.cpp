@@ -17,6 +17,13 @@ void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
   std::memcpy(conv.line.data() + 1, read.data(), read.size());
   conv.line[1 + read.size()] = ',';
   const std::string_view line(conv.line.data() + 1, read.size());
+  if (conv.in_order) {
+    csv::Cuts cuts;
+    if (csv::cut_whole_columns(line, csv::kContactFields, cuts)) {
+      archive::aba_record_cut(out, conv.number++, cuts);
+      return;
+    }
+  }
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
   const std::size_t filled = csv::anal_framed_record(line, flds);
   const std::string_view source(conv.line.data(), conv.line.size());

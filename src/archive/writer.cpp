@@ -314,31 +314,83 @@ constexpr InOrderSteps make_in_order_steps() {
 
 constexpr InOrderSteps kInOrder = make_in_order_steps();
 
+// The texts of a record in plain order, as views anywhere: room is made, and
+// where the text may be read, before each one.
+struct ViewTexts {
+  std::span<const std::string_view> columns;
+  Readable readable;
+
+  std::size_t count() const { return columns.size(); }
+  template <std::size_t K>
+  std::string_view text() const {
+    return columns[K - 1];
+  }
+  Cursor room(Sink& out, Cursor c, std::size_t text) const {
+    if (!has_room(c, text)) [[unlikely]]
+      c = room_for(out, c.p, text);
+    return c;
+  }
+  std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
+    return put_record_text(p, text, readable);
+  }
+};
+
+// The texts as cut from a framed line: they lie within the line, so one
+// check makes room for the whole record, and the frame's padding allows a
+// fixed-size copy of every short one.
+struct CutTexts {
+  const csv::Cuts& cuts;
+
+  std::size_t count() const { return cuts.columns; }
+  template <std::size_t K>
+  [[gnu::always_inline]] std::string_view text() const {
+    return csv::column_text(cuts, K);
+  }
+  Cursor room(Sink&, Cursor c, std::size_t) const { return c; }
+  [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
+    static_assert(kOverRead <= csv::kLinePadding);
+    if (text.size() < kOverRead) {
+      *p = static_cast<std::uint8_t>(text.size());
+      std::memcpy(p + 1, text.data(), kOverRead);
+      return p + 1 + text.size();
+    }
+    return put_cstr(p, text);
+  }
+  // All texts lie before the end of the last column.
+  std::size_t text_bound() const { return cuts.columns == 0 ? 0 : cuts.end[cuts.columns - 1]; }
+};
+
 // Column K of a record in plain order and the columns after it; once the
 // columns run out, the rest of the template.
-template <std::size_t K>
-[[gnu::always_inline]] inline std::uint8_t* put_in_order(Sink& out, Cursor c,
-                                                         std::span<const std::string_view> columns,
-                                                         Readable readable) {
+template <std::size_t K, class Texts>
+[[gnu::always_inline]] inline std::uint8_t* put_in_order(Sink& out, Cursor c, const Texts& texts) {
   if constexpr (K <= csv::kContactFields) {
-    if (K <= columns.size()) {
-      const std::string_view text = columns[K - 1];
-      if (!has_room(c, text.size())) [[unlikely]]
-        c = room_for(out, c.p, text.size());
+    if (K <= texts.count()) {
+      const std::string_view text = texts.template text<K>();
+      c = texts.room(out, c, text.size());
       constexpr ColumnStep step = kInOrder.step[K];
       copy_template<step.from, step.run>(c.p);
       c.p += step.run;
       if constexpr (step.text)
-        c.p = put_record_text(c.p, text, readable);
+        c.p = texts.put(c.p, text);
       else
         put_long(c.p - 4, is_private(text) ? 1 : 0);
-      return put_in_order<K + 1>(out, c, columns, readable);
+      return put_in_order<K + 1>(out, c, texts);
     }
   }
   constexpr std::size_t tail_from = kInOrder.after[K - 1];
   constexpr std::size_t tail = kTemplate.bytes.size() - tail_from;
   copy_template<tail_from, tail>(c.p);
   return c.p + tail;
+}
+
+template <class Texts>
+void put_record_in_order(Sink& out, std::uint32_t number, const Texts& texts, std::size_t room) {
+  const std::size_t record_at = out.size;
+  const Cursor c = room_for(out, out.buf.data() + record_at, room);
+  std::uint8_t* const end = put_in_order<1>(out, c, texts);
+  put_long(out.buf.data() + record_at + kTemplate.number_at, number);
+  out.size = static_cast<std::size_t>(end - out.buf.data());
 }
 
 }  // namespace
@@ -400,11 +452,13 @@ namespace archive {
 
 void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
                          std::string_view source) {
-  const std::size_t record_at = out.size;
-  const Cursor c = room_for(out, out.buf.data() + record_at, 0);
-  std::uint8_t* const end = put_in_order<1>(out, c, columns, readable_part(source));
-  put_long(out.buf.data() + record_at + kTemplate.number_at, number);
-  out.size = static_cast<std::size_t>(end - out.buf.data());
+  const std::span<const std::string_view> used = columns.first(std::min(columns.size(), std::size_t{csv::kContactFields}));
+  put_record_in_order(out, number, ViewTexts{used, readable_part(source)}, 0);
+}
+
+void aba_record_cut(Sink& out, std::uint32_t number, const csv::Cuts& cuts) {
+  const CutTexts texts{cuts};
+  put_record_in_order(out, number, texts, texts.text_bound());
 }
 
 }  // namespace archive

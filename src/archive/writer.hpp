@@ -55,4 +55,7 @@ void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_vie
 void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
                          std::string_view source = {});
 
+// The same record for the columns cut from a framed line.
+void aba_record_cut(Sink& out, std::uint32_t number, const csv::Cuts& cuts);
+
 }  // namespace archive

@@ -42,17 +42,6 @@ std::string_view cut_column(std::string_view line, std::size_t& p) {
   return line.substr(start, stop - start);
 }
 
-// The bytes from b to e, less the spaces at both ends.
-std::string_view trimmed(const char* b, const char* e) {
-  while (e > b && e[-1] == ' ') --e;
-  while (b < e && *b == ' ') ++b;
-  return {b, static_cast<std::size_t>(e - b)};
-}
-
-std::string_view trim_spaces(std::string_view text) {
-  return trimmed(text.data(), text.data() + text.size());
-}
-
 // The bytes of a line that matter to its columns, bit i%64 of word i/64.
 constexpr std::size_t kWords = (kMaxRead + 63) / 64;
 
@@ -93,9 +82,8 @@ Word mark64(const char* bytes) {
   return m;
 }
 
-// Marks a line of at most kMaxRead bytes; false if it holds a zero byte. With
-// `padded`, the 64 bytes after the line may be read.
-bool mark_line(std::string_view line, bool padded, Marks& m) {
+// Marks a framed line; false if it holds a zero byte.
+bool mark_line(std::string_view line, Marks& m) {
   const std::size_t full = line.size() / 64;
   std::uint64_t zero = 0;
   for (std::size_t w = 0; w < full; ++w) {
@@ -105,14 +93,7 @@ bool mark_line(std::string_view line, bool padded, Marks& m) {
     zero |= x.zero;
   }
   if (const std::size_t rest = line.size() % 64; rest != 0) {
-    char copy[64];
-    const char* last = line.data() + 64 * full;
-    if (!padded) {
-      std::memset(copy, 'x', sizeof copy);
-      std::memcpy(copy, last, rest);
-      last = copy;
-    }
-    const Word x = mark64(last);
+    const Word x = mark64(line.data() + 64 * full);  // the frame's padding lies past the line
     const std::uint64_t in_line = (std::uint64_t{1} << rest) - 1;
     m.comma[full] = x.comma & in_line;
     m.quote[full] = x.quote & in_line;
@@ -153,48 +134,6 @@ bool quotes_are_whole_columns(Marks& m, std::size_t len) {
     m.comma[w] = commas;
   }
   return (bad | odd) == 0;
-}
-
-// The column [b, e) of a line of len > 0 bytes whose quotes are whole
-// columns: without its quotes, then trimmed of spaces. Its edge bytes are
-// tested without a branch: a framed line has commas just outside it, and an
-// empty column's edges are commas, so they read as neither quote nor space;
-// otherwise the places read are clamped into the line.
-template <bool Framed>
-[[gnu::always_inline]] inline std::string_view whole_column(const char* s, std::size_t len,
-                                                            std::size_t b, std::size_t e) {
-  const auto first = [&](std::size_t at) { return Framed ? s[at] : s[std::min(at, len - 1)]; };
-  const auto before = [&](std::size_t at) {
-    return Framed ? s[at - 1] : s[std::max(at, std::size_t{1}) - 1];
-  };
-  const bool quoted = (Framed || b < e) && first(b) == '"';
-  b += quoted;
-  e -= quoted;
-  const bool spaced = (Framed || b < e) && ((first(b) == ' ') | (before(e) == ' '));
-  if (spaced) [[unlikely]]
-    return trimmed(s + b, s + e);
-  return {s + b, e - b};
-}
-
-// Splits a line whose quotes are whole columns at its commas outside quotes.
-template <bool Framed>
-std::size_t split_whole_columns(std::string_view rec, const Marks& m,
-                                std::span<std::string_view> flds) {
-  const std::size_t len = rec.size();
-  const std::size_t words = (len + 63) / 64;
-  std::size_t i = 1;
-  std::size_t b = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
-      if (i >= flds.size()) return i - 1;
-      const std::size_t e = 64 * w + static_cast<std::size_t>(std::countr_zero(commas));
-      flds[i++] = whole_column<Framed>(rec.data(), len, b, e);
-      b = e + 1;
-    }
-  }
-  // A last column only if the line does not end just after a comma.
-  if (b < len && i < flds.size()) flds[i++] = whole_column<Framed>(rec.data(), len, b, len);
-  return i - 1;
 }
 
 // The column rules, applied column by column.
@@ -298,26 +237,55 @@ std::string_view keyword(int field) {
   return kKeywords[static_cast<std::size_t>(field)];
 }
 
-namespace {
-
-template <bool Framed>
-std::size_t split_line(std::string_view rec, std::span<std::string_view> flds) {
-  if (rec.size() <= kMaxRead) {
-    Marks m;
-    if (mark_line(rec, Framed, m) && quotes_are_whole_columns(m, rec.size()))
-      return split_whole_columns<Framed>(rec, m, flds);
-  }
-  return split_by_rules(rec, flds);
+std::string_view trim_spaces(std::string_view text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  while (e > b && e[-1] == ' ') --e;
+  while (b < e && *b == ' ') ++b;
+  return {b, static_cast<std::size_t>(e - b)};
 }
 
-}  // namespace
-
-std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {
-  return split_line<false>(rec, flds);
+bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts) {
+  Marks m;
+  if (line.size() > kMaxRead || !mark_line(line, m) || !quotes_are_whole_columns(m, line.size()))
+    return false;
+  cuts.line = line.data();
+  std::size_t n = 0;
+  const std::size_t words = (line.size() + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
+      if (n == max_columns) {
+        cuts.columns = n;
+        return true;
+      }
+      cuts.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(commas)));
+    }
+  }
+  // A last column only if the line does not end just after a comma.
+  const std::size_t last_begins = n == 0 ? 0 : cuts.end[n - 1] + std::size_t{1};
+  if (last_begins < line.size() && n < max_columns) cuts.end[n++] = static_cast<std::uint16_t>(line.size());
+  cuts.columns = n;
+  return true;
 }
 
 std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds) {
-  return split_line<true>(rec, flds);
+  Cuts cuts;
+  if (!cut_whole_columns(rec, flds.empty() ? 0 : flds.size() - 1, cuts)) return split_by_rules(rec, flds);
+  for (std::size_t k = 1; k <= cuts.columns; ++k) flds[k] = column_text(cuts, k);
+  return cuts.columns;
+}
+
+std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {
+  if (rec.size() > kMaxRead) return split_by_rules(rec, flds);
+  // Split a framed copy, then point the columns back into rec.
+  std::array<char, 1 + kMaxRead + kLinePadding> frame;
+  frame[0] = ',';
+  std::memcpy(frame.data() + 1, rec.data(), rec.size());
+  std::memset(frame.data() + 1 + rec.size(), ',', kLinePadding);
+  const std::size_t stored = anal_framed_record({frame.data() + 1, rec.size()}, flds);
+  for (std::size_t k = 1; k <= stored; ++k)
+    flds[k] = {rec.data() + (flds[k].data() - (frame.data() + 1)), flds[k].size()};
+  return stored;
 }
 
 void anal_header(std::string_view rec, ColumnMap& cols) {

@@ -59,13 +59,44 @@ std::string_view keyword(int field);
 // Returns how many columns were stored.
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
 
-// How far a framed line's buffer goes on past the line.
+// A framed line has commas just before and just after it, and its buffer
+// goes on for kLinePadding bytes past its end (the comma included), so that it
+// can be read in whole blocks and a little past any of its columns.
 inline constexpr std::size_t kLinePadding = 64;
 
-// anal_record for a framed line, which is a little faster: the bytes just
-// before and just after it are commas, and its buffer goes on for
-// kLinePadding bytes past its end. The columns are the same.
+// anal_record for a framed line, which is faster. The columns are the same.
 std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds);
+
+// Most lines quote a column only as a whole: each quote opens a column or
+// closes one just before a comma or the end of the line. Such a line's
+// columns lie between its commas outside quotes, and are cut by where they end.
+struct Cuts {
+  const char* line = nullptr;
+  std::size_t columns = 0;
+  std::array<std::uint16_t, kSlotCount> end;  // column k ends at end[k - 1]
+};
+
+// Cuts the first max_columns columns of a framed line (without its line feed),
+// if its quotes are whole columns; otherwise returns false.
+bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts);
+
+// The text without the spaces at both ends.
+std::string_view trim_spaces(std::string_view text);
+
+// Column k (from 1 to cuts.columns): without its quotes, then trimmed of
+// spaces. An empty column's edges are the commas around it, and the frame's
+// commas lie outside the line, so none of the bytes tested is outside the frame.
+[[gnu::always_inline]] inline std::string_view column_text(const Cuts& cuts, std::size_t k) {
+  const char* s = cuts.line;
+  std::size_t b = k == 1 ? 0 : cuts.end[k - 2] + std::size_t{1};
+  std::size_t e = cuts.end[k - 1];
+  const bool quoted = s[b] == '"';
+  b += quoted;
+  e -= quoted;
+  if ((s[b] == ' ') | (s[e - 1] == ' ')) [[unlikely]]
+    return trim_spaces({s + b, e - b});
+  return {s + b, e - b};
+}
 
 // Builds the column map from a header line: contact field k gets the number of
 // the last column whose name is exactly its keyword, or 0 if there is none.
