@@ -1,10 +1,12 @@
 // The fast paths against the plain rules, on many generated inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "archive/writer.hpp"
 #include "csv/columns.hpp"
 #include "reference.hpp"
 
@@ -70,6 +72,7 @@ std::string csv_like_line(std::mt19937& rng) {
 
 TEST(Differential, CsvLikeLinesSplitByTheRules) {
   std::mt19937 rng(23);
+  int cut = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::string line = csv_like_line(rng);
     // The same line framed by commas, with bytes after it that would change
@@ -89,7 +92,20 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
         ASSERT_EQ(framed_flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
       }
     }
+    // The record written from the cuts is the one the rules give.
+    csv::Cuts cuts;
+    if (!csv::cut_whole_columns(in_frame, csv::kContactFields, cuts)) continue;
+    ++cut;
+    csv::Slots flds{};
+    const std::vector<std::string> texts = reference::split(line, csv::kContactFields);
+    for (std::size_t k = 0; k < texts.size(); ++k) flds[k + 1] = texts[k];
+    archive::Sink expected;
+    archive::aba_record(expected, 5, flds, csv::identity_map());
+    archive::Sink out;
+    archive::aba_record_cut(out, 5, cuts);
+    ASSERT_TRUE(std::ranges::equal(archive::bytes(out), archive::bytes(expected))) << line;
   }
+  EXPECT_GT(cut, 10000);  // most lines take the cuts
 }
 
 TEST(Differential, BlockCountAgreesWithTheReads) {
