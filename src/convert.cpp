@@ -11,12 +11,9 @@ void take_header(Conversion& conv, std::string_view read) {
   conv.in_order = conv.cols == csv::identity_map();
 }
 
-void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
-  read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
-  conv.line[0] = ',';
-  std::memcpy(conv.line.data() + 1, read.data(), read.size());
-  conv.line[1 + read.size()] = ',';
-  const std::string_view line(conv.line.data() + 1, read.size());
+namespace {
+
+void convert_line(Conversion& conv, std::string_view line, archive::Sink& out) {
   if (conv.in_order) {
     csv::Cuts cuts;
     if (csv::cut_whole_columns(line, csv::kContactFields, cuts)) {
@@ -26,18 +23,30 @@ void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
   }
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
   const std::size_t filled = csv::anal_framed_record(line, flds);
-  const std::string_view source(conv.line.data(), conv.line.size());
+  const std::string_view source(line.data(), line.size() + csv::kLinePadding);
   if (conv.in_order) {
     archive::aba_record_in_order(out, conv.number++, flds.subspan(1, filled), source);
     return;
   }
   // The slots the line has no column for are empty; like every column, the
-  // empty text points into the copy.
+  // empty text points into the frame.
   const std::string_view empty = line.substr(0, 0);
   flds[0] = empty;
   std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
   archive::aba_record(out, conv.number, flds, conv.cols, source);
   ++conv.number;
+}
+
+}  // namespace
+
+void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
+  read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
+  std::memcpy(conv.line.data() + 1, read.data(), read.size());
+  convert_line(conv, {conv.line.data() + 1, read.size()}, out);
+}
+
+void convert_framed_read(Conversion& conv, std::string_view read, archive::Sink& out) {
+  convert_line(conv, csv::without_line_feed(read.substr(0, csv::kMaxRead)), out);
 }
 
 namespace {

@@ -13,8 +13,7 @@
 struct Conversion {
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
-  // The current line, copied between two commas into a buffer that the
-  // splitter and the writer may read a little past any column of.
+  // A frame for the current line when its own buffer is not one.
   std::array<char, 1 + csv::kMaxRead + csv::kLinePadding> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
   bool in_order = true;                          // cols is the identity
@@ -26,6 +25,9 @@ void take_header(Conversion& conv, std::string_view read);
 
 // Writes the record for one read of the input.
 void convert_read(Conversion& conv, std::string_view read, archive::Sink& out);
+// The same for a read that lies in a frame (see csv::kLinePadding), without
+// copying it first.
+void convert_framed_read(Conversion& conv, std::string_view read, archive::Sink& out);
 
 struct Options {
   bool header = false;

@@ -79,7 +79,10 @@ struct Input {
   const char* path = nullptr;
   int fd = -1;
   struct stat st {};
-  std::vector<char> buf = std::vector<char>(kInputBuffer);
+  // Reads are converted where they lie: the buffer frames its data with a
+  // byte before it and a line's padding after it.
+  std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
+  char* data() { return frame.data() + 1; }
   std::size_t beg = 0;
   std::size_t end = 0;
   bool eof = false;
@@ -100,12 +103,12 @@ void reopen_input(Input& in) {
 
 // Moves the unread bytes to the front and reads more after them.
 void refill(Input& in) {
-  std::memmove(in.buf.data(), in.buf.data() + in.beg, in.end - in.beg);
+  std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
   in.end -= in.beg;
   in.beg = 0;
   ssize_t got;
   do {
-    got = ::read(in.fd, in.buf.data() + in.end, in.buf.size() - in.end);
+    got = ::read(in.fd, in.data() + in.end, kInputBuffer - in.end);
   } while (got < 0 && errno == EINTR);
   if (got < 0) die("can't read input file ", in.path);
   if (got == 0) in.eof = true;
@@ -115,7 +118,7 @@ void refill(Input& in) {
 // The next read of the input, or nothing at its end.
 std::optional<std::string_view> next_read(Input& in) {
   for (;;) {
-    const std::string_view pending(in.buf.data() + in.beg, in.end - in.beg);
+    const std::string_view pending(in.data() + in.beg, in.end - in.beg);
     const std::size_t n = csv::read_length(pending, in.eof);
     if (n != 0) {
       in.beg += n;
@@ -130,7 +133,7 @@ std::optional<std::string_view> next_read(Input& in) {
 std::uint64_t count_reads(Input& in) {
   csv::ReadCounter counter;
   for (;;) {
-    csv::count_reads(counter, {in.buf.data() + in.beg, in.end - in.beg});
+    csv::count_reads(counter, {in.data() + in.beg, in.end - in.beg});
     in.beg = in.end;
     if (in.eof || counter.reads > archive::kMaxRecords) break;
     refill(in);
@@ -202,7 +205,7 @@ int convert_files(const Args& args) {
   std::uint64_t converted = 0;
   while (const std::optional<std::string_view> read = next_read(in)) {
     if (++converted > lines) die("input file ", in.path, " changed during conversion");
-    convert_read(conv, *read, out.sink);
+    convert_framed_read(conv, *read, out.sink);
     if (out.sink.size >= kDrainAt) drain(out);
   }
   if (converted != lines) die("input file ", in.path, " changed during conversion");

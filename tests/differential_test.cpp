@@ -75,9 +75,10 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
   int cut = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::string line = csv_like_line(rng);
-    // The same line framed by commas, with bytes after it that would change
-    // its columns if they were taken for part of it.
-    const std::string framed = "," + line + "," + std::string(csv::kLinePadding - 1, "\",\0 "[i % 4]);
+    // The same line in a frame of bytes that would change its columns if
+    // they were taken for part of it.
+    const char edge = "\",\0 "[i % 4];
+    const std::string framed = edge + line + std::string(csv::kLinePadding, edge);
     const std::string_view in_frame(framed.data() + 1, line.size());
     for (std::size_t width : {std::size_t{21}, csv::kSlotCount}) {
       const std::vector<std::string> expected = reference::split(line, width - 1);

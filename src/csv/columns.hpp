@@ -59,9 +59,9 @@ std::string_view keyword(int field);
 // Returns how many columns were stored.
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
 
-// A framed line has commas just before and just after it, and its buffer
-// goes on for kLinePadding bytes past its end (the comma included), so that it
-// can be read in whole blocks and a little past any of its columns.
+// A framed line lies in a buffer that may be read one byte before it and
+// kLinePadding bytes past its end, whatever those bytes are: it is then read
+// in whole blocks and a little past any of its columns.
 inline constexpr std::size_t kLinePadding = 64;
 
 // anal_record for a framed line, which is faster. The columns are the same.
@@ -84,8 +84,10 @@ bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cut
 std::string_view trim_spaces(std::string_view text);
 
 // Column k (from 1 to cuts.columns): without its quotes, then trimmed of
-// spaces. An empty column's edges are the commas around it, and the frame's
-// commas lie outside the line, so none of the bytes tested is outside the frame.
+// spaces. The edge bytes are tested without a branch for an empty column:
+// its first "byte" is the comma after it, which is neither quote nor space;
+// its last is the byte before it, in the frame, and if that is a space the
+// trimming of an empty text costs a little and changes nothing.
 [[gnu::always_inline]] inline std::string_view column_text(const Cuts& cuts, std::size_t k) {
   const char* s = cuts.line;
   std::size_t b = k == 1 ? 0 : cuts.end[k - 2] + std::size_t{1};
