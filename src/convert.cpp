@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <vector>
 
 void take_header(Conversion& conv, std::string_view read) {
   csv::anal_header(csv::without_line_feed(read), conv.cols);
@@ -13,14 +14,8 @@ void take_header(Conversion& conv, std::string_view read) {
 
 namespace {
 
-void convert_line(Conversion& conv, std::string_view line, archive::Sink& out) {
-  if (conv.in_order) {
-    csv::Cuts cuts;
-    if (csv::cut_whole_columns(line, csv::kContactFields, cuts)) {
-      archive::aba_record_cut(out, conv.number++, cuts);
-      return;
-    }
-  }
+// The record of a line through the slots: any column map, any line.
+void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& out) {
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
   const std::size_t filled = csv::anal_framed_record(line, flds);
   const std::string_view source(line.data(), line.size() + csv::kLinePadding);
@@ -39,14 +34,21 @@ void convert_line(Conversion& conv, std::string_view line, archive::Sink& out) {
 
 }  // namespace
 
-void convert_read(Conversion& conv, std::string_view read, archive::Sink& out) {
-  read = csv::without_line_feed(read.substr(0, csv::kMaxRead));
-  std::memcpy(conv.line.data() + 1, read.data(), read.size());
-  convert_line(conv, {conv.line.data() + 1, read.size()}, out);
-}
-
-void convert_framed_read(Conversion& conv, std::string_view read, archive::Sink& out) {
-  convert_line(conv, csv::without_line_feed(read.substr(0, csv::kMaxRead)), out);
+std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
+                              archive::Sink& out) {
+  if (!conv.in_order) {
+    const std::size_t length = csv::read_length(pending, eof);
+    if (length != 0) convert_by_slots(conv, csv::without_line_feed(pending.substr(0, length)), out);
+    return length;
+  }
+  csv::Cuts cuts;
+  const csv::NextRead next = csv::cut_next_read(pending, eof, csv::kContactFields, cuts);
+  if (next.length == 0) return 0;
+  if (next.cut)
+    archive::aba_record_cut(out, conv.number++, cuts);
+  else
+    convert_by_slots(conv, next.line, out);
+  return next.length;
 }
 
 namespace {
@@ -74,6 +76,10 @@ Outcome convert_memory(std::string_view input, const Options& opts, archive::Sin
   if (lines > archive::kMaxRecords) return Outcome::TooManyLines;
   archive::aba_long(out, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
 
-  while (!input.empty()) convert_read(conv, next_read(input), out);
+  // The reads are converted in a frame, as a file run converts them.
+  std::vector<char> frame(1 + input.size() + csv::kLinePadding);
+  std::memcpy(frame.data() + 1, input.data(), input.size());
+  std::string_view pending(frame.data() + 1, input.size());
+  while (const std::size_t length = convert_next_read(conv, pending, true, out)) pending.remove_prefix(length);
   return Outcome::Converted;
 }

@@ -13,8 +13,6 @@
 struct Conversion {
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
-  // A frame for the current line when its own buffer is not one.
-  std::array<char, 1 + csv::kMaxRead + csv::kLinePadding> line{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
   bool in_order = true;                          // cols is the identity
   std::uint32_t number = 1;                      // of the next record
@@ -23,11 +21,11 @@ struct Conversion {
 // Takes a header read: its column names replace the column map.
 void take_header(Conversion& conv, std::string_view read);
 
-// Writes the record for one read of the input.
-void convert_read(Conversion& conv, std::string_view read, archive::Sink& out);
-// The same for a read that lies in a frame (see csv::kLinePadding), without
-// copying it first.
-void convert_framed_read(Conversion& conv, std::string_view read, archive::Sink& out);
+// Converts the read at the front of `pending`, which lies in a frame (see
+// csv::kLinePadding), and returns its length; 0 if `pending` holds no
+// complete read, which at the end of the input (`eof`) means it is empty.
+std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
+                              archive::Sink& out);
 
 struct Options {
   bool header = false;

@@ -203,9 +203,16 @@ int convert_files(const Args& args) {
   archive::aba_long(out.sink, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
 
   std::uint64_t converted = 0;
-  while (const std::optional<std::string_view> read = next_read(in)) {
+  for (;;) {
+    const std::size_t length =
+        convert_next_read(conv, {in.data() + in.beg, in.end - in.beg}, in.eof, out.sink);
+    if (length == 0) {
+      if (in.eof) break;
+      refill(in);
+      continue;
+    }
+    in.beg += length;
     if (++converted > lines) die("input file ", in.path, " changed during conversion");
-    convert_framed_read(conv, *read, out.sink);
     if (out.sink.size >= kDrainAt) drain(out);
   }
   if (converted != lines) die("input file ", in.path, " changed during conversion");

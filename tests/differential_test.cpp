@@ -109,6 +109,49 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
   EXPECT_GT(cut, 10000);  // most lines take the cuts
 }
 
+TEST(Differential, NextReadIsFoundAndCutAsTheRulesSay) {
+  // Lists of CSV-like lines, some of them past the read limit, some with a
+  // carriage return, some without a final line feed; each read found at the
+  // front of the rest of the list, as the conversion finds them.
+  std::mt19937 rng(31);
+  for (int i = 0; i < 300; ++i) {
+    std::string input;
+    for (int n = 0; n < 40; ++n) {
+      std::string line = csv_like_line(rng);
+      if (n % 7 == 3) line += std::string(1100, 'x');
+      if (n % 7 == 5) line.resize(1018 + static_cast<std::size_t>(i + n) % 8, ',');  // about the limit
+      if (n % 5 == 1) line += '\r';
+      input += line + (n < 39 || i % 2 ? "\n" : "");
+    }
+    // Line feeds in the padding must not end the last read.
+    const std::string frame = " " + input + std::string(csv::kLinePadding, i % 2 ? '"' : '\n');
+    std::string_view pending(frame.data() + 1, input.size());
+    for (const std::string& read : reference::reads(input)) {
+      // Short of the read's end, the front is no read yet unless input ends.
+      csv::Cuts cuts;
+      if (read.back() == '\n' && read.size() > 1) {
+        ASSERT_EQ(csv::cut_next_read(pending.substr(0, read.size() - 1), false, 20, cuts).length, 0u);
+      }
+      const csv::NextRead next = csv::cut_next_read(pending, true, csv::kContactFields, cuts);
+      ASSERT_EQ(next.length, read.size()) << "list " << i;
+      const std::string line = reference::without_line_feed(read);
+      ASSERT_EQ(next.line, line);
+      if (next.cut) {
+        const std::vector<std::string> expected = reference::split(line, csv::kContactFields);
+        ASSERT_EQ(cuts.columns, expected.size()) << line;
+        for (std::size_t k = 1; k <= cuts.columns; ++k)
+          ASSERT_EQ(csv::column_text(cuts, k), expected[k - 1]) << line << "\ncolumn " << k;
+      } else {
+        csv::Cuts unused;
+        ASSERT_FALSE(csv::cut_whole_columns(line, csv::kContactFields, unused)) << line;
+      }
+      pending.remove_prefix(next.length);
+    }
+    csv::Cuts cuts;
+    EXPECT_EQ(csv::cut_next_read(pending, true, csv::kContactFields, cuts).length, 0u);
+  }
+}
+
 TEST(Differential, BlockCountAgreesWithTheReads) {
   std::mt19937 rng(11);
   for (int i = 0; i < 3000; ++i) {

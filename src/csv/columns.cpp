@@ -48,20 +48,23 @@ constexpr std::size_t kWords = (kMaxRead + 63) / 64;
 struct Marks {
   std::array<std::uint64_t, kWords> comma;
   std::array<std::uint64_t, kWords> quote;
+  std::array<std::uint64_t, kWords> zero;
 };
 
 struct Word {
   std::uint64_t comma = 0;
   std::uint64_t quote = 0;
   std::uint64_t zero = 0;
+  std::uint64_t line_feed = 0;
 };
 
-Word mark64(const char* bytes) {
+[[gnu::always_inline]] inline Word mark64(const char* bytes) {
   Word m;
 #if defined(CSVBOOK_SSE2)
   const __m128i comma = _mm_set1_epi8(',');
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i zero = _mm_setzero_si128();
+  const __m128i line_feed = _mm_set1_epi8('\n');
   const auto bits = [](__m128i eq, int block) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * block);
   };
@@ -70,6 +73,7 @@ Word mark64(const char* bytes) {
     m.comma |= bits(_mm_cmpeq_epi8(v, comma), b);
     m.quote |= bits(_mm_cmpeq_epi8(v, quote), b);
     m.zero |= bits(_mm_cmpeq_epi8(v, zero), b);
+    m.line_feed |= bits(_mm_cmpeq_epi8(v, line_feed), b);
   }
 #else
   for (unsigned i = 0; i < 64; ++i) {
@@ -77,29 +81,38 @@ Word mark64(const char* bytes) {
     if (bytes[i] == ',') m.comma |= bit;
     if (bytes[i] == '"') m.quote |= bit;
     if (bytes[i] == '\0') m.zero |= bit;
+    if (bytes[i] == '\n') m.line_feed |= bit;
   }
 #endif
   return m;
 }
 
+void keep(Marks& m, std::size_t w, const Word& x) {
+  m.comma[w] = x.comma;
+  m.quote[w] = x.quote;
+  m.zero[w] = x.zero;
+}
+
+// Clears the marks of the bytes past a line of len bytes, whose words are
+// marked; false if the line holds a zero byte.
+bool end_line(Marks& m, std::size_t len) {
+  const std::size_t words = (len + 63) / 64;
+  if (len % 64 != 0) {
+    const std::uint64_t in_line = (std::uint64_t{1} << (len % 64)) - 1;
+    m.comma[words - 1] &= in_line;
+    m.quote[words - 1] &= in_line;
+    m.zero[words - 1] &= in_line;
+  }
+  std::uint64_t zero = 0;
+  for (std::size_t w = 0; w < words; ++w) zero |= m.zero[w];
+  return zero == 0;
+}
+
 // Marks a framed line; false if it holds a zero byte.
 bool mark_line(std::string_view line, Marks& m) {
-  const std::size_t full = line.size() / 64;
-  std::uint64_t zero = 0;
-  for (std::size_t w = 0; w < full; ++w) {
-    const Word x = mark64(line.data() + 64 * w);
-    m.comma[w] = x.comma;
-    m.quote[w] = x.quote;
-    zero |= x.zero;
-  }
-  if (const std::size_t rest = line.size() % 64; rest != 0) {
-    const Word x = mark64(line.data() + 64 * full);  // the frame's padding lies past the line
-    const std::uint64_t in_line = (std::uint64_t{1} << rest) - 1;
-    m.comma[full] = x.comma & in_line;
-    m.quote[full] = x.quote & in_line;
-    zero |= x.zero & in_line;
-  }
-  return zero == 0;
+  const std::size_t words = (line.size() + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) keep(m, w, mark64(line.data() + 64 * w));
+  return end_line(m, line.size());
 }
 
 // Bit i: whether an odd number of the bits 0..i of x are set.
@@ -113,7 +126,7 @@ std::uint64_t prefix_parity(std::uint64_t x) {
 // between the commas outside the quotes, as in common CSV, and the rules of
 // cut_column give the same columns. Keeps in m.comma only the commas outside
 // quotes; false for any other line.
-bool quotes_are_whole_columns(Marks& m, std::size_t len) {
+[[gnu::always_inline]] inline bool quotes_are_whole_columns(Marks& m, std::size_t len) {
   const std::size_t words = (len + 63) / 64;
   std::uint64_t odd = 0;          // all ones while a quote is open
   std::uint64_t start_carry = 1;  // a column starts at position 0
@@ -245,10 +258,10 @@ std::string_view trim_spaces(std::string_view text) {
   return {b, static_cast<std::size_t>(e - b)};
 }
 
-bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts) {
-  Marks m;
-  if (line.size() > kMaxRead || !mark_line(line, m) || !quotes_are_whole_columns(m, line.size()))
-    return false;
+namespace {
+
+// The ends of the columns of a marked line whose quotes are whole columns.
+void cut_marked(std::string_view line, const Marks& m, std::size_t max_columns, Cuts& cuts) {
   cuts.line = line.data();
   std::size_t n = 0;
   const std::size_t words = (line.size() + 63) / 64;
@@ -256,7 +269,7 @@ bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cut
     for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
       if (n == max_columns) {
         cuts.columns = n;
-        return true;
+        return;
       }
       cuts.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(commas)));
     }
@@ -265,7 +278,41 @@ bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cut
   const std::size_t last_begins = n == 0 ? 0 : cuts.end[n - 1] + std::size_t{1};
   if (last_begins < line.size() && n < max_columns) cuts.end[n++] = static_cast<std::uint16_t>(line.size());
   cuts.columns = n;
+}
+
+}  // namespace
+
+bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts) {
+  Marks m;
+  if (line.size() > kMaxRead || !mark_line(line, m) || !quotes_are_whole_columns(m, line.size()))
+    return false;
+  cut_marked(line, m, max_columns, cuts);
   return true;
+}
+
+NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts) {
+  // The words are marked up to the one that holds the read's line feed, as
+  // read_length would find it.
+  const std::size_t limit = std::min(pending.size(), kMaxRead);
+  Marks m;
+  std::size_t line_feed = limit;
+  for (std::size_t w = 0; 64 * w < limit; ++w) {
+    const Word x = mark64(pending.data() + 64 * w);
+    keep(m, w, x);
+    if (x.line_feed != 0) {  // one at or past the limit ends no read
+      line_feed = 64 * w + static_cast<std::size_t>(std::countr_zero(x.line_feed));
+      break;
+    }
+  }
+  NextRead next;
+  if (line_feed < limit) next.length = line_feed + 1;
+  else if (pending.size() >= kMaxRead) next.length = kMaxRead;
+  else if (eof) next.length = pending.size();
+  if (next.length == 0) return next;
+  next.line = pending.substr(0, line_feed < limit ? line_feed : next.length);
+  next.cut = end_line(m, next.line.size()) && quotes_are_whole_columns(m, next.line.size());
+  if (next.cut) cut_marked(next.line, m, max_columns, cuts);
+  return next;
 }
 
 std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds) {

@@ -80,6 +80,15 @@ struct Cuts {
 // if its quotes are whole columns; otherwise returns false.
 bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts);
 
+// The read at the front of a framed stretch of input (see kLinePadding), found
+// and, if its quotes are whole columns, cut in one pass over its bytes.
+struct NextRead {
+  std::size_t length = 0;  // as read_length gives it: 0 if there is no read yet
+  std::string_view line;   // the read without its line feed
+  bool cut = false;        // the line's columns are in the cuts
+};
+NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts);
+
 // The text without the spaces at both ends.
 std::string_view trim_spaces(std::string_view text);
 
