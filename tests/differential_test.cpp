@@ -143,7 +143,7 @@ TEST(Differential, NextReadIsFoundAndCutAsTheRulesSay) {
           ASSERT_EQ(csv::column_text(cuts, k), expected[k - 1]) << line << "\ncolumn " << k;
       } else {
         csv::Cuts unused;
-        ASSERT_FALSE(csv::cut_whole_columns(line, csv::kContactFields, unused)) << line;
+        ASSERT_FALSE(csv::cut_whole_columns(next.line, csv::kContactFields, unused)) << line;
       }
       pending.remove_prefix(next.length);
     }
