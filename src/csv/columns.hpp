@@ -99,12 +99,13 @@ std::string_view trim_spaces(std::string_view text);
 // trimming of an empty text costs a little and changes nothing.
 [[gnu::always_inline]] inline std::string_view column_text(const Cuts& cuts, std::size_t k) {
   const char* s = cuts.line;
+  const char* before = s - 1;  // in the frame; before[e] is the byte before e, also for e = 0
   std::size_t b = k == 1 ? 0 : cuts.end[k - 2] + std::size_t{1};
   std::size_t e = cuts.end[k - 1];
   const bool quoted = s[b] == '"';
   b += quoted;
   e -= quoted;
-  if ((s[b] == ' ') | (s[e - 1] == ' ')) [[unlikely]]
+  if ((s[b] == ' ') | (before[e] == ' ')) [[unlikely]]
     return trim_spaces({s + b, e - b});
   return {s + b, e - b};
 }
