@@ -162,8 +162,7 @@ void open_output(Output& out) {
   out.sink.buf.resize(kDrainAt + 64 * 1024);
 }
 
-void drain(Output& out) {
-  const std::span<const std::uint8_t> data = archive::bytes(out.sink);
+void write_out(Output& out, std::span<const std::uint8_t> data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = ::write(out.fd, data.data() + done, data.size() - done);
@@ -171,11 +170,17 @@ void drain(Output& out) {
     if (put <= 0) die("can't write output file ", out.path);
     done += static_cast<std::size_t>(put);
   }
-  archive::clear(out.sink);
+}
+
+// Writes kDrainAt bytes and keeps the rest: every write then covers whole
+// pages of the file, which the kernel takes in faster.
+void drain(Output& out) {
+  write_out(out, archive::bytes(out.sink).first(kDrainAt));
+  archive::drop_front(out.sink, kDrainAt);
 }
 
 void close_output(Output& out) {
-  drain(out);
+  write_out(out, archive::bytes(out.sink));
   if (::close(out.fd) != 0) die("can't write output file ", out.path);
 }
 

@@ -67,6 +67,16 @@ TEST(Encoders, BytesAreCopiedUnchanged) {
   EXPECT_EQ(written([&](Sink& s) { archive::aba_cstr(s, text); }), hex("06") + text);
 }
 
+TEST(Sink, DroppingTheFrontKeepsTheRestInOrder) {
+  Sink out;
+  for (std::uint8_t b = 0; b < 10; ++b) archive::aba_char(out, b);
+  archive::drop_front(out, 7);
+  archive::aba_char(out, 0xAA);
+  EXPECT_EQ(written([&](Sink& s) { s = out; }), hex("07 08 09 AA"));
+  archive::drop_front(out, 4);
+  EXPECT_EQ(archive::bytes(out).size(), 0u);
+}
+
 std::string header_with(const std::string& category_strings) {
   return hex("00 01 42 41 12") + "C:\\PalmAddress.aba" + hex("32") +
          "Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n" +

@@ -406,6 +406,11 @@ std::span<const std::uint8_t> bytes(const Sink& out) { return {out.buf.data(), o
 
 void clear(Sink& out) { out.size = 0; }
 
+void drop_front(Sink& out, std::size_t n) {
+  std::memmove(out.buf.data(), out.buf.data() + n, out.size - n);
+  out.size -= n;
+}
+
 void aba_char(Sink& out, std::uint8_t chr) { put_char(grow(out, 1), chr); }
 void aba_shrt(Sink& out, std::uint32_t val) { put_shrt(grow(out, 2), val); }
 void aba_long(Sink& out, std::uint32_t val) { put_long(grow(out, 4), val); }

@@ -24,6 +24,8 @@ struct Sink {
 std::uint8_t* grow(Sink& out, std::size_t n);
 std::span<const std::uint8_t> bytes(const Sink& out);
 void clear(Sink& out);
+// Drops the first n bytes, n at most out.size.
+void drop_front(Sink& out, std::size_t n);
 
 inline constexpr std::uint32_t kFieldsPerRecord = 30;
 
