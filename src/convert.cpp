@@ -14,10 +14,12 @@ void take_header(Conversion& conv, std::string_view read) {
 
 namespace {
 
-// The record of a line through the slots: any column map, any line.
-void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& out) {
+// The record of a line through the slots: any column map, any line. The
+// line's columns are taken from `cuts` if it was cut.
+void convert_by_slots(Conversion& conv, std::string_view line, const csv::Cuts* cuts,
+                      archive::Sink& out) {
   const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
-  const std::size_t filled = csv::anal_framed_record(line, flds);
+  const std::size_t filled = cuts ? csv::store_columns(*cuts, flds) : csv::anal_framed_record(line, flds);
   const std::string_view source(line.data(), line.size() + csv::kLinePadding);
   if (conv.in_order) {
     archive::aba_record_in_order(out, conv.number++, flds.subspan(1, filled), source);
@@ -36,18 +38,13 @@ void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& ou
 
 std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
                               archive::Sink& out) {
-  if (!conv.in_order) {
-    const std::size_t length = csv::read_length(pending, eof);
-    if (length != 0) convert_by_slots(conv, csv::without_line_feed(pending.substr(0, length)), out);
-    return length;
-  }
   csv::Cuts cuts;
-  const csv::NextRead next = csv::cut_next_read(pending, eof, csv::kContactFields, cuts);
+  const csv::NextRead next = csv::cut_next_read(pending, eof, conv.width - 1, cuts);
   if (next.length == 0) return 0;
-  if (next.cut)
+  if (next.cut && conv.in_order)
     archive::aba_record_cut(out, conv.number++, cuts);
   else
-    convert_by_slots(conv, next.line, out);
+    convert_by_slots(conv, next.line, next.cut ? &cuts : nullptr, out);
   return next.length;
 }
 

@@ -2,7 +2,6 @@
 // run and by the whole conversion of a list held in memory.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>

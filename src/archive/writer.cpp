@@ -128,15 +128,18 @@ Readable readable_part(std::string_view buffer) {
   return {reinterpret_cast<std::uintptr_t>(buffer.data()), buffer.size() - kOverRead};
 }
 
+// A text shorter than kOverRead whose buffer goes on for kOverRead bytes.
+[[gnu::always_inline]] inline std::uint8_t* put_short_text(std::uint8_t* p, std::string_view str) {
+  *p = static_cast<std::uint8_t>(str.size());
+  std::memcpy(p + 1, str.data(), kOverRead);
+  return p + 1 + str.size();
+}
+
 [[gnu::always_inline]] inline std::uint8_t* put_record_text(std::uint8_t* p, std::string_view str,
                                                             Readable readable) {
   const auto at = reinterpret_cast<std::uintptr_t>(str.data());
   // One test: a text before the buffer wraps around to far past it.
-  if ((str.size() < kOverRead) & (at - readable.begin <= readable.span)) {
-    *p = static_cast<std::uint8_t>(str.size());
-    std::memcpy(p + 1, str.data(), kOverRead);
-    return p + 1 + str.size();
-  }
+  if ((str.size() < kOverRead) & (at - readable.begin <= readable.span)) return put_short_text(p, str);
   return put_cstr(p, str);
 }
 
@@ -349,12 +352,7 @@ struct CutTexts {
   Cursor room(Sink&, Cursor c, std::size_t) const { return c; }
   [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
     static_assert(kOverRead <= csv::kLinePadding);
-    if (text.size() < kOverRead) {
-      *p = static_cast<std::uint8_t>(text.size());
-      std::memcpy(p + 1, text.data(), kOverRead);
-      return p + 1 + text.size();
-    }
-    return put_cstr(p, text);
+    return text.size() < kOverRead ? put_short_text(p, text) : put_cstr(p, text);
   }
   // All texts lie before the end of the last column.
   std::size_t text_bound() const { return cuts.columns == 0 ? 0 : cuts.end[cuts.columns - 1]; }
@@ -450,10 +448,6 @@ void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_vie
   put_long(out.buf.data() + record_at + kTemplate.number_at, number);
   out.size = static_cast<std::size_t>(c.p - out.buf.data()) + tail;
 }
-
-}  // namespace archive
-
-namespace archive {
 
 void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
                          std::string_view source) {

@@ -315,11 +315,15 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
   return next;
 }
 
+std::size_t store_columns(const Cuts& cuts, std::span<std::string_view> flds) {
+  for (std::size_t k = 1; k <= cuts.columns; ++k) flds[k] = column_text(cuts, k);
+  return cuts.columns;
+}
+
 std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds) {
   Cuts cuts;
   if (!cut_whole_columns(rec, flds.empty() ? 0 : flds.size() - 1, cuts)) return split_by_rules(rec, flds);
-  for (std::size_t k = 1; k <= cuts.columns; ++k) flds[k] = column_text(cuts, k);
-  return cuts.columns;
+  return store_columns(cuts, flds);
 }
 
 std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {

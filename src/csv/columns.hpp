@@ -80,6 +80,10 @@ struct Cuts {
 // if its quotes are whole columns; otherwise returns false.
 bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts);
 
+// Stores the columns cut as anal_record would: column k in flds[k], for
+// cuts.columns below flds.size(). Returns how many were stored.
+std::size_t store_columns(const Cuts& cuts, std::span<std::string_view> flds);
+
 // The read at the front of a framed stretch of input (see kLinePadding), found
 // and, if its quotes are whole columns, cut in one pass over its bytes.
 struct NextRead {
