@@ -1,5 +1,7 @@
 #include "convert.hpp"
 
+#include "archive/record.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -7,31 +9,72 @@
 #include <vector>
 
 void take_header(Conversion& conv, std::string_view read) {
-  csv::anal_header(csv::without_line_feed(read), conv.cols);
+  csv::anal_header(csv::without_line_feed(read), conv.cols, conv.sep);
   conv.width = csv::slots_needed(conv.cols);
   conv.in_order = conv.cols == csv::identity_map();
 }
 
 namespace {
 
-// The record of a line through the slots: any column map, any line. The
-// line's columns are taken from `cuts` if it was cut.
-void convert_by_slots(Conversion& conv, std::string_view line, const csv::Cuts* cuts,
-                      archive::Sink& out) {
-  const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
-  const std::size_t filled = cuts ? csv::store_columns(*cuts, flds) : csv::anal_framed_record(line, flds);
-  const std::string_view source(line.data(), line.size() + csv::kLinePadding);
-  if (conv.in_order) {
-    archive::aba_record_in_order(out, conv.number++, flds.subspan(1, filled), source);
-    return;
+// The texts of a record as cut from a framed line. They lie within the line,
+// so the record's room is the line's length, and the frame's padding allows
+// a fixed-size copy of every short one. In plain order, column k feeds field
+// k and the record ends with the line's columns; otherwise the map says
+// which column feeds each field.
+template <bool InOrder>
+struct CutTexts {
+  const csv::Cuts& cuts;
+  const csv::ColumnMap& cols;
+
+  std::size_t count() const { return InOrder ? cuts.columns : std::size_t{csv::kContactFields}; }
+  template <std::size_t K>
+  [[gnu::always_inline]] std::string_view text() const {
+    if constexpr (InOrder) {
+      return csv::column_text(cuts, K);
+    } else {
+      // A field whose column the line lacks is empty; like every column, the
+      // empty text points into the line's frame.
+      const auto column = static_cast<std::size_t>(cols[K]);
+      return column - 1 < cuts.columns ? csv::column_text(cuts, column) : std::string_view(cuts.line, 0);
+    }
   }
+  [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
+    using namespace archive::detail;
+    static_assert(kOverRead <= csv::kLinePadding);
+    return text.size() < kOverRead ? put_short_text(p, text) : put_cstr(p, text);
+  }
+};
+
+void put_cut_record(archive::Sink& out, std::uint32_t number, std::string_view line,
+                    const csv::Cuts& cuts, const csv::ColumnMap& cols, bool in_order) {
+  // With a map, one column may feed several fields.
+  if (in_order)
+    archive::detail::put_record(out, number, CutTexts<true>{cuts, cols}, line.size());
+  else
+    archive::detail::put_record(out, number, CutTexts<false>{cuts, cols},
+                                line.size() * csv::kContactFields);
+}
+
+}  // namespace
+
+void record_from_cuts(archive::Sink& out, std::uint32_t number, std::string_view line,
+                      const csv::Cuts& cuts, const csv::ColumnMap& cols) {
+  put_cut_record(out, number, line, cuts, cols, cols == csv::identity_map());
+}
+
+namespace {
+
+// The record of a line that could not be cut: split by the rules into the
+// slots, then written through the column map.
+void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& out) {
+  const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
+  const std::size_t filled = csv::anal_framed_record(line, flds, conv.sep);
   // The slots the line has no column for are empty; like every column, the
   // empty text points into the frame.
   const std::string_view empty = line.substr(0, 0);
   flds[0] = empty;
   std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
-  archive::aba_record(out, conv.number, flds, conv.cols, source);
-  ++conv.number;
+  archive::aba_record(out, conv.number, flds, conv.cols, {line.data(), line.size() + csv::kLinePadding});
 }
 
 }  // namespace
@@ -39,12 +82,13 @@ void convert_by_slots(Conversion& conv, std::string_view line, const csv::Cuts* 
 std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
                               archive::Sink& out) {
   csv::Cuts cuts;
-  const csv::NextRead next = csv::cut_next_read(pending, eof, conv.width - 1, cuts);
+  const csv::NextRead next = csv::cut_next_read(pending, eof, conv.width - 1, cuts, conv.sep);
   if (next.length == 0) return 0;
-  if (next.cut && conv.in_order)
-    archive::aba_record_cut(out, conv.number++, cuts);
+  if (next.cut)
+    put_cut_record(out, conv.number, next.line, cuts, conv.cols, conv.in_order);
   else
-    convert_by_slots(conv, next.line, next.cut ? &cuts : nullptr, out);
+    convert_by_slots(conv, next.line, out);
+  ++conv.number;
   return next.length;
 }
 

@@ -10,6 +10,7 @@
 #include "csv/columns.hpp"
 
 struct Conversion {
+  char sep = ',';
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
@@ -19,6 +20,10 @@ struct Conversion {
 
 // Takes a header read: its column names replace the column map.
 void take_header(Conversion& conv, std::string_view read);
+
+// The record of a framed line's cut columns, through the column map.
+void record_from_cuts(archive::Sink& out, std::uint32_t number, std::string_view line,
+                      const csv::Cuts& cuts, const csv::ColumnMap& cols);
 
 // Converts the read at the front of `pending`, which lies in a frame (see
 // csv::kLinePadding), and returns its length; 0 if `pending` holds no

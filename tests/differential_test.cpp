@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "convert.hpp"
 #include "csv/columns.hpp"
 #include "reference.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -97,14 +99,11 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
     csv::Cuts cuts;
     if (!csv::cut_whole_columns(in_frame, csv::kContactFields, cuts)) continue;
     ++cut;
-    csv::Slots flds{};
-    const std::vector<std::string> texts = reference::split(line, csv::kContactFields);
-    for (std::size_t k = 0; k < texts.size(); ++k) flds[k + 1] = texts[k];
-    archive::Sink expected;
-    archive::aba_record(expected, 5, flds, csv::identity_map());
+    reference::Archive expected;
+    reference::record(expected, 5, reference::split(line, csv::kContactFields), reference::identity());
     archive::Sink out;
-    archive::aba_record_cut(out, 5, cuts);
-    ASSERT_TRUE(std::ranges::equal(archive::bytes(out), archive::bytes(expected))) << line;
+    record_from_cuts(out, 5, in_frame, cuts, csv::identity_map());
+    ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes))) << line;
   }
   EXPECT_GT(cut, 10000);  // most lines take the cuts
 }

@@ -29,7 +29,7 @@ inline std::vector<std::string> reads(std::string_view input) {
 // The columns of a line (without its line feed), at most `max_columns` of
 // them; data columns are trimmed of spaces, header names are not.
 inline std::vector<std::string> split(std::string_view rec, std::size_t max_columns,
-                                      bool trim = true) {
+                                      bool trim = true, char sep = ',') {
   std::size_t len = 0;
   while (len < rec.size() && rec[len] != '\0') ++len;
   std::vector<std::string> cols;
@@ -40,7 +40,7 @@ inline std::vector<std::string> split(std::string_view rec, std::size_t max_colu
       inStr = true;
       ++p;
     }
-    const char term = inStr ? '"' : ',';
+    const char term = inStr ? '"' : sep;
     std::string col;
     while (p < len && rec[p] != term) col += rec[p++];
     p += inStr ? 2 : 1;
@@ -95,24 +95,58 @@ inline const std::vector<std::string>& keywords() {
 }
 
 // Entry k: the column (from 1) that feeds contact field k, or 0.
-inline std::vector<int> column_map(const std::string* header_read) {
+inline std::vector<int> column_map(const std::string* header_read, char sep = ',') {
   std::vector<int> cols(21);
   for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = header_read ? 0 : k;
   if (!header_read) return cols;
-  const std::vector<std::string> names = split(without_line_feed(*header_read), 100000, false);
+  const std::vector<std::string> names = split(without_line_feed(*header_read), 100000, false, sep);
   for (std::size_t c = 0; c < names.size(); ++c)
     for (std::size_t k = 0; k < 20; ++k)
       if (names[c] == keywords()[k]) cols[k + 1] = static_cast<int>(c + 1);
   return cols;
 }
 
-// The whole archive for an input, or "" where header mode finds it empty.
-inline std::string archive(std::string_view input, bool header, const std::string* category) {
-  std::vector<std::string> lines = reads(input);
-  if (header && lines.empty()) return "";
-  const std::vector<int> cols = column_map(header ? &lines[0] : nullptr);
-  if (header) lines.erase(lines.begin());
-  Archive a;
+// One record: contact field k takes columns[cols[k] - 1], or is empty.
+inline void record(Archive& a, unsigned long number, const std::vector<std::string>& columns,
+                   const std::vector<int>& cols) {
+  const auto field = [&](int k) {
+    const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
+    return c >= 1 && c <= columns.size() ? columns[c - 1] : std::string();
+  };
+  const auto text = [&](int k) {
+    a.lng(5);
+    a.lng(0);
+    a.str(field(k));
+  };
+  const auto integer = [&](unsigned long v) {
+    a.lng(1);
+    a.lng(v);
+  };
+  integer(number);
+  integer(0);
+  integer(0x7FFFFFFF);
+  for (int k = 1; k <= 4; ++k) text(k);
+  for (int k = 5; k <= 9; ++k) {
+    integer(static_cast<unsigned long>(k - 5));
+    text(k);
+  }
+  for (int k = 10; k <= 15; ++k) text(k);
+  const std::string priv = field(16);
+  a.lng(6);
+  a.lng(!priv.empty() && (priv[0] == '1' || priv[0] == 't' || priv[0] == 'T') ? 1 : 0);
+  integer(1);
+  for (int k = 17; k <= 20; ++k) text(k);
+  integer(1);
+}
+
+inline std::vector<int> identity() {
+  std::vector<int> cols(21);
+  for (int k = 0; k <= 20; ++k) cols[static_cast<std::size_t>(k)] = k;
+  return cols;
+}
+
+// The archive header with its entry count.
+inline void header(Archive& a, const std::string* category, std::size_t records) {
   for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
   a.str("C:\\PalmAddress.aba");
   a.str("Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n");
@@ -125,40 +159,21 @@ inline std::string archive(std::string_view input, bool header, const std::strin
                               1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
   a.shrt(30);
   for (unsigned t : types) a.shrt(t);
-  a.lng(lines.size() * 30);
+  a.lng(records * 30);
+}
 
+// The whole archive for an input, or "" where header mode finds it empty.
+inline std::string archive(std::string_view input, bool header_mode, const std::string* category,
+                           char sep = ',') {
+  std::vector<std::string> lines = reads(input);
+  if (header_mode && lines.empty()) return "";
+  const std::vector<int> cols = column_map(header_mode ? &lines[0] : nullptr, sep);
+  if (header_mode) lines.erase(lines.begin());
+  Archive a;
+  header(a, category, lines.size());
   unsigned long number = 1;
-  for (const std::string& read : lines) {
-    const std::vector<std::string> columns = split(without_line_feed(read), 100000);
-    const auto field = [&](int k) {
-      const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
-      return c >= 1 && c <= columns.size() ? columns[c - 1] : std::string();
-    };
-    const auto text = [&](int k) {
-      a.lng(5);
-      a.lng(0);
-      a.str(field(k));
-    };
-    const auto integer = [&](unsigned long v) {
-      a.lng(1);
-      a.lng(v);
-    };
-    integer(number++);
-    integer(0);
-    integer(0x7FFFFFFF);
-    for (int k = 1; k <= 4; ++k) text(k);
-    for (int k = 5; k <= 9; ++k) {
-      integer(static_cast<unsigned long>(k - 5));
-      text(k);
-    }
-    for (int k = 10; k <= 15; ++k) text(k);
-    const std::string priv = field(16);
-    a.lng(6);
-    a.lng(!priv.empty() && (priv[0] == '1' || priv[0] == 't' || priv[0] == 'T') ? 1 : 0);
-    integer(1);
-    for (int k = 17; k <= 20; ++k) text(k);
-    integer(1);
-  }
+  for (const std::string& read : lines)
+    record(a, number++, split(without_line_feed(read), 100000, true, sep), cols);
   return a.bytes;
 }
 

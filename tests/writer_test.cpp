@@ -1,4 +1,5 @@
 #include "archive/writer.hpp"
+#include "csv/columns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -169,57 +171,48 @@ TEST(Record, LongTextTakesTheThreeByteLength) {
 }
 
 TEST(Record, LongTextsAtEveryPlaceInTheSink) {
-  // A record's room is checked before each text; start records at every
-  // offset up to a tight buffer's end, with long and short texts mixed.
+  // A record's room is made once, for all its texts; start records at every
+  // offset up to a tight buffer's end, with long and short texts mixed, the
+  // short ones copied from the line in fixed-size blocks.
   csv::Slots flds{};
   const std::string long_text(400, 'L');
   const std::string line = "a," + long_text + ",b," + long_text + ",c," + long_text;
   csv::anal_record(line, std::span(flds).first(21));
-  const std::string expected = record(9, flds);
+  reference::Archive ref;
+  reference::record(ref, 9, reference::split(line, 20), reference::identity());
   for (std::size_t before = 0; before < 1500; ++before) {
     Sink out;
     out.buf.resize(before);
     out.size = before;
     archive::aba_record(out, 9, flds, csv::identity_map(), line);
-    Sink in_order;
-    in_order.buf.resize(before);
-    in_order.size = before;
-    archive::aba_record_in_order(in_order, 9, std::span(flds).subspan(1, 6), line);
-    for (const Sink* sink : {&out, &in_order}) {
-      const auto b = archive::bytes(*sink);
-      ASSERT_TRUE(support::same_bytes(
-          {reinterpret_cast<const char*>(b.data()) + before, b.size() - before}, expected))
-          << "record at " << before << (sink == &in_order ? " in order" : "");
-    }
+    const auto b = archive::bytes(out);
+    ASSERT_TRUE(support::same_bytes(
+        {reinterpret_cast<const char*>(b.data()) + before, b.size() - before}, ref.bytes))
+        << "record at " << before;
   }
 }
 
-TEST(Record, ColumnsInOrderGiveTheIdentityMappedRecord) {
-  // Every count of columns, so the record goes on from the template after
-  // each column; short, empty and long texts, the private flag set or not.
+TEST(Record, TextsReadFromTheirBufferInBlocks) {
+  // Texts of every length about the block size, each at the end of the
+  // buffer they are read from or well inside it, against the exact bytes.
   for (const char* private_text : {"t", "0"}) {
     std::vector<std::string> texts;
-    for (std::size_t k = 1; k <= 25; ++k)
-      texts.push_back(k == 16 ? private_text : std::string(k % 4 == 0 ? 0 : k * 3, char('a' + k)));
+    for (std::size_t k = 1; k <= 20; ++k)
+      texts.push_back(k == 16 ? private_text : std::string(k % 4 == 0 ? 0 : 20 + k, char('a' + k)));
     texts[1].assign(300, 'L');
     std::string line;
     for (const std::string& t : texts) line += t + ",";
-    csv::Slots flds{};
-    std::vector<std::string_view> columns;
+    contact::Texts views{};
     std::size_t at = 0;
-    for (const std::string& t : texts) {
-      columns.push_back(std::string_view(line).substr(at, t.size()));
-      at += t.size() + 1;
+    for (std::size_t k = 1; k <= 20; ++k) {
+      views[k] = std::string_view(line).substr(at, texts[k - 1].size());
+      at += texts[k - 1].size() + 1;
     }
-    for (std::size_t n = 0; n <= columns.size(); ++n) {
-      if (n > 0) flds[n] = columns[n - 1];
-      const std::string expected = record(3, flds);
-      const auto first_n = std::span(columns).first(n);
-      EXPECT_EQ(written([&](Sink& s) { archive::aba_record_in_order(s, 3, first_n); }), expected)
-          << n << " columns, private '" << private_text << "'";
-      EXPECT_EQ(written([&](Sink& s) { archive::aba_record_in_order(s, 3, first_n, line); }),
-                expected)
-          << n << " columns read from the line, private '" << private_text << "'";
+    reference::Archive ref;
+    reference::record(ref, 3, texts, reference::identity());
+    for (std::size_t readable : {std::size_t{0}, line.size(), line.size() - 1 - texts[19].size()}) {
+      const std::string rec = written([&](Sink& s) { archive::aba_record(s, 3, views, std::string_view(line).substr(0, readable)); });
+      EXPECT_TRUE(support::same_bytes(rec, ref.bytes)) << "private '" << private_text << "', " << readable << " bytes readable";
     }
   }
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv/columns.hpp"
+#include "contact.hpp"
 
 namespace archive {
 
@@ -44,20 +44,16 @@ void aba_cstr(Sink& out, std::string_view str);
 // The archive header; without a category the records are "Unfiled".
 void aba_header(Sink& out, std::optional<std::string_view> category);
 
-// One record: contact field k takes its text from flds[cols[k]]; a column the
-// slots do not reach reads as empty. `source`, if given, is a buffer that
-// holds the texts and whose bytes may all be read, also past a text's end:
-// short texts in it are copied faster. The bytes written are the same.
+// One record: contact field k's text is texts[k]. `source`, if given, is a
+// buffer that holds the texts and whose bytes may all be read, also past a
+// text's end: short texts in it are copied faster. The bytes written are the
+// same.
+void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts,
+                std::string_view source = {});
+
+// The record of a line's columns: contact field k takes its text from
+// flds[cols[k]]; a column the slots do not reach reads as empty.
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
-                const csv::ColumnMap& cols, std::string_view source = {});
-
-// The same record for a line whose columns come in the plain order: contact
-// field k takes columns[k - 1]; fields past the columns given are empty, and
-// columns past the 20th are not used.
-void aba_record_in_order(Sink& out, std::uint32_t number, std::span<const std::string_view> columns,
-                         std::string_view source = {});
-
-// The same record for the columns cut from a framed line.
-void aba_record_cut(Sink& out, std::uint32_t number, const csv::Cuts& cuts);
+                const contact::ColumnMap& cols, std::string_view source = {});
 
 }  // namespace archive

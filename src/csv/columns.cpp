@@ -16,12 +16,6 @@ namespace csv {
 
 namespace {
 
-constexpr std::array<std::string_view, kContactFields + 1> kKeywords = {
-    "",        "name",    "first",   "title",   "company", "phone1",  "phone2",
-    "phone3",  "phone4",  "phone5",  "address", "city",    "state",   "zip",
-    "country", "note",    "private", "custom1", "custom2", "custom3", "custom4",
-};
-
 // A line's text ends at its first zero byte, as a C string would.
 std::string_view up_to_zero(std::string_view line) {
   const void* zero = std::memchr(line.data(), '\0', line.size());
@@ -32,11 +26,11 @@ std::string_view up_to_zero(std::string_view line) {
 // Cuts the column that starts at p and moves p past its terminator. A quote
 // opens a column only as its first byte; a quoted column ends at the next
 // quote, and the byte after that quote is skipped whatever it is.
-std::string_view cut_column(std::string_view line, std::size_t& p) {
+std::string_view cut_column(std::string_view line, std::size_t& p, char sep) {
   const bool inStr = line[p] == '"';
   if (inStr) ++p;
   const std::size_t start = p;
-  std::size_t stop = line.find(inStr ? '"' : ',', start);
+  std::size_t stop = line.find(inStr ? '"' : sep, start);
   if (stop == std::string_view::npos) stop = line.size();
   p = stop + (inStr ? 2 : 1);
   return line.substr(start, stop - start);
@@ -58,10 +52,11 @@ struct Word {
   std::uint64_t line_feed = 0;
 };
 
-[[gnu::always_inline]] inline Word mark64(const char* bytes) {
+// The separator's marks are called commas, whatever byte it is.
+[[gnu::always_inline]] inline Word mark64(const char* bytes, char sep) {
   Word m;
 #if defined(CSVBOOK_SSE2)
-  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i comma = _mm_set1_epi8(sep);
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i zero = _mm_setzero_si128();
   const __m128i line_feed = _mm_set1_epi8('\n');
@@ -78,7 +73,7 @@ struct Word {
 #else
   for (unsigned i = 0; i < 64; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << i;
-    if (bytes[i] == ',') m.comma |= bit;
+    if (bytes[i] == sep) m.comma |= bit;
     if (bytes[i] == '"') m.quote |= bit;
     if (bytes[i] == '\0') m.zero |= bit;
     if (bytes[i] == '\n') m.line_feed |= bit;
@@ -109,9 +104,9 @@ bool end_line(Marks& m, std::size_t len) {
 }
 
 // Marks a framed line; false if it holds a zero byte.
-bool mark_line(std::string_view line, Marks& m) {
+bool mark_line(std::string_view line, Marks& m, char sep) {
   const std::size_t words = (line.size() + 63) / 64;
-  for (std::size_t w = 0; w < words; ++w) keep(m, w, mark64(line.data() + 64 * w));
+  for (std::size_t w = 0; w < words; ++w) keep(m, w, mark64(line.data() + 64 * w, sep));
   return end_line(m, line.size());
 }
 
@@ -124,14 +119,22 @@ std::uint64_t prefix_parity(std::uint64_t x) {
 // Most lines quote a column only as a whole: every quote opens a column or
 // closes one just before a comma or the end of the line. Their columns lie
 // between the commas outside the quotes, as in common CSV, and the rules of
-// cut_column give the same columns. Keeps in m.comma only the commas outside
-// quotes; false for any other line.
-[[gnu::always_inline]] inline bool quotes_are_whole_columns(Marks& m, std::size_t len) {
+// cut_column give the same columns. A line that ends in a carriage return
+// may close its last column just before it: the rules skip the carriage
+// return as the byte after the closing quote. Keeps in m.comma only the
+// commas outside quotes.
+enum class Whole { No, Yes, BeforeCarriageReturn };
+
+[[gnu::always_inline]] inline Whole quotes_are_whole_columns(Marks& m, std::string_view line) {
+  const std::size_t len = line.size();
   const std::size_t words = (len + 63) / 64;
+  const std::uint64_t last_cr =
+      len != 0 && line[len - 1] == '\r' ? std::uint64_t{1} << ((len - 1) % 64) : 0;
   std::uint64_t odd = 0;          // all ones while a quote is open
   std::uint64_t start_carry = 1;  // a column starts at position 0
   std::uint64_t close_carry = 0;
   std::uint64_t bad = 0;
+  std::uint64_t before_cr = 0;
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t quotes = m.quote[w];
     const std::uint64_t inside = prefix_parity(quotes) ^ odd;  // opening quote included
@@ -143,24 +146,27 @@ std::uint64_t prefix_parity(std::uint64_t x) {
     const std::uint64_t after_close = (closes << 1) | close_carry;
     close_carry = closes >> 63;
     const std::uint64_t end = w == len / 64 ? std::uint64_t{1} << (len % 64) : 0;
-    bad |= (quotes & inside & ~starts) | (after_close & ~(commas | end));
+    const std::uint64_t cr = w == words - 1 ? last_cr : 0;
+    bad |= (quotes & inside & ~starts) | (after_close & ~(commas | end | cr));
+    before_cr |= after_close & cr;
     m.comma[w] = commas;
   }
-  return (bad | odd) == 0;
+  if ((bad | odd) != 0) return Whole::No;
+  return before_cr != 0 ? Whole::BeforeCarriageReturn : Whole::Yes;
 }
 
 // The column rules, applied column by column.
-std::size_t split_by_rules(std::string_view rec, std::span<std::string_view> flds) {
+std::size_t split_by_rules(std::string_view rec, std::span<std::string_view> flds, char sep) {
   rec = up_to_zero(rec);
   std::size_t p = 0;
   std::size_t i = 1;
-  for (; p < rec.size() && i < flds.size(); ++i) flds[i] = trim_spaces(cut_column(rec, p));
+  for (; p < rec.size() && i < flds.size(); ++i) flds[i] = trim_spaces(cut_column(rec, p, sep));
   return i - 1;
 }
 
 int field_named(std::string_view name) {
   for (int k = 1; k <= kContactFields; ++k)
-    if (kKeywords[static_cast<std::size_t>(k)] == name) return k;
+    if (keyword(k) == name) return k;
   return 0;
 }
 
@@ -234,20 +240,9 @@ std::string_view without_line_feed(std::string_view read) {
   return read;
 }
 
-ColumnMap identity_map() {
-  ColumnMap cols{};
-  for (int k = 0; k <= kContactFields; ++k) cols[static_cast<std::size_t>(k)] = k;
-  return cols;
-}
-
 std::size_t slots_needed(const ColumnMap& cols) {
   const int widest = *std::max_element(cols.begin(), cols.end());
   return std::min(static_cast<std::size_t>(widest) + 1, kSlotCount);
-}
-
-std::string_view keyword(int field) {
-  if (field < 1 || field > kContactFields) return {};
-  return kKeywords[static_cast<std::size_t>(field)];
 }
 
 std::string_view trim_spaces(std::string_view text) {
@@ -261,7 +256,8 @@ std::string_view trim_spaces(std::string_view text) {
 namespace {
 
 // The ends of the columns of a marked line whose quotes are whole columns.
-void cut_marked(std::string_view line, const Marks& m, std::size_t max_columns, Cuts& cuts) {
+void cut_marked(std::string_view line, const Marks& m, Whole whole, std::size_t max_columns,
+                Cuts& cuts) {
   cuts.line = line.data();
   std::size_t n = 0;
   const std::size_t words = (line.size() + 63) / 64;
@@ -276,28 +272,32 @@ void cut_marked(std::string_view line, const Marks& m, std::size_t max_columns, 
   }
   // A last column only if the line does not end just after a comma.
   const std::size_t last_begins = n == 0 ? 0 : cuts.end[n - 1] + std::size_t{1};
-  if (last_begins < line.size() && n < max_columns) cuts.end[n++] = static_cast<std::uint16_t>(line.size());
+  // Closed just before a final carriage return, it ends there.
+  const std::size_t last_ends = line.size() - (whole == Whole::BeforeCarriageReturn ? 1 : 0);
+  if (last_begins < line.size() && n < max_columns) cuts.end[n++] = static_cast<std::uint16_t>(last_ends);
   cuts.columns = n;
 }
 
 }  // namespace
 
-bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts) {
+bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts, char sep) {
   Marks m;
-  if (line.size() > kMaxRead || !mark_line(line, m) || !quotes_are_whole_columns(m, line.size()))
-    return false;
-  cut_marked(line, m, max_columns, cuts);
+  if (line.size() > kMaxRead || !mark_line(line, m, sep)) return false;
+  const Whole whole = quotes_are_whole_columns(m, line);
+  if (whole == Whole::No) return false;
+  cut_marked(line, m, whole, max_columns, cuts);
   return true;
 }
 
-NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts) {
+NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts,
+                       char sep) {
   // The words are marked up to the one that holds the read's line feed, as
   // read_length would find it.
   const std::size_t limit = std::min(pending.size(), kMaxRead);
   Marks m;
   std::size_t line_feed = limit;
   for (std::size_t w = 0; 64 * w < limit; ++w) {
-    const Word x = mark64(pending.data() + 64 * w);
+    const Word x = mark64(pending.data() + 64 * w, sep);
     keep(m, w, x);
     if (x.line_feed != 0) {  // one at or past the limit ends no read
       line_feed = 64 * w + static_cast<std::size_t>(std::countr_zero(x.line_feed));
@@ -310,8 +310,10 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
   else if (eof) next.length = pending.size();
   if (next.length == 0) return next;
   next.line = pending.substr(0, line_feed < limit ? line_feed : next.length);
-  next.cut = end_line(m, next.line.size()) && quotes_are_whole_columns(m, next.line.size());
-  if (next.cut) cut_marked(next.line, m, max_columns, cuts);
+  if (!end_line(m, next.line.size())) return next;
+  const Whole whole = quotes_are_whole_columns(m, next.line);
+  next.cut = whole != Whole::No;
+  if (next.cut) cut_marked(next.line, m, whole, max_columns, cuts);
   return next;
 }
 
@@ -320,31 +322,32 @@ std::size_t store_columns(const Cuts& cuts, std::span<std::string_view> flds) {
   return cuts.columns;
 }
 
-std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds) {
+std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds, char sep) {
   Cuts cuts;
-  if (!cut_whole_columns(rec, flds.empty() ? 0 : flds.size() - 1, cuts)) return split_by_rules(rec, flds);
+  if (!cut_whole_columns(rec, flds.empty() ? 0 : flds.size() - 1, cuts, sep))
+    return split_by_rules(rec, flds, sep);
   return store_columns(cuts, flds);
 }
 
-std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds) {
-  if (rec.size() > kMaxRead) return split_by_rules(rec, flds);
+std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds, char sep) {
+  if (rec.size() > kMaxRead) return split_by_rules(rec, flds, sep);
   // Split a framed copy, then point the columns back into rec.
   std::array<char, 1 + kMaxRead + kLinePadding> frame;
   frame[0] = ',';
   std::memcpy(frame.data() + 1, rec.data(), rec.size());
   std::memset(frame.data() + 1 + rec.size(), ',', kLinePadding);
-  const std::size_t stored = anal_framed_record({frame.data() + 1, rec.size()}, flds);
+  const std::size_t stored = anal_framed_record({frame.data() + 1, rec.size()}, flds, sep);
   for (std::size_t k = 1; k <= stored; ++k)
     flds[k] = {rec.data() + (flds[k].data() - (frame.data() + 1)), flds[k].size()};
   return stored;
 }
 
-void anal_header(std::string_view rec, ColumnMap& cols) {
+void anal_header(std::string_view rec, ColumnMap& cols, char sep) {
   cols.fill(0);
   rec = up_to_zero(rec);
   std::size_t p = 0;
   for (int column = 1; p < rec.size(); ++column) {
-    const int field = field_named(cut_column(rec, p));
+    const int field = field_named(cut_column(rec, p, sep));
     if (field != 0) cols[static_cast<std::size_t>(field)] = column;
   }
 }

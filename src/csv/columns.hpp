@@ -7,21 +7,22 @@
 #include <span>
 #include <string_view>
 
+#include "contact.hpp"
+
 namespace csv {
 
 // The longest read: a line is delivered in pieces of at most this many bytes,
 // and each piece counts as a line of its own.
 inline constexpr std::size_t kMaxRead = 1022;
 
-// Contact fields are numbered 1 to 20; entry 0 of a column map is unused.
-inline constexpr int kContactFields = 20;
+inline constexpr int kContactFields = contact::kFields;
+using contact::ColumnMap;
+using contact::identity_map;
+using contact::keyword;
 
 // A read of kMaxRead bytes holds at most kMaxRead columns, so this many slots
 // (slot 0 always empty) can hold every column of any line.
 inline constexpr std::size_t kSlotCount = kMaxRead + 1;
-
-// Entry k: the input column (from 1) that feeds contact field k, or 0 for none.
-using ColumnMap = std::array<int, kContactFields + 1>;
 
 // Column texts of the current line, indexed by column number; views into it.
 using Slots = std::array<std::string_view, kSlotCount>;
@@ -44,20 +45,16 @@ std::uint64_t reads_counted(const ReadCounter& counter);
 // A read without its trailing line feed (a carriage return before it stays).
 std::string_view without_line_feed(std::string_view read);
 
-// The map that feeds contact field k from column k.
-ColumnMap identity_map();
-
 // How many slots a line needs so that every column the map names is stored.
 std::size_t slots_needed(const ColumnMap& cols);
-
-// The keyword that names contact field k in a header line (k from 1 to 20).
-std::string_view keyword(int field);
 
 // Splits `rec` (a line without its line feed) into columns and stores column
 // k, trimmed of spaces, in flds[k] for every k below flds.size(). Slots whose
 // column does not occur are left as they were. A zero byte ends the line.
+// Columns are separated by `sep`, a comma unless the user chose another byte
+// (never a quote, a space, a carriage return or a line feed).
 // Returns how many columns were stored.
-std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
+std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds, char sep = ',');
 
 // A framed line lies in a buffer that may be read one byte before it and
 // kLinePadding bytes past its end, whatever those bytes are: it is then read
@@ -65,11 +62,13 @@ std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds);
 inline constexpr std::size_t kLinePadding = 64;
 
 // anal_record for a framed line, which is faster. The columns are the same.
-std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds);
+std::size_t anal_framed_record(std::string_view rec, std::span<std::string_view> flds,
+                               char sep = ',');
 
 // Most lines quote a column only as a whole: each quote opens a column or
-// closes one just before a comma or the end of the line. Such a line's
-// columns lie between its commas outside quotes, and are cut by where they end.
+// closes one just before a separator or the end of the line (or a carriage
+// return that ends it). Such a line's columns lie between its separators
+// outside quotes, and are cut by where they end.
 struct Cuts {
   const char* line = nullptr;
   std::size_t columns = 0;
@@ -78,7 +77,7 @@ struct Cuts {
 
 // Cuts the first max_columns columns of a framed line (without its line feed),
 // if its quotes are whole columns; otherwise returns false.
-bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts);
+bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts, char sep = ',');
 
 // Stores the columns cut as anal_record would: column k in flds[k], for
 // cuts.columns below flds.size(). Returns how many were stored.
@@ -91,14 +90,15 @@ struct NextRead {
   std::string_view line;   // the read without its line feed
   bool cut = false;        // the line's columns are in the cuts
 };
-NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts);
+NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_columns, Cuts& cuts,
+                       char sep = ',');
 
 // The text without the spaces at both ends.
 std::string_view trim_spaces(std::string_view text);
 
 // Column k (from 1 to cuts.columns): without its quotes, then trimmed of
 // spaces. The edge bytes are tested without a branch for an empty column:
-// its first "byte" is the comma after it, which is neither quote nor space;
+// its first "byte" is the separator after it, which is neither quote nor space;
 // its last is the byte before it, in the frame, and if that is a space the
 // trimming of an empty text costs a little and changes nothing.
 [[gnu::always_inline]] inline std::string_view column_text(const Cuts& cuts, std::size_t k) {
@@ -116,6 +116,6 @@ std::string_view trim_spaces(std::string_view text);
 
 // Builds the column map from a header line: contact field k gets the number of
 // the last column whose name is exactly its keyword, or 0 if there is none.
-void anal_header(std::string_view rec, ColumnMap& cols);
+void anal_header(std::string_view rec, ColumnMap& cols, char sep = ',');
 
 }  // namespace csv

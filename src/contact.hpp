@@ -1,0 +1,44 @@
+// What a contact list and an address archive have in common: the twenty
+// contact fields, the keywords that name them, and the map that feeds them
+// from a list's columns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace contact {
+
+// Contact fields are numbered 1 to 20: name, first, title, company, phone1 to
+// phone5, address, city, state, zip, country, note, private, custom1 to custom4.
+inline constexpr int kFields = 20;
+inline constexpr std::size_t kPrivate = 16;  // the field that sets the private flag
+
+// Entry k: the input column (from 1) that feeds contact field k, or 0 for none.
+// Entry 0 is unused.
+using ColumnMap = std::array<int, kFields + 1>;
+
+// The text of each contact field of one record, at its field number; entry 0
+// is unused.
+using Texts = std::array<std::string_view, kFields + 1>;
+
+inline constexpr std::array<std::string_view, kFields + 1> kKeywords = {
+    "",        "name",    "first",   "title",   "company", "phone1",  "phone2",
+    "phone3",  "phone4",  "phone5",  "address", "city",    "state",   "zip",
+    "country", "note",    "private", "custom1", "custom2", "custom3", "custom4",
+};
+
+// The keyword that names contact field k in a header (k from 1 to 20).
+constexpr std::string_view keyword(int field) {
+  if (field < 1 || field > kFields) return {};
+  return kKeywords[static_cast<std::size_t>(field)];
+}
+
+// The map that feeds contact field k from column k.
+constexpr ColumnMap identity_map() {
+  ColumnMap cols{};
+  for (int k = 0; k <= kFields; ++k) cols[static_cast<std::size_t>(k)] = k;
+  return cols;
+}
+
+}  // namespace contact
