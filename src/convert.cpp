@@ -103,8 +103,101 @@ std::string_view next_read(std::string_view& input) {
 
 }  // namespace
 
-Outcome convert_memory(std::string_view input, const Options& opts, archive::Sink& out) {
+void std_begin(StdConversion& conv, char sep) {
+  conv.reader.sep = sep;
+  conv.reader.kept = conv.names.columns;
+}
+
+csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
+                             std::size_t& used, bool learn) {
+  csv::StdReader& r = conv.reader;
+  if (!r.on_name) {
+    if (learn) {
+      conv.names = csv::header_names();
+      r.on_name = [&names = conv.names](std::size_t column, std::string_view name, bool whole) {
+        if (column == 1) names = csv::header_names();  // a record skipped before
+        csv::name_column(names, column, name, whole);
+      };
+    } else {
+      r.on_name = [](std::size_t, std::string_view, bool) {};
+    }
+  }
+  const csv::StdStep step = csv::std_next(r, pending, eof, used);
+  if (step == csv::StdStep::More) return step;
+  r.on_name = nullptr;
+  if (step == csv::StdStep::Record) {
+    if (learn) csv::finish_names(conv.names);
+    r.kept = conv.names.columns;
+  }
+  return step;
+}
+
+csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
+                              std::size_t& used, archive::Sink& out, bool count_only) {
+  conv.reader.texts_wanted = !count_only;
+  const csv::StdStep step = csv::std_next(conv.reader, pending, eof, used);
+  if (step != csv::StdStep::Record || count_only) return step;
+  contact::Texts texts;
+  csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts);
+  texts[contact::kPrivate] = csv::std_private_text(texts[contact::kPrivate]);
+  // Texts cut where they lie in the input's frame are copied in blocks.
+  archive::aba_record(out, conv.number++, texts, {pending.data(), pending.size() + csv::kLinePadding});
+  return step;
+}
+
+namespace {
+
+// Standard CSV in memory: the header, the counting pass, the conversion pass.
+Outcome convert_standard(std::string_view input, const Options& opts, archive::Sink& out,
+                         Problem* problem) {
+  std::vector<char> frame(1 + input.size() + csv::kLinePadding);
+  std::memcpy(frame.data() + 1, input.data(), input.size());
+  const std::string_view framed(frame.data() + 1, input.size());
+  const auto failed = [&](const csv::StdReader& r) {
+    if (problem) *problem = {r.error, r.error_line};
+    return Outcome::BadInput;
+  };
+
+  StdConversion counting;
+  std_begin(counting, opts.sep);
+  std::size_t at = 0;
+  std::size_t used = 0;
+  if (opts.header) {
+    const csv::StdStep step = std_read_header(counting, framed, true, used, true);
+    if (step == csv::StdStep::Error) return failed(counting.reader);
+    if (step == csv::StdStep::End) return Outcome::EmptyInput;
+    at = used;
+  }
+  archive::aba_header(out, opts.category);
+  std::uint64_t records = 0;
+  for (;;) {
+    const csv::StdStep step = std_convert_next(counting, framed.substr(at), true, used, out, true);
+    at += used;
+    if (step == csv::StdStep::Error) return failed(counting.reader);
+    if (step == csv::StdStep::End) break;
+    if (++records > archive::kMaxRecords) return Outcome::TooManyLines;
+  }
+  archive::aba_long(out, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
+
+  StdConversion converting;
+  converting.names = counting.names;
+  std_begin(converting, opts.sep);
+  at = 0;
+  if (opts.header) {
+    std_read_header(converting, framed, true, used, false);
+    at = used;
+  }
+  while (std_convert_next(converting, framed.substr(at), true, used, out) == csv::StdStep::Record) at += used;
+  return Outcome::Converted;
+}
+
+}  // namespace
+
+Outcome convert_memory(std::string_view input, const Options& opts, archive::Sink& out,
+                       Problem* problem) {
+  if (opts.standard) return convert_standard(input, opts, out, problem);
   Conversion conv;
+  conv.sep = opts.sep;
   if (opts.header) {
     if (input.empty()) return Outcome::EmptyInput;
     take_header(conv, next_read(input));

@@ -8,6 +8,8 @@
 
 #include "archive/writer.hpp"
 #include "csv/columns.hpp"
+#include "csv/names.hpp"
+#include "csv/standard.hpp"
 
 struct Conversion {
   char sep = ',';
@@ -31,13 +33,48 @@ void record_from_cuts(archive::Sink& out, std::uint32_t number, std::string_view
 std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
                               archive::Sink& out);
 
+// Standard CSV, record by record. Each pass has a conversion of its own; the
+// column names that the first pass learns from a header, the second takes
+// over.
+struct StdConversion {
+  csv::StdReader reader;
+  csv::NameMap names = csv::identity_names();
+  csv::Picks picks;
+  std::uint32_t number = 1;  // of the next record
+};
+
+// Sets up a pass: the separator, and the columns a record keeps. In header
+// mode, the header is read first with std_read_header.
+void std_begin(StdConversion& conv, char sep);
+
+// Header mode: the first record not skipped names the columns. With
+// `learn`, its names build conv.names; otherwise they were learnt by the
+// first pass and the header is only read past. Record once it is read.
+csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
+                             std::size_t& used, bool learn);
+
+// Reads the next record and, unless `count_only`, converts it (see
+// csv::std_next for `pending`, `eof` and `used`).
+csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
+                              std::size_t& used, archive::Sink& out, bool count_only = false);
+
 struct Options {
   bool header = false;
   std::optional<std::string_view> category;
+  bool standard = false;
+  char sep = ',';
 };
 
-enum class Outcome { Converted, EmptyInput, TooManyLines };
+enum class Outcome { Converted, EmptyInput, TooManyLines, BadInput };
+
+// What is wrong with a standard CSV input, and on which line.
+struct Problem {
+  csv::StdError error = csv::StdError::None;
+  std::uint64_t line = 0;
+};
 
 // The whole archive for a contact list held in memory, read by the same rules
-// as a file. On failure `out` holds what a file run would have left behind.
-Outcome convert_memory(std::string_view input, const Options& opts, archive::Sink& out);
+// as a file. On failure `out` holds what a file run would have left behind,
+// and `problem` what is wrong with a standard CSV input.
+Outcome convert_memory(std::string_view input, const Options& opts, archive::Sink& out,
+                       Problem* problem = nullptr);

@@ -24,6 +24,17 @@
 namespace {
 
 constexpr std::string_view kUsage = "usage: csvbook [-h] [-c category] <infile> <outfile>";
+constexpr std::string_view kHelp =
+    "usage: csvbook [-h] [-c category] <infile> <outfile>\n"
+    "Converts a contact list (comma-separated text) into an address archive.\n"
+    "  -c category  file every contact under category (default \"Unfiled\")\n"
+    "  -h           the first line (record with -s) names the columns\n"
+    "  -s           read standard CSV, as address books and spreadsheets export it:\n"
+    "               CRLF, \"\" inside quotes, line breaks inside quotes, a byte-order\n"
+    "               mark; with -h, the exporters' column names too\n"
+    "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
+    "  --help       print this help\n"
+    "  --version    print the version";
 constexpr std::size_t kInputBuffer = 256 * 1024;
 constexpr std::size_t kDrainAt = 256 * 1024;
 
@@ -44,12 +55,19 @@ void say(std::string_view line) {
 
 struct Args {
   bool header = false;
+  bool standard = false;
+  char sep = ',';
   std::optional<std::string_view> category;
   const char* in = nullptr;
   const char* out = nullptr;
 };
 
 enum class Request { Convert, Usage, Help, Version };
+
+// One byte that cannot be mistaken for part of a field's text or its quotes.
+bool is_separator(std::string_view arg) {
+  return arg.size() == 1 && arg[0] != '"' && arg[0] != ' ' && arg[0] != '\r' && arg[0] != '\n';
+}
 
 // Options come first; only their second character counts, and the first
 // argument that does not begin with a minus sign is the input path.
@@ -59,11 +77,15 @@ Request parse_args(int argc, char** argv, Args& args) {
     const std::string_view arg = argv[i];
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
-    if (arg.size() >= 2 && arg[1] == 'h') {
-      args.header = true;
+    const char letter = arg.size() >= 2 ? arg[1] : '\0';
+    if (letter == 'h' || letter == 's') {
+      (letter == 'h' ? args.header : args.standard) = true;
       i += 1;
-    } else if (arg.size() >= 2 && arg[1] == 'c' && i + 1 < argc) {
+    } else if (letter == 'c' && i + 1 < argc) {
       args.category = argv[i + 1];
+      i += 2;
+    } else if (letter == 'd' && i + 1 < argc && is_separator(argv[i + 1])) {
+      args.sep = argv[i + 1][0];
       i += 2;
     } else {
       return Request::Usage;
@@ -184,17 +206,10 @@ void close_output(Output& out) {
   if (::close(out.fd) != 0) die("can't write output file ", out.path);
 }
 
-int convert_files(const Args& args) {
-  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
-  Input in;
-  in.path = args.in;
-  open_input(in);
-  refuse_input_as_output(in, args.out);
-  Output out;
-  out.path = args.out;
-  open_output(out);
-
+// The default dialect: reads of at most 1022 bytes, each a record.
+void convert_reads(const Args& args, Input& in, Output& out) {
   Conversion conv;
+  conv.sep = args.sep;
   if (args.header) {
     const std::optional<std::string_view> first = next_read(in);
     if (!first) die("empty in-file");
@@ -221,6 +236,94 @@ int convert_files(const Args& args) {
     if (out.sink.size >= kDrainAt) drain(out);
   }
   if (converted != lines) die("input file ", in.path, " changed during conversion");
+}
+
+// What is wrong with a standard CSV input, found by the counting pass.
+[[noreturn]] void die_of(const Input& in, const csv::StdReader& r) {
+  std::string where = std::string(in.path) + ":" + std::to_string(r.error_line) + ": ";
+  switch (r.error) {
+    case csv::StdError::Utf16: die(std::string(in.path) + " is UTF-16 text");
+    case csv::StdError::Unterminated: die(where + "unterminated quoted field");
+    case csv::StdError::TextAfterQuote: die(where + "text after a closing quote");
+    case csv::StdError::FieldTooLong: die(where + "field longer than 65535 bytes");
+    case csv::StdError::ZeroByte: die(where + "zero byte in the text (is the file UTF-16?)");
+    case csv::StdError::None: break;
+  }
+  die(where + "unreadable");
+}
+
+// Takes reader steps over the input until one is not More.
+template <class Step>
+csv::StdStep next_record(Input& in, const Step& step) {
+  for (;;) {
+    std::size_t used = 0;
+    const csv::StdStep s = step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof, used);
+    in.beg += used;
+    if (s != csv::StdStep::More) return s;
+    refill(in);
+  }
+}
+
+// Standard CSV: records of any length, found by honouring quotes.
+void convert_standard(const Args& args, Input& in, Output& out) {
+  StdConversion counting;
+  std_begin(counting, args.sep);
+  if (args.header) {
+    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
+      return std_read_header(counting, p, eof, used, true);
+    });
+    if (step == csv::StdStep::Error) die_of(in, counting.reader);
+    if (step == csv::StdStep::End) die("empty in-file");
+  }
+  archive::aba_header(out.sink, args.category);
+
+  std::uint64_t records = 0;
+  for (;;) {
+    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
+      return std_convert_next(counting, p, eof, used, out.sink, true);
+    });
+    if (step == csv::StdStep::Error) die_of(in, counting.reader);
+    if (step == csv::StdStep::End) break;
+    if (++records > archive::kMaxRecords) die("too many lines in input file ", in.path);
+  }
+
+  reopen_input(in);
+  StdConversion converting;
+  converting.names = counting.names;
+  std_begin(converting, args.sep);
+  if (args.header &&
+      next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
+        return std_read_header(converting, p, eof, used, false);
+      }) != csv::StdStep::Record)
+    die("input file ", in.path, " changed during conversion");
+  archive::aba_long(out.sink, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
+
+  std::uint64_t converted = 0;
+  for (;;) {
+    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
+      return std_convert_next(converting, p, eof, used, out.sink);
+    });
+    if (step == csv::StdStep::End) break;
+    if (step == csv::StdStep::Error || ++converted > records)
+      die("input file ", in.path, " changed during conversion");
+    if (out.sink.size >= kDrainAt) drain(out);
+  }
+  if (converted != records) die("input file ", in.path, " changed during conversion");
+}
+
+int convert_files(const Args& args) {
+  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
+  Input in;
+  in.path = args.in;
+  open_input(in);
+  refuse_input_as_output(in, args.out);
+  Output out;
+  out.path = args.out;
+  open_output(out);
+  if (args.standard)
+    convert_standard(args, in, out);
+  else
+    convert_reads(args, in, out);
   ::close(in.fd);
   close_output(out);
   return 0;
@@ -238,7 +341,7 @@ int main(int argc, char** argv) {
   Args args;
   switch (parse_args(argc, argv, args)) {
     case Request::Usage: say(kUsage); return 1;
-    case Request::Help: return print(kUsage);
+    case Request::Help: return print(kHelp);
     case Request::Version: return print("csvbook " CSVBOOK_VERSION);
     case Request::Convert: break;
   }

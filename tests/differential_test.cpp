@@ -65,6 +65,7 @@ std::string csv_like_line(std::mt19937& rng) {
       line += (kind % 3 == 0 ? "  " : "") + text;
     }
   }
+  if (percent(rng) < 15) line += '\r';  // Windows-made
   if (percent(rng) < 10 && !line.empty()) {
     const std::string_view flips = std::string_view("\"\0, x\r", 6);
     line[static_cast<std::size_t>(rng()) % line.size()] = flips[static_cast<std::size_t>(rng()) % flips.size()];
@@ -72,9 +73,14 @@ std::string csv_like_line(std::mt19937& rng) {
   return line;
 }
 
+// A header's map: columns in another order, one of them twice, one past the
+// 20th, one the lines rarely reach, and a field fed by no column.
+const csv::ColumnMap kShuffled = {0, 3, 1, 2, 20, 5, 5, 0, 9, 8, 10, 22, 12, 13, 14, 15, 16, 25, 18, 19, 4};
+
 TEST(Differential, CsvLikeLinesSplitByTheRules) {
   std::mt19937 rng(23);
   int cut = 0;
+  int cut_before_cr = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::string line = csv_like_line(rng);
     // The same line in a frame of bytes that would change its columns if
@@ -95,17 +101,24 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
         ASSERT_EQ(framed_flds[k + 1], expected[k]) << line << "\ncolumn " << k + 1;
       }
     }
-    // The record written from the cuts is the one the rules give.
+    // The record written from the cuts is the one the rules give, in plain
+    // order and through a map that takes columns out of order, twice, or
+    // past the line's end.
     csv::Cuts cuts;
-    if (!csv::cut_whole_columns(in_frame, csv::kContactFields, cuts)) continue;
+    if (!csv::cut_whole_columns(in_frame, 25, cuts)) continue;
     ++cut;
-    reference::Archive expected;
-    reference::record(expected, 5, reference::split(line, csv::kContactFields), reference::identity());
-    archive::Sink out;
-    record_from_cuts(out, 5, in_frame, cuts, csv::identity_map());
-    ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes))) << line;
+    if (!line.empty() && line.back() == '\r') ++cut_before_cr;
+    for (const csv::ColumnMap& cols : {csv::identity_map(), kShuffled}) {
+      const std::vector<int> ref_cols(cols.begin(), cols.end());
+      reference::Archive expected;
+      reference::record(expected, 5, reference::split(line, 25), ref_cols);
+      archive::Sink out;
+      record_from_cuts(out, 5, in_frame, cuts, cols);
+      ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes))) << line;
+    }
   }
   EXPECT_GT(cut, 10000);  // most lines take the cuts
+  EXPECT_GT(cut_before_cr, 1000);  // also those that close a quote before a carriage return
 }
 
 TEST(Differential, NextReadIsFoundAndCutAsTheRulesSay) {

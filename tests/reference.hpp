@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,120 @@ inline std::string archive(std::string_view input, bool header_mode, const std::
   unsigned long number = 1;
   for (const std::string& read : lines)
     record(a, number++, split(without_line_feed(read), 100000, true, sep), cols);
+  return a.bytes;
+}
+
+// Standard CSV, parsed from the whole input at once.
+struct StdRecord {
+  std::uint64_t line = 0;
+  std::vector<std::string> fields;
+};
+
+struct StdParse {
+  std::vector<StdRecord> records;  // not counting those skipped
+  std::string error;               // "" or the message's text after "FILE:LINE: "
+  std::uint64_t error_line = 0;
+  bool utf16 = false;
+};
+
+// `checked` fields (the first ones) may hold at most 65535 bytes.
+inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t checked = 20) {
+  StdParse out;
+  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+    out.utf16 = true;
+    return out;
+  }
+  std::size_t i = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::uint64_t line = 1;
+  const std::size_t n = in.size();
+  const auto is_break = [&](std::size_t at) { return at < n && (in[at] == '\r' || in[at] == '\n'); };
+  // Steps past a line break at i, CRLF as one.
+  const auto past_break = [&]() {
+    i += in[i] == '\r' && i + 1 < n && in[i + 1] == '\n' ? std::size_t{2} : std::size_t{1};
+    ++line;
+  };
+  while (i < n) {
+    StdRecord rec;
+    rec.line = line;
+    const auto fail = [&](const char* what) {
+      out.error = what;
+      out.error_line = rec.line;
+      return out;
+    };
+    for (;;) {
+      std::string f;
+      std::size_t j = i;
+      while (j < n && in[j] == ' ') ++j;
+      if (j < n && in[j] == '"') {
+        i = j + 1;
+        for (;;) {
+          if (i >= n) return fail("unterminated quoted field");
+          if (in[i] == '\0') return fail("zero byte in the text (is the file UTF-16?)");
+          if (in[i] == '"') {
+            if (i + 1 < n && in[i + 1] == '"') {
+              f += '"';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          if (is_break(i)) {
+            const std::size_t from = i;
+            past_break();
+            f.append(in.substr(from, i - from));
+            continue;
+          }
+          f += in[i++];
+        }
+        while (i < n && in[i] == ' ') ++i;
+        if (i < n && in[i] == '\0') return fail("zero byte in the text (is the file UTF-16?)");
+        if (i < n && in[i] != sep && !is_break(i)) return fail("text after a closing quote");
+      } else {
+        while (i < n && in[i] != sep && !is_break(i)) {
+          if (in[i] == '\0') return fail("zero byte in the text (is the file UTF-16?)");
+          f += in[i++];
+        }
+        while (!f.empty() && f.back() == ' ') f.pop_back();
+        f.erase(0, f.find_first_not_of(' ') == std::string::npos ? f.size() : f.find_first_not_of(' '));
+      }
+      if (rec.fields.size() < checked && f.size() > 65535) return fail("field longer than 65535 bytes");
+      rec.fields.push_back(f);
+      if (i < n && in[i] == sep) {
+        ++i;
+        continue;
+      }
+      if (i < n) past_break();
+      break;
+    }
+    bool empty = true;
+    for (const std::string& f : rec.fields) empty = empty && f.empty();
+    if (!empty) out.records.push_back(std::move(rec));
+  }
+  return out;
+}
+
+// The private flag's text in standard CSV: also set by the words
+// spreadsheets write for TRUE.
+inline std::string std_private(const std::string& text) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (const char* word : {"yes", "y", "x", "on", "wahr", "ja", "vrai", "oui", "si", "verdadero",
+                           "vero", "waar", "sant"})
+    if (lower == word) return "1";
+  return text;
+}
+
+// The archive of plain standard CSV (no header): columns in field order.
+inline std::string std_archive(const std::vector<StdRecord>& records, const std::string* category) {
+  Archive a;
+  header(a, category, records.size());
+  unsigned long number = 1;
+  for (const StdRecord& rec : records) {
+    std::vector<std::string> fields = rec.fields;
+    if (fields.size() >= 16) fields[15] = std_private(fields[15]);
+    record(a, number++, fields, identity());
+  }
   return a.bytes;
 }
 

@@ -5,12 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-// CSVBOOK_PORTABLE builds the plain loops that other processors use, so that
-// they can be tested here too.
-#if defined(__SSE2__) && !defined(CSVBOOK_PORTABLE)
-#define CSVBOOK_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "csv/bits.hpp"
 
 namespace csv {
 
@@ -60,15 +55,13 @@ struct Word {
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i zero = _mm_setzero_si128();
   const __m128i line_feed = _mm_set1_epi8('\n');
-  const auto bits = [](__m128i eq, int block) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * block);
-  };
+  using bits::block_bits;
   for (int b = 0; b < 4; ++b) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
-    m.comma |= bits(_mm_cmpeq_epi8(v, comma), b);
-    m.quote |= bits(_mm_cmpeq_epi8(v, quote), b);
-    m.zero |= bits(_mm_cmpeq_epi8(v, zero), b);
-    m.line_feed |= bits(_mm_cmpeq_epi8(v, line_feed), b);
+    m.comma |= block_bits(_mm_cmpeq_epi8(v, comma), b);
+    m.quote |= block_bits(_mm_cmpeq_epi8(v, quote), b);
+    m.zero |= block_bits(_mm_cmpeq_epi8(v, zero), b);
+    m.line_feed |= block_bits(_mm_cmpeq_epi8(v, line_feed), b);
   }
 #else
   for (unsigned i = 0; i < 64; ++i) {
@@ -110,12 +103,6 @@ bool mark_line(std::string_view line, Marks& m, char sep) {
   return end_line(m, line.size());
 }
 
-// Bit i: whether an odd number of the bits 0..i of x are set.
-std::uint64_t prefix_parity(std::uint64_t x) {
-  for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
-  return x;
-}
-
 // Most lines quote a column only as a whole: every quote opens a column or
 // closes one just before a comma or the end of the line. Their columns lie
 // between the commas outside the quotes, as in common CSV, and the rules of
@@ -137,7 +124,7 @@ enum class Whole { No, Yes, BeforeCarriageReturn };
   std::uint64_t before_cr = 0;
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t quotes = m.quote[w];
-    const std::uint64_t inside = prefix_parity(quotes) ^ odd;  // opening quote included
+    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
     odd = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
     const std::uint64_t commas = m.comma[w] & ~inside;
     const std::uint64_t starts = (commas << 1) | start_carry;
@@ -186,17 +173,16 @@ namespace {
 std::uint64_t line_feeds(const char* bytes) {
 #if defined(CSVBOOK_SSE2)
   const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t bits = 0;
+  std::uint64_t found = 0;
   for (int i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-            << (16 * i);
+    found |= bits::block_bits(_mm_cmpeq_epi8(v, lf), i);
   }
-  return bits;
+  return found;
 #else
-  std::uint64_t bits = 0;
-  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-  return bits;
+  std::uint64_t found = 0;
+  for (unsigned i = 0; i < 64; ++i) found |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
+  return found;
 #endif
 }
 

@@ -1,0 +1,104 @@
+// Standard CSV on arbitrary bytes, against the plain whole-input reading of
+// its rules: the same records (fed whole, and fed in pieces as a file's
+// refills would cut them), the same error on the same line, and the same
+// archive byte for byte. The first input byte chooses the separator and
+// where the pieces are cut.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.hpp"
+#include "convert.hpp"
+#include "reference.hpp"
+
+namespace {
+
+constexpr char kSeparators[] = {',', ';', '\t', '|'};
+
+std::string error_text(csv::StdError e) {
+  switch (e) {
+    case csv::StdError::Unterminated: return "unterminated quoted field";
+    case csv::StdError::TextAfterQuote: return "text after a closing quote";
+    case csv::StdError::FieldTooLong: return "field longer than 65535 bytes";
+    case csv::StdError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
+    default: return "?";
+  }
+}
+
+// Reads the input in pieces of `piece` bytes at most, each in a frame of its
+// own, as a file run gives them; returns the records' first 20 texts, or
+// stops at an error.
+std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, char sep,
+                                                     std::size_t piece, csv::StdReader& r) {
+  r.sep = sep;
+  for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
+  std::vector<std::vector<std::string>> records;
+  std::string pending;
+  std::size_t fed = 0;
+  for (;;) {
+    const bool eof = fed == input.size();
+    std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\n');
+    std::size_t used = 0;
+    const csv::StdStep step = csv::std_next(r, {frame.data() + 1, pending.size()}, eof, used);
+    pending.erase(0, used);
+    if (step == csv::StdStep::Record) {
+      auto& rec = records.emplace_back();
+      for (std::string_view t : r.texts) rec.emplace_back(t);
+      continue;
+    }
+    if (step != csv::StdStep::More) break;
+    FUZZ_CHECK(!eof);
+    const std::size_t n = std::min(piece, input.size() - fed);
+    pending.append(input.substr(fed, n));
+    fed += n;
+  }
+  return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const char sep = kSeparators[data[0] & 3];
+  const std::size_t piece = 1 + std::size_t{data[0]} / 4 * 97;
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const reference::StdParse expected = reference::std_parse(input, sep);
+
+  Options opts;
+  opts.standard = true;
+  opts.sep = sep;
+  archive::Sink out;
+  Problem problem;
+  const Outcome outcome = convert_memory(input, opts, out, &problem);
+  if (expected.utf16) {
+    FUZZ_CHECK(outcome == Outcome::BadInput && problem.error == csv::StdError::Utf16);
+    return 0;
+  }
+  if (!expected.error.empty()) {
+    FUZZ_CHECK(outcome == Outcome::BadInput);
+    FUZZ_CHECK(error_text(problem.error) == expected.error);
+    FUZZ_CHECK(problem.line == expected.error_line);
+  } else {
+    FUZZ_CHECK(outcome == Outcome::Converted);
+    const std::string bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
+    FUZZ_CHECK(bytes == reference::std_archive(expected.records, nullptr));
+  }
+
+  csv::StdReader r;
+  const auto records = read_in_pieces(input, sep, piece, r);
+  if (!expected.error.empty()) {
+    FUZZ_CHECK(r.error != csv::StdError::None && error_text(r.error) == expected.error);
+    FUZZ_CHECK(r.error_line == expected.error_line);
+  }
+  FUZZ_CHECK(records.size() <= expected.records.size());
+  if (expected.error.empty()) FUZZ_CHECK(records.size() == expected.records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::vector<std::string> fields = expected.records[i].fields;
+    fields.resize(20);
+    FUZZ_CHECK(records[i] == fields);
+  }
+  return 0;
+}

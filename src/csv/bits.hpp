@@ -1,0 +1,38 @@
+// Bit tricks shared by the readers of both dialects, which look at 64 bytes
+// of input at a time: bit i of a mask stands for byte i.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// CSVBOOK_PORTABLE builds the plain loops that other processors use, so that
+// they can be tested here too.
+#if defined(__SSE2__) && !defined(CSVBOOK_PORTABLE)
+#define CSVBOOK_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace csv::bits {
+
+// Bit i: whether an odd number of the bits 0..i of x are set.
+inline std::uint64_t prefix_parity(std::uint64_t x) {
+  for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+  return x;
+}
+
+// The bits below bit n (n at most 64).
+inline std::uint64_t below(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// All ones if the top bit of x is set, else zero.
+inline std::uint64_t spread_top(std::uint64_t x) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(x) >> 63);
+}
+
+#if defined(CSVBOOK_SSE2)
+// The bytes of 16 equal to those of `eq`'s compare, as a mask shifted to its block.
+inline std::uint64_t block_bits(__m128i eq, int block) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * block);
+}
+#endif
+
+}  // namespace csv::bits

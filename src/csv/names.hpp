@@ -1,0 +1,81 @@
+// The names that exporters give their columns, and how a record's columns
+// are chosen among when several feed one contact field: standard CSV with a
+// header reads "First Name", "Business Phone" or "E-mail Address" as well as
+// the keywords.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contact.hpp"
+
+namespace csv {
+
+// A header with more columns that feed contact fields than this has the
+// later ones ignored, so that a record's kept texts stay bounded.
+inline constexpr std::size_t kMaxFeedingColumns = 256;
+
+// What one header column feeds.
+struct Feed {
+  enum class Kind : std::uint8_t {
+    Field,     // a contact field outside the address groups
+    FullName,  // name, only when a record has no last and no first name
+    Street,    // street line `part` (0 to 2) of address group `index`
+    Place,     // city, state, zip or country (`part` 0 to 3) of address group `index`
+    PhoneValue,
+    PhoneType,
+    PhoneLabel,
+    EmailValue,
+  };
+  Kind kind = Kind::Field;
+  std::uint8_t field = 0;   // Field: the contact field
+  std::uint8_t part = 0;
+  std::uint16_t rank = 0;   // among the columns of one target, the lowest not empty wins
+  std::uint32_t index = 0;  // of the group, or of the numbered phone or e-mail
+};
+
+// The columns a header feeds, built name by name.
+struct NameMap {
+  bool identity = true;  // no header: column k feeds contact field k
+  std::vector<std::size_t> columns;  // the columns that feed something, ascending
+  std::vector<Feed> feeds;           // what each of them feeds
+  std::size_t groups = 0;            // address groups; index 0 is chosen first
+  std::size_t numbered = 0;          // numbered phones and e-mails, in N order
+  std::vector<bool> number_is_email;
+};
+
+// The map of plain standard CSV: columns 1 to 20 in field order.
+NameMap identity_names();
+
+// An empty map for a header, then one call per header column: its number
+// (from 1, ascending), its name (unquoted and trimmed), and whether the name
+// is whole. Then finish_names before the records.
+NameMap header_names();
+void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole);
+void finish_names(NameMap& map);
+
+// The best text so far for one target: the lowest rank that is not empty.
+struct Pick {
+  std::string_view text;
+  std::uint16_t rank = 0xFFFF;
+};
+
+// What picking a record's fields needs, kept from record to record.
+struct Picks {
+  std::vector<std::array<Pick, 7>> groups;  // street lines 1 to 3, city, state, zip, country
+  std::vector<std::array<Pick, 3>> numbered;  // value, type, label
+  std::string street;                        // the chosen group's street lines, joined
+};
+
+// Picks a record's contact fields from the texts of its kept columns (in the
+// order of map.columns). The texts of `out` are views into `texts` or into
+// `picks`, valid until the next call.
+void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
+                 contact::Texts& out);
+
+}  // namespace csv

@@ -1,0 +1,392 @@
+#include "csv/standard.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "csv/bits.hpp"
+#include "csv/columns.hpp"
+
+namespace csv {
+
+namespace {
+
+using Partial = StdReader::Partial;
+
+enum State : std::uint8_t { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterClose };
+
+StdStep fail(StdReader& r, StdError error, std::uint64_t line) {
+  r.error = error;
+  r.error_line = line;
+  return StdStep::Error;
+}
+
+// Byte-order marks: UTF-8's is skipped, UTF-16's refused.
+StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
+  if (in.size() < 3 && !eof) return StdStep::More;
+  r.started = true;
+  if (in.starts_with("\xEF\xBB\xBF")) used += 3;
+  else if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) return fail(r, StdError::Utf16, 1);
+  return StdStep::Record;  // go on
+}
+
+// ---- Byte by byte: any record, any length, every error.
+
+void begin_field(StdReader& r) {
+  Partial& p = r.partial;
+  p.state = FieldStart;
+  p.field_empty = true;
+  p.spaces = 0;
+  p.name.clear();
+  p.name_size = 0;
+  p.keep = r.on_name || (p.cursor < r.kept.size() && r.kept[p.cursor] == p.column);
+}
+
+void begin_record(StdReader& r) {
+  Partial& p = r.partial;
+  p.active = true;
+  p.start_line = r.line;
+  p.column = 1;
+  p.cursor = 0;
+  p.record_empty = true;
+  p.quoted_cr = false;
+  p.owned.resize(r.kept.size());
+  for (std::string& text : p.owned) text.clear();
+  begin_field(r);
+}
+
+// Adds a byte of text to the field; false if a kept field grows too long.
+bool add(StdReader& r, char c) {
+  Partial& p = r.partial;
+  p.field_empty = false;
+  if (!p.keep) return true;
+  if (r.on_name) {
+    if (p.name_size++ < kMaxName) p.name += c;
+    return true;
+  }
+  std::string& text = p.owned[p.cursor];
+  if (text.size() >= kMaxField) return false;
+  text += c;
+  return true;
+}
+
+// Spaces inside an unquoted field are text once something follows them.
+bool add_after_spaces(StdReader& r, char c) {
+  Partial& p = r.partial;
+  for (; p.spaces > 0; --p.spaces)
+    if (!add(r, ' ')) return false;
+  return add(r, c);
+}
+
+void end_field(StdReader& r) {
+  Partial& p = r.partial;
+  if (p.keep) {
+    if (r.on_name) r.on_name(p.column, p.name, p.name_size <= kMaxName);
+    else ++p.cursor;
+  }
+  p.record_empty = p.record_empty && p.field_empty;
+  ++p.column;
+  begin_field(r);
+}
+
+// Ends the record at a line break (or the end of the input); Record, or
+// End for a record that is skipped.
+StdStep end_record(StdReader& r, char ending) {
+  Partial& p = r.partial;
+  end_field(r);
+  p.active = false;
+  if (ending == '\r') r.after_cr = true;
+  if (ending != '\0') ++r.line;
+  if (p.record_empty) return StdStep::End;
+  r.record_line = p.start_line;
+  r.texts.resize(r.kept.size());
+  for (std::size_t i = 0; i < r.kept.size(); ++i) r.texts[i] = p.owned[i];
+  return StdStep::Record;
+}
+
+// Reads on in the record begun, byte by byte. End means a skipped record.
+StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
+  Partial& p = r.partial;
+  if (!p.active) begin_record(r);
+  const char sep = r.sep;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '\0') return fail(r, StdError::ZeroByte, p.start_line);
+    const bool line_break = c == '\r' || c == '\n';
+    switch (p.state) {
+      case FieldStart:
+        if (c == ' ') break;
+        if (c == '"') {
+          p.state = Quoted;
+          break;
+        }
+        p.state = Unquoted;
+        [[fallthrough]];
+      case Unquoted:
+        if (c == sep) {
+          end_field(r);
+        } else if (line_break) {
+          used = i + 1;
+          return end_record(r, c);
+        } else if (c == ' ') {
+          ++p.spaces;
+        } else if (!add_after_spaces(r, c)) {
+          return fail(r, StdError::FieldTooLong, p.start_line);
+        }
+        break;
+      case Quoted:
+        if (c == '"') {
+          p.state = QuoteInQuoted;
+          p.quoted_cr = false;
+          break;
+        }
+        // Line breaks inside quotes are text, and lines of the input.
+        if (c == '\n' && !p.quoted_cr) ++r.line;
+        if (c == '\r') ++r.line;
+        p.quoted_cr = c == '\r';
+        if (!add(r, c)) return fail(r, StdError::FieldTooLong, p.start_line);
+        break;
+      case QuoteInQuoted:
+        if (c == '"') {  // "" inside quotes is one quote
+          p.state = Quoted;
+          if (!add(r, c)) return fail(r, StdError::FieldTooLong, p.start_line);
+          break;
+        }
+        p.state = AfterClose;
+        [[fallthrough]];
+      case AfterClose:
+        if (c == ' ') break;
+        if (c == sep) {
+          end_field(r);
+          break;
+        }
+        if (line_break) {
+          used = i + 1;
+          return end_record(r, c);
+        }
+        return fail(r, StdError::TextAfterQuote, p.start_line);
+    }
+  }
+  used = in.size();
+  if (!eof) return StdStep::More;
+  if (p.state == Quoted) return fail(r, StdError::Unterminated, p.start_line);
+  return end_record(r, '\0');
+}
+
+// ---- Where the record lies: a record whose quotes all enclose whole fields
+// (each opens a field, closes one just before a separator or the record's
+// end, or is doubled inside quotes), with no zero byte and some text that is
+// neither separator, quote nor space, is cut from 64-byte masks.
+
+struct Marks {
+  std::uint64_t sep = 0;
+  std::uint64_t quote = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t zero = 0;
+  std::uint64_t text = 0;  // neither separator, quote nor space
+};
+
+[[gnu::always_inline]] inline Marks mark64(const char* bytes, char sep) {
+  Marks m;
+#if defined(CSVBOOK_SSE2)
+  using bits::block_bits;
+  const __m128i s = _mm_set1_epi8(sep);
+  const __m128i q = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i zero = _mm_setzero_si128();
+  std::uint64_t not_text = 0;
+  for (int b = 0; b < 4; ++b) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
+    const __m128i eq_sep = _mm_cmpeq_epi8(v, s);
+    const __m128i eq_quote = _mm_cmpeq_epi8(v, q);
+    m.sep |= block_bits(eq_sep, b);
+    m.quote |= block_bits(eq_quote, b);
+    m.cr |= block_bits(_mm_cmpeq_epi8(v, cr), b);
+    m.lf |= block_bits(_mm_cmpeq_epi8(v, lf), b);
+    m.zero |= block_bits(_mm_cmpeq_epi8(v, zero), b);
+    not_text |= block_bits(_mm_or_si128(_mm_or_si128(eq_sep, eq_quote), _mm_cmpeq_epi8(v, space)), b);
+  }
+  m.text = ~not_text;
+#else
+  for (unsigned i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const char c = bytes[i];
+    if (c == sep) m.sep |= bit;
+    if (c == '"') m.quote |= bit;
+    if (c == '\r') m.cr |= bit;
+    if (c == '\n') m.lf |= bit;
+    if (c == '\0') m.zero |= bit;
+    if (c != sep && c != '"' && c != ' ') m.text |= bit;
+  }
+#endif
+  return m;
+}
+
+constexpr std::size_t kFastWords = kFastRecord / 64;
+
+struct Cut {
+  std::array<std::uint64_t, kFastWords> seps;     // separators outside quotes
+  std::array<std::uint64_t, kFastWords> doubled;  // the second quote of each ""
+  std::size_t end = 0;                             // of the record's text
+  bool line_break = false;                         // it ends at one (not the input's end)
+  std::uint64_t breaks = 0;                        // line breaks inside quotes
+};
+
+enum class Fast { Cut, More, Slow };
+
+Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
+  const std::size_t limit = std::min(in.size(), kFastRecord);
+  std::uint64_t odd = 0;          // all ones while a quote is open
+  std::uint64_t start_carry = 1;  // a field starts at position 0
+  std::uint64_t close_carry = 0;
+  std::uint64_t cr_carry = 0;
+  std::uint64_t bad = 0;
+  std::uint64_t text = 0;
+  bool ended = false;
+  for (std::size_t w = 0; 64 * w < limit && !ended; ++w) {
+    const Marks m = mark64(in.data() + 64 * w, sep);
+    std::uint64_t in_record = bits::below(limit - 64 * w);
+    const std::uint64_t quotes = m.quote & in_record;
+    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
+    odd = bits::spread_top(inside);
+    const std::uint64_t ends = (m.cr | m.lf) & ~inside & in_record;
+    if (ends != 0) {
+      const auto e = static_cast<std::size_t>(std::countr_zero(ends));
+      in_record = bits::below(e);
+      cut.end = 64 * w + e;
+      cut.line_break = ended = true;
+    }
+    const std::uint64_t seps = m.sep & ~inside & in_record;
+    const std::uint64_t starts = (seps << 1) | start_carry;
+    start_carry = seps >> 63;
+    const std::uint64_t opens = quotes & inside & in_record;
+    const std::uint64_t closes = quotes & ~inside & in_record;
+    const std::uint64_t after_close = (closes << 1) | close_carry;
+    close_carry = closes >> 63;
+    bad |= (opens & ~(starts | after_close)) | (after_close & in_record & ~(seps | opens)) |
+           (m.zero & in_record);
+    text |= m.text & in_record;
+    const std::uint64_t lfs = m.lf & inside & in_record;
+    const std::uint64_t crs = m.cr & inside & in_record;
+    const std::uint64_t crlf = ((crs << 1) | cr_carry) & lfs;
+    cr_carry = crs >> 63;
+    cut.breaks += static_cast<std::uint64_t>(std::popcount(lfs) + std::popcount(crs) - std::popcount(crlf));
+    cut.seps[w] = seps;
+    cut.doubled[w] = opens & after_close;
+  }
+  if (!ended) {
+    // The record goes on past what is here: more may come, or it is long.
+    if (!eof) return in.size() < kFastRecord ? Fast::More : Fast::Slow;
+    if (in.size() > kFastRecord || odd != 0) return Fast::Slow;
+    cut.end = in.size();
+    cut.line_break = false;
+  }
+  return bad == 0 && text != 0 ? Fast::Cut : Fast::Slow;
+}
+
+// A field of a cut record: without its quotes and with "" as one quote, or
+// trimmed of spaces.
+std::string_view cut_text(StdReader& r, std::string_view in, const Cut& cut, std::size_t b,
+                          std::size_t e) {
+  if (b == e || in[b] != '"') return trim_spaces(in.substr(b, e - b));
+  ++b;
+  --e;  // the closing quote
+  bool doubled = false;
+  for (std::size_t w = b / 64; w <= (e - 1) / 64 && b < e; ++w) {
+    std::uint64_t d = cut.doubled[w];
+    if (w == b / 64) d &= ~bits::below(b % 64);
+    if (w == (e - 1) / 64) d &= bits::below((e - 1) % 64 + 1);
+    doubled = doubled || d != 0;
+  }
+  if (!doubled) return in.substr(b, e - b);
+  const std::size_t from = r.unescaped.size();
+  for (std::size_t i = b; i < e; ++i)
+    if (((cut.doubled[i / 64] >> (i % 64)) & 1) == 0) r.unescaped += in[i];
+  return std::string_view(r.unescaped).substr(from);
+}
+
+void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {
+  r.texts.assign(r.kept.size(), in.substr(0, 0));
+  r.unescaped.clear();
+  r.unescaped.reserve(kFastRecord);  // views into it stay valid
+  std::size_t cursor = 0;
+  std::size_t column = 1;
+  std::size_t b = 0;
+  const auto field = [&](std::size_t e) {
+    if (r.kept[cursor] == column) r.texts[cursor++] = cut_text(r, in, cut, b, e);
+    ++column;
+    b = e + 1;
+  };
+  for (std::size_t w = 0; 64 * w < cut.end && cursor < r.kept.size(); ++w)
+    for (std::uint64_t s = cut.seps[w]; s != 0 && cursor < r.kept.size(); s &= s - 1)
+      field(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
+  if (cursor < r.kept.size()) field(cut.end);
+}
+
+Fast fast_record(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
+  Cut cut;
+  const Fast found = find_record(in, eof, r.sep, cut);
+  if (found != Fast::Cut) return found;
+  r.record_line = r.line;
+  r.line += cut.breaks + (cut.line_break ? 1 : 0);
+  used = cut.end + (cut.line_break ? 1 : 0);
+  if (cut.line_break && in[cut.end] == '\r') r.after_cr = true;
+  if (r.texts_wanted && !r.kept.empty()) keep_texts(r, in, cut);
+  else r.texts.assign(r.kept.size(), {});
+  return Fast::Cut;
+}
+
+}  // namespace
+
+StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+  used = 0;
+  for (;;) {
+    const std::string_view in = pending.substr(used);
+    if (!r.started) {
+      const StdStep step = look_at_start(r, in, eof, used);
+      if (step != StdStep::Record) return step;
+      continue;
+    }
+    if (!r.partial.active) {
+      if (in.empty()) return eof ? StdStep::End : StdStep::More;
+      // A line feed after a record's carriage return belongs to its ending.
+      if (r.after_cr) {
+        r.after_cr = false;
+        if (in[0] == '\n') ++used;
+        continue;
+      }
+      if (!r.on_name) {
+        std::size_t n = 0;
+        const Fast fast = fast_record(r, in, eof, n);
+        used += n;
+        if (fast == Fast::Cut) return StdStep::Record;
+        if (fast == Fast::More) return StdStep::More;
+      }
+    }
+    std::size_t n = 0;
+    const StdStep step = read_bytes(r, in, eof, n);
+    used += n;
+    if (step != StdStep::End) return step;
+    // A skipped record: on to the next.
+  }
+}
+
+std::string_view std_private_text(std::string_view value) {
+  static constexpr std::array<std::string_view, 13> kTrue = {
+      "yes", "y", "x", "on", "wahr", "ja", "vrai", "oui", "si", "verdadero", "vero", "waar", "sant"};
+  for (std::string_view word : kTrue) {
+    if (word.size() != value.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i) {
+      const char c = value[i];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == word[i];
+    }
+    if (same) return "1";
+  }
+  return value;
+}
+
+}  // namespace csv
