@@ -4,6 +4,7 @@
 //
 //   csvbook_bench CSVBOOK [LINES...]      (default: 1000000 lines)
 //   csvbook_bench --generate LINES FILE   (only writes the list, for profiling)
+//   csvbook_bench --generate-standard LINES FILE   (the same as standard CSV)
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -58,6 +59,11 @@ constexpr std::array<const char*, 6> kCountry = {
 constexpr std::array<const char*, 5> kNote = {
     "Met at the fair", "\"Prefers calls after 6pm, not before\"", "Old friend",
     "Night shifts", "\"Closed Mondays, ask for the terrace\""};
+// The same notes as standard CSV writes them, some over two lines or with a
+// doubled quote.
+constexpr std::array<const char*, 5> kStandardNote = {
+    "Met at the fair", "\"Prefers calls after 6pm,\r\nnot before\"", "Old friend",
+    "\"Night shifts, \"\"on call\"\"\"", "\"Closed Mondays, ask for the terrace\""};
 constexpr std::array<const char*, 4> kPrivate = {"0", "1", "true", "false"};
 
 std::string phone(Random& r) {
@@ -68,8 +74,9 @@ std::string phone(Random& r) {
   return p;
 }
 
-// One contact of 10 to 20 columns, some quoted, some with spaces to trim.
-std::string contact(Random& r) {
+// One contact of 10 to 20 columns, some quoted, some with spaces to trim; as
+// standard CSV, with CRLF and the notes above.
+std::string contact(Random& r, bool standard = false) {
   std::vector<std::string> cols = {
       r.pick(kLast),
       r.chance(30) ? std::string(" ") + r.pick(kFirst) + " " : r.pick(kFirst),
@@ -86,7 +93,7 @@ std::string contact(Random& r) {
       r.chance(30) ? "IL" : "",
       std::to_string(10000 + r.below(90000)),
       r.pick(kCountry),
-      r.pick(kNote),
+      standard ? r.pick(kStandardNote) : r.pick(kNote),
       r.pick(kPrivate),
       r.chance(40) ? "Birthday " + std::to_string(1 + r.below(28)) : "",
       "",
@@ -96,21 +103,22 @@ std::string contact(Random& r) {
   cols.resize(10 + r.below(11));
   std::string line;
   for (std::size_t k = 0; k < cols.size(); ++k) line += (k ? "," : "") + cols[k];
-  return line + "\n";
+  return line + (standard ? "\r\n" : "\n");
 }
 
 constexpr const char* kHeader =
     "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
     "country,note,private,custom1,custom2,custom3,custom4\n";
 
-void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines) {
+void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines,
+              bool standard = false) {
   std::ofstream a(plain, std::ios::binary);
   std::ofstream b;
   if (!with_header.empty()) b.open(with_header, std::ios::binary);
   b << kHeader;
   Random r{42};
   for (std::size_t i = 0; i < lines; ++i) {
-    const std::string line = contact(r);
+    const std::string line = contact(r, standard);
     a << line;
     b << line;
   }
@@ -171,6 +179,13 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const std::uintmax_t out_size = fs::file_size(archive);
   const Run to_null = best_of(times, {csvbook, plain, "/dev/null"});
   const Run header = best_of(times, {csvbook, "-h", with_header, "/dev/null"});
+  const fs::path standard = dir / "contacts-standard.csv";
+  const fs::path standard_header = dir / "contacts-standard-header.csv";
+  generate(standard, standard_header, lines, true);
+  const std::uintmax_t standard_size = fs::file_size(standard);
+  const Run std_null = best_of(times, {csvbook, "-s", standard, "/dev/null"});
+  const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header, "/dev/null"});
+  const Run std_file = best_of(times, {csvbook, "-s", standard, archive});
   const Run read_twice = best_of(times, {"cat", plain, plain});
   const Run write_once = best_of(times, {"cp", archive, dir / "copy.aba"});
   const double floor = read_twice.seconds + write_once.seconds;
@@ -183,13 +198,20 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB\n", lines, mb(in_size),
               static_cast<double>(in_size) / static_cast<double>(lines), mb(out_size));
   std::printf("%-28s %10s %12s %9s %10s\n", "case", "input MB/s", "archive MB/s", "seconds", "peak RSS");
-  const auto row = [&](const char* name, const Run& r) {
-    std::printf("%-28s %10.0f %12.0f %9.3f %7.2f MiB\n", name, mb(in_size) / r.seconds,
+  const auto row = [&](const char* name, const Run& r, std::uintmax_t input = 0) {
+    std::printf("%-28s %10.0f %12.0f %9.3f %7.2f MiB\n", name, mb(input ? input : in_size) / r.seconds,
                 mb(out_size) / r.seconds, r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
   };
   row("plain to /dev/null", to_null);
   row("plain to a regular file", to_file);
   row("header mode to /dev/null", header);
+  row("-s to /dev/null", std_null, standard_size);
+  row("-s to a regular file", std_file, standard_size);
+  row("-s -h to /dev/null", std_header, standard_size);
+  std::printf("standard CSV (%.1f MB): -s / plain to /dev/null %.2f, -s -h / plain %.2f, "
+              "-s / plain to a file %.2f\n",
+              mb(standard_size), std_null.seconds / to_null.seconds, std_header.seconds / to_null.seconds,
+              std_file.seconds / to_file.seconds);
   std::printf("floor: cat input twice %.3f s + cp archive %.3f s = %.3f s\n", read_twice.seconds,
               write_once.seconds, floor);
   std::printf("plain to a regular file / floor: %.2f\n", to_file.seconds / floor);
@@ -197,6 +219,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
               dd.seconds);
   fs::remove(plain);
   fs::remove(with_header);
+  fs::remove(standard);
+  fs::remove(standard_header);
   fs::remove(archive);
   fs::remove(dir / "copy.aba");
   fs::remove(dir / "dd.aba");
@@ -209,8 +233,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
     return 1;
   }
-  if (argc == 4 && std::string(argv[1]) == "--generate") {
-    generate(argv[3], {}, std::stoul(argv[2]));
+  if (argc == 4 && (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-standard")) {
+    generate(argv[3], {}, std::stoul(argv[2]), std::string(argv[1]) == "--generate-standard");
     return 0;
   }
   std::vector<std::size_t> sizes;

@@ -18,9 +18,6 @@ namespace {
 
 constexpr std::uint16_t kTypes[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
                                       1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
-// Record position of contact field k.
-constexpr std::size_t kPlace[21] = {0,  3,  4,  5,  6,  8,  10, 12, 14, 16, 17,
-                                    18, 19, 20, 21, 22, 23, 25, 26, 27, 28};
 
 }  // namespace
 
@@ -68,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (k == 16) continue;
       const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
       const std::string expected = c >= 1 && c <= columns.size() ? columns[c - 1] : "";
-      FUZZ_CHECK(rec[kPlace[k]].text == expected);
+      FUZZ_CHECK(aba_reader::contact_text(rec, k) == expected);
     }
   }
   FUZZ_CHECK(bytes == reference::archive(input, header, has_category ? &category : nullptr));

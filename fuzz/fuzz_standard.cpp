@@ -1,7 +1,7 @@
 // Standard CSV on arbitrary bytes, against the plain whole-input reading of
-// its rules: the same records (fed whole, and fed in pieces as a file's
-// refills would cut them), the same error on the same line, and the same
-// archive byte for byte. The first input byte chooses the separator and
+// its rules: the same records and the same count (fed whole, and fed in
+// pieces as a file's refills would cut them), the same error on the same
+// line, and the same archive byte for byte. The first input byte chooses the separator and
 // where the pieces are cut.
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,29 @@ std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, cha
   return records;
 }
 
+// Counts the records in pieces, as the counting pass does.
+std::uint64_t count_in_pieces(std::string_view input, char sep, std::size_t piece, csv::StdReader& r) {
+  r.sep = sep;
+  for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
+  r.texts_wanted = false;
+  std::uint64_t records = 0;
+  std::string pending;
+  std::size_t fed = 0;
+  for (;;) {
+    const bool eof = fed == input.size();
+    std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\n');
+    std::size_t used = 0;
+    const csv::StdStep step = csv::std_count(r, {frame.data() + 1, pending.size()}, eof, used, records);
+    pending.erase(0, used);
+    if (step != csv::StdStep::More) break;
+    FUZZ_CHECK(!eof);
+    const std::size_t n = std::min(piece, input.size() - fed);
+    pending.append(input.substr(fed, n));
+    fed += n;
+  }
+  return records;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(outcome == Outcome::Converted);
     const std::string bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
     FUZZ_CHECK(bytes == reference::std_archive(expected.records, nullptr));
+  }
+
+  csv::StdReader counter;
+  const std::uint64_t counted = count_in_pieces(input, sep, piece, counter);
+  if (!expected.error.empty()) {
+    FUZZ_CHECK(error_text(counter.error) == expected.error);
+    FUZZ_CHECK(counter.error_line == expected.error_line);
+  } else {
+    FUZZ_CHECK(counter.error == csv::StdError::None && counted == expected.records.size());
   }
 
   csv::StdReader r;

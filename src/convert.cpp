@@ -132,11 +132,45 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
   return step;
 }
 
+namespace {
+
+// The texts of a standard CSV record cut where it lies, in field order, as
+// the record writer takes them: the short ones are copied in fixed-size
+// blocks, which the input's frame allows.
+struct StdCutTexts {
+  csv::StdReader& reader;
+  const csv::StdCut& cut;
+
+  std::size_t count() const { return cut.fields; }
+  template <std::size_t K>
+  [[gnu::always_inline]] std::string_view text() const {
+    const std::string_view t = csv::std_cut_text(reader, cut, K);
+    if constexpr (K == contact::kPrivate) return csv::std_private_text(t);
+    return t;
+  }
+  [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
+    using namespace archive::detail;
+    static_assert(kOverRead <= csv::kLinePadding);
+    // A text with "" in it lies apart from the record.
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(cut.record);
+    return (text.size() < kOverRead) & (at <= cut.length) ? put_short_text(p, text) : put_cstr(p, text);
+  }
+};
+
+}  // namespace
+
 csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
-                              std::size_t& used, archive::Sink& out, bool count_only) {
-  conv.reader.texts_wanted = !count_only;
-  const csv::StdStep step = csv::std_next(conv.reader, pending, eof, used);
-  if (step != csv::StdStep::Record || count_only) return step;
+                              std::size_t& used, archive::Sink& out) {
+  // Columns in field order are written from where they lie, if they can be.
+  csv::StdCut& cut = conv.cut;
+  cut.record = nullptr;
+  const csv::StdStep step = conv.names.identity ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
+                                                : csv::std_next(conv.reader, pending, eof, used);
+  if (step != csv::StdStep::Record) return step;
+  if (cut.record != nullptr) {
+    archive::detail::put_record(out, conv.number++, StdCutTexts{conv.reader, cut}, cut.length);
+    return step;
+  }
   contact::Texts texts;
   csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts);
   texts[contact::kPrivate] = csv::std_private_text(texts[contact::kPrivate]);
@@ -169,14 +203,11 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     at = used;
   }
   archive::aba_header(out, opts.category);
+  counting.reader.texts_wanted = false;
   std::uint64_t records = 0;
-  for (;;) {
-    const csv::StdStep step = std_convert_next(counting, framed.substr(at), true, used, out, true);
-    at += used;
-    if (step == csv::StdStep::Error) return failed(counting.reader);
-    if (step == csv::StdStep::End) break;
-    if (++records > archive::kMaxRecords) return Outcome::TooManyLines;
-  }
+  if (csv::std_count(counting.reader, framed.substr(at), true, used, records) == csv::StdStep::Error)
+    return failed(counting.reader);
+  if (records > archive::kMaxRecords) return Outcome::TooManyLines;
   archive::aba_long(out, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
 
   StdConversion converting;

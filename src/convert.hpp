@@ -40,6 +40,7 @@ struct StdConversion {
   csv::StdReader reader;
   csv::NameMap names = csv::identity_names();
   csv::Picks picks;
+  csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
 };
 
@@ -53,10 +54,10 @@ void std_begin(StdConversion& conv, char sep);
 csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
                              std::size_t& used, bool learn);
 
-// Reads the next record and, unless `count_only`, converts it (see
-// csv::std_next for `pending`, `eof` and `used`).
+// Reads the next record and converts it (see csv::std_next for `pending`,
+// `eof` and `used`).
 csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
-                              std::size_t& used, archive::Sink& out, bool count_only = false);
+                              std::size_t& used, archive::Sink& out);
 
 struct Options {
   bool header = false;

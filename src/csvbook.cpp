@@ -277,14 +277,19 @@ void convert_standard(const Args& args, Input& in, Output& out) {
   }
   archive::aba_header(out.sink, args.category);
 
+  // Counted block by block; a refill at a time, so that an endless input
+  // stops at the limit.
+  counting.reader.texts_wanted = false;
   std::uint64_t records = 0;
   for (;;) {
-    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
-      return std_convert_next(counting, p, eof, used, out.sink, true);
-    });
+    std::size_t used = 0;
+    const csv::StdStep step =
+        csv::std_count(counting.reader, {in.data() + in.beg, in.end - in.beg}, in.eof, used, records);
+    in.beg += used;
     if (step == csv::StdStep::Error) die_of(in, counting.reader);
+    if (records > archive::kMaxRecords) die("too many lines in input file ", in.path);
     if (step == csv::StdStep::End) break;
-    if (++records > archive::kMaxRecords) die("too many lines in input file ", in.path);
+    refill(in);
   }
 
   reopen_input(in);

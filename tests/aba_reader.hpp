@@ -65,6 +65,15 @@ class Cursor {
   bool ok_ = true;
 };
 
+// Record position of contact field k (1 to 20).
+inline constexpr std::size_t kPlace[21] = {0,  3,  4,  5,  6,  8,  10, 12, 14, 16, 17,
+                                           18, 19, 20, 21, 22, 23, 25, 26, 27, 28};
+
+// The text of contact field k of a record.
+inline const std::string& contact_text(const std::vector<Field>& rec, int field) {
+  return rec.at(kPlace[field]).text;
+}
+
 // Decodes `bytes`; returns what is wrong with them, or "" for a sound archive.
 inline std::string read_archive(std::span<const std::uint8_t> bytes, Archive& a) {
   Cursor in(bytes);

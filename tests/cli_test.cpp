@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert.hpp"
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -17,11 +18,13 @@ using support::run_csvbook;
 using support::TempDir;
 using support::write_file;
 
-std::string reference(std::string_view input, Options opts) {
-  archive::Sink out;
-  EXPECT_EQ(convert_memory(input, opts, out), Outcome::Converted);
-  const auto b = archive::bytes(out);
-  return {reinterpret_cast<const char*>(b.data()), b.size()};
+// The archive the plain rules give, written byte by byte.
+std::string reference(std::string_view input, const Options& opts) {
+  const std::string category(opts.category.value_or(""));
+  const std::string* cat = opts.category ? &category : nullptr;
+  if (!opts.standard) return reference::archive(input, opts.header, cat, opts.sep);
+  EXPECT_FALSE(opts.header) << "no plain reference for exporters' names";
+  return reference::std_archive(reference::std_parse(input, opts.sep).records, cat);
 }
 
 enum class Archive { Absent, Empty, Expected };
@@ -45,6 +48,21 @@ std::string with_paths(std::string s, const std::string& in, const std::string& 
 
 const std::string kUsage = "usage: csvbook [-h] [-c category] <infile> <outfile>\n";
 
+Options standard(char sep = ',', std::optional<std::string_view> category = {}) {
+  Options o;
+  o.standard = true;
+  o.sep = sep;
+  o.category = category;
+  return o;
+}
+
+Options separated(char sep, bool header = false) {
+  Options o;
+  o.header = header;
+  o.sep = sep;
+  return o;
+}
+
 TEST(CommandLine, Table) {
   const std::string contacts = "Doe,John\nRoe,Jane\n";
   const std::string kLongest(65535, 'c');
@@ -58,7 +76,7 @@ TEST(CommandLine, Table) {
       {1, {"-x", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"--helpme", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
-      {0, {"--help"}, "", kUsage, Archive::Absent},
+      {0, {"--help"}, "", kUsage, Archive::Absent},  // and more, below
       {0, {"--version", "IN", "OUT"}, "", "csvbook " CSVBOOK_VERSION "\n", Archive::Absent},
       {0, {"IN", "OUT"}, contacts, "", Archive::Expected},
       {0, {"IN", "OUT", "extra", "-h"}, contacts, "", Archive::Expected},
@@ -80,6 +98,33 @@ TEST(CommandLine, Table) {
       {1, {"-c", std::string(65536, 'c'), "IN", "OUT"}, contacts, "csvbook: category too long\n",
        Archive::Absent},
       {0, {"-c", kLongest, "IN", "OUT"}, contacts, "", Archive::Expected, {false, kLongest}},
+      // Standard CSV, and other separators.
+      {0, {"-s", "IN", "OUT"}, "\"Doe, J.\",\"a \"\"b\"\"\"\r\n\r\nRoe,\"x\ny\"\r\n", "", Archive::Expected,
+       standard()},
+      {0, {"-standard", "-c", "W", "IN", "OUT"}, "a,b\rc,d", "", Archive::Expected, standard(',', "W")},
+      {0, {"-s", "-d", ";", "IN", "OUT"}, "a;b,c\n;;\n\"x;y\";z", "", Archive::Expected, standard(';')},
+      {0, {"-d", "\t", "-s", "IN", "OUT"}, "a\tb,c\n", "", Archive::Expected, standard('\t')},
+      {0, {"-d", ";", "IN", "OUT"}, "a;\"b;c\";d,e\n", "", Archive::Expected, separated(';')},
+      {0, {"-d", "|", "-h", "IN", "OUT"}, "x|first|name\n1|John|Doe\n", "", Archive::Expected,
+       separated('|', true)},
+      {0, {"-dx", ",", "IN", "OUT"}, "a,b\n", "", Archive::Expected},  // only the letter counts
+      {0, {"-s", "IN", "OUT"}, "", "", Archive::Expected, standard()},
+      {1, {"-s", "-h", "IN", "OUT"}, ",,\n\n", "csvbook: empty in-file\n", Archive::Empty},
+      {1, {"-s", "IN", "OUT"}, "a\n\"b\nc", "csvbook: IN:2: unterminated quoted field\n", Archive::Empty},
+      {1, {"-s", "IN", "OUT"}, "\"a\" b", "csvbook: IN:1: text after a closing quote\n", Archive::Empty},
+      {1, {"-s", "IN", "OUT"}, std::string("\"a\nb\"\nc\0", 9),
+       "csvbook: IN:3: zero byte in the text (is the file UTF-16?)\n", Archive::Empty},
+      {1, {"-s", "IN", "OUT"}, std::string(70000, 'x'), "csvbook: IN:1: field longer than 65535 bytes\n",
+       Archive::Empty},
+      {1, {"-s", "-h", "IN", "OUT"}, "\xFF\xFEn\0", "csvbook: IN is UTF-16 text\n", Archive::Empty},
+      {1, {"-d", "IN", "OUT"}, contacts, kUsage, Archive::Absent},      // IN is no separator
+      {1, {"-d", ";;", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-d", "", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-d", "\"", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-d", " ", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-d", "\r", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-d", "\n", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-s", "IN"}, contacts, kUsage, Archive::Absent},
   };
   for (const Case& c : cases) {
     const TempDir dir;
@@ -93,7 +138,10 @@ TEST(CommandLine, Table) {
 
     const support::Result r = run_csvbook(args);
     EXPECT_EQ(r.status, c.status) << label;
-    EXPECT_EQ(r.out, with_paths(c.message, in, out)) << label;
+    if (c.args == std::vector<std::string>{"--help"})
+      EXPECT_TRUE(r.out.starts_with(kUsage) && r.out.size() > kUsage.size()) << r.out;
+    else
+      EXPECT_EQ(r.out, with_paths(c.message, in, out)) << label;
     switch (c.archive) {
       case Archive::Absent: EXPECT_FALSE(support::exists(out)) << label; break;
       case Archive::Empty: EXPECT_EQ(read_file(out), "") << label; break;

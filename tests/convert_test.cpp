@@ -30,9 +30,7 @@ Converted convert(std::string_view input, Options opts = {}) {
 
 // The text of contact field `field` (1 to 20) in record `r`, by its place.
 std::string text(const Converted& c, std::size_t r, int field) {
-  static constexpr int kPlace[21] = {0,  3,  4,  5,  6,  8,  10, 12, 14, 16, 17,
-                                     18, 19, 20, 21, 22, 23, 25, 26, 27, 28};
-  return c.archive.records.at(r).at(static_cast<std::size_t>(kPlace[field])).text;
+  return aba_reader::contact_text(c.archive.records.at(r), field);
 }
 
 std::uint32_t number(const Converted& c, std::size_t r) { return c.archive.records.at(r)[0].value; }

@@ -260,3 +260,61 @@ TEST(Differential, RunProducesTheArchiveOfThePlainRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs laid out against the program's 256 KiB input buffer: what lies at
+// its edges must be read as the rules say, in both dialects.
+constexpr std::size_t kBuffer = 256 * 1024;
+
+std::string lines_of(std::string_view line, std::size_t up_to) {
+  std::string s;
+  while (s.size() + line.size() <= up_to) s += line;
+  return s;
+}
+
+TEST(Differential, InputBufferEdges) {
+  struct Edge {
+    const char* what;
+    std::string input;
+  };
+  const std::string run(1022, 'x');
+  const std::string line = "Doe,John,\"Head, of things\"," + std::string(60, 'a') + "\n";
+  const std::string crlf_line = "Doe,John,\"Head, of things\"," + std::string(60, 'a') + "\r\n";
+  // Lines up to `end`, then commas to reach it.
+  const auto up_to = [](const std::string& l, std::size_t end) {
+    const std::string s = lines_of(l, end);
+    return s + std::string(end - s.size(), ',');
+  };
+  const std::vector<Edge> edges = {
+      {"a line straddles the refill", lines_of(line, kBuffer + 5000)},
+      {"a 1022-byte read ends at the buffer's end", up_to(line, kBuffer - 1022) + run + "\nnext\n"},
+      {"a line feed at the buffer's end", up_to(line, kBuffer - 1) + "\n\nz\n"},
+      {"a short last refill after quotes and line feeds", lines_of("\"q\",\"r\"\n\"\n", kBuffer) + "last,\"open"},
+      {"CRLF split by the refill", up_to(crlf_line, kBuffer - 1) + "\r\nd\r\n"},
+      {"a quoted CRLF split by the refill", "\"" + std::string(kBuffer - 2, 'q') + "\r\nq\",x\r\ny\r\n"},
+      {"a record longer than the buffer",
+       "a,b" + std::string(23, ',') + "\"" + std::string(300000, 'n') + "\r\n\"\",\"\"\",z\r\nnext\n"},
+  };
+  const support::TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  for (const Edge& e : edges) {
+    support::write_file(in, e.input);
+    ASSERT_EQ(support::run_csvbook({in, out}).status, 0) << e.what;
+    EXPECT_TRUE(support::same_bytes(support::read_file(out), reference::archive(e.input, false, nullptr)))
+        << e.what;
+    const reference::StdParse parsed = reference::std_parse(e.input);
+    const support::Result r = support::run_csvbook({"-s", in, out});
+    if (!parsed.error.empty()) {
+      EXPECT_EQ(r.out, "csvbook: " + in + ":" + std::to_string(parsed.error_line) + ": " + parsed.error + "\n")
+          << e.what;
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << e.what << ": " << r.out;
+    EXPECT_TRUE(support::same_bytes(support::read_file(out), reference::std_archive(parsed.records, nullptr)))
+        << e.what << " (-s)";
+  }
+}
+
+}  // namespace

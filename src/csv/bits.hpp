@@ -28,6 +28,14 @@ inline std::uint64_t spread_top(std::uint64_t x) {
   return static_cast<std::uint64_t>(static_cast<std::int64_t>(x) >> 63);
 }
 
+// The number of bits set in x, for masks that have few: without a popcount
+// instruction in the baseline instruction set, a loop over the bits is faster.
+inline std::uint64_t sparse_count(std::uint64_t x) {
+  std::uint64_t n = 0;
+  for (; x != 0; x &= x - 1) ++n;
+  return n;
+}
+
 #if defined(CSVBOOK_SSE2)
 // The bytes of 16 equal to those of `eq`'s compare, as a mask shifted to its block.
 inline std::uint64_t block_bits(__m128i eq, int block) {

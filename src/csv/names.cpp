@@ -254,11 +254,11 @@ void finish_names(NameMap& map) {
 
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                  contact::Texts& out) {
-  out = {};
-  if (map.identity) {
-    for (std::size_t k = 1; k <= texts.size() && k <= contact::kFields; ++k) out[k] = texts[k - 1];
+  if (map.identity && texts.size() == contact::kFields) {
+    std::copy(texts.begin(), texts.end(), out.begin() + 1);
     return;
   }
+  out = {};
   std::array<Pick, contact::kFields + 1> fields{};
   Pick full;
   picks.groups.assign(map.groups, {});

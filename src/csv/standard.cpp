@@ -225,17 +225,9 @@ struct Marks {
   return m;
 }
 
-constexpr std::size_t kFastWords = kFastRecord / 64;
+using Cut = StdCut;
 
-struct Cut {
-  std::array<std::uint64_t, kFastWords> seps;     // separators outside quotes
-  std::array<std::uint64_t, kFastWords> doubled;  // the second quote of each ""
-  std::size_t end = 0;                             // of the record's text
-  bool line_break = false;                         // it ends at one (not the input's end)
-  std::uint64_t breaks = 0;                        // line breaks inside quotes
-};
-
-enum class Fast { Cut, More, Slow };
+enum class Fast { Found, More, Slow };
 
 Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
   const std::size_t limit = std::min(in.size(), kFastRecord);
@@ -256,7 +248,7 @@ Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
     if (ends != 0) {
       const auto e = static_cast<std::size_t>(std::countr_zero(ends));
       in_record = bits::below(e);
-      cut.end = 64 * w + e;
+      cut.length = 64 * w + e;
       cut.line_break = ended = true;
     }
     const std::uint64_t seps = m.sep & ~inside & in_record;
@@ -273,27 +265,25 @@ Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
     const std::uint64_t crs = m.cr & inside & in_record;
     const std::uint64_t crlf = ((crs << 1) | cr_carry) & lfs;
     cr_carry = crs >> 63;
-    cut.breaks += static_cast<std::uint64_t>(std::popcount(lfs) + std::popcount(crs) - std::popcount(crlf));
+    cut.breaks += bits::sparse_count((lfs | crs) & ~crlf);
     cut.seps[w] = seps;
     cut.doubled[w] = opens & after_close;
+    cut.any_doubled = cut.any_doubled || cut.doubled[w] != 0;
   }
   if (!ended) {
     // The record goes on past what is here: more may come, or it is long.
     if (!eof) return in.size() < kFastRecord ? Fast::More : Fast::Slow;
     if (in.size() > kFastRecord || odd != 0) return Fast::Slow;
-    cut.end = in.size();
+    cut.length = in.size();
     cut.line_break = false;
   }
-  return bad == 0 && text != 0 ? Fast::Cut : Fast::Slow;
+  return bad == 0 && text != 0 ? Fast::Found : Fast::Slow;
 }
 
-// A field of a cut record: without its quotes and with "" as one quote, or
-// trimmed of spaces.
-std::string_view cut_text(StdReader& r, std::string_view in, const Cut& cut, std::size_t b,
-                          std::size_t e) {
-  if (b == e || in[b] != '"') return trim_spaces(in.substr(b, e - b));
-  ++b;
-  --e;  // the closing quote
+}  // namespace
+
+std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, std::size_t e) {
+  const char* const s = cut.record;
   bool doubled = false;
   for (std::size_t w = b / 64; w <= (e - 1) / 64 && b < e; ++w) {
     std::uint64_t d = cut.doubled[w];
@@ -301,48 +291,86 @@ std::string_view cut_text(StdReader& r, std::string_view in, const Cut& cut, std
     if (w == (e - 1) / 64) d &= bits::below((e - 1) % 64 + 1);
     doubled = doubled || d != 0;
   }
-  if (!doubled) return in.substr(b, e - b);
+  if (!doubled) return {s + b, e - b};
   const std::size_t from = r.unescaped.size();
   for (std::size_t i = b; i < e; ++i)
-    if (((cut.doubled[i / 64] >> (i % 64)) & 1) == 0) r.unescaped += in[i];
+    if (((cut.doubled[i / 64] >> (i % 64)) & 1) == 0) r.unescaped += s[i];
   return std::string_view(r.unescaped).substr(from);
 }
 
+namespace {
+
 void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {
-  r.texts.assign(r.kept.size(), in.substr(0, 0));
-  r.unescaped.clear();
-  r.unescaped.reserve(kFastRecord);  // views into it stay valid
+  const std::size_t wanted = r.kept.size();
+  r.texts.resize(wanted);
+  std::string_view* const texts = r.texts.data();
+  const std::size_t* const kept = r.kept.data();
+  if (cut.any_doubled) {
+    r.unescaped.clear();
+    r.unescaped.reserve(kFastRecord);  // views into it stay valid
+  }
   std::size_t cursor = 0;
   std::size_t column = 1;
   std::size_t b = 0;
-  const auto field = [&](std::size_t e) {
-    if (r.kept[cursor] == column) r.texts[cursor++] = cut_text(r, in, cut, b, e);
-    ++column;
-    b = e + 1;
-  };
-  for (std::size_t w = 0; 64 * w < cut.end && cursor < r.kept.size(); ++w)
-    for (std::uint64_t s = cut.seps[w]; s != 0 && cursor < r.kept.size(); s &= s - 1)
-      field(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
-  if (cursor < r.kept.size()) field(cut.end);
+  for (std::size_t w = 0; 64 * w < cut.length; ++w) {
+    for (std::uint64_t s = cut.seps[w]; s != 0; s &= s - 1) {
+      const std::size_t e = 64 * w + static_cast<std::size_t>(std::countr_zero(s));
+      if (kept[cursor] == column) {
+        texts[cursor] = std_field_text(r, cut, b, e);
+        if (++cursor == wanted) return;
+      }
+      ++column;
+      b = e + 1;
+    }
+  }
+  if (kept[cursor] == column) texts[cursor++] = std_field_text(r, cut, b, cut.length);
+  // The columns the record lacks are empty; like every text, they point into the input.
+  for (; cursor < wanted; ++cursor) texts[cursor] = std::string_view(in.data(), 0);
 }
 
-Fast fast_record(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
-  Cut cut;
+// The ends of a cut record's first fields.
+void cut_fields(Cut& cut) {
+  std::size_t n = 0;
+  for (std::size_t w = 0; 64 * w < cut.length; ++w) {
+    for (std::uint64_t s = cut.seps[w]; s != 0; s &= s - 1) {
+      if (n == cut.end.size()) {
+        cut.fields = n;
+        return;
+      }
+      cut.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
+    }
+  }
+  if (n < cut.end.size()) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
+  cut.fields = n;
+}
+
+// A record cut where it lies: its ends in `cut` if `keep_cut`, else its
+// kept texts.
+Fast fast_record(StdReader& r, std::string_view in, bool eof, std::size_t& used, Cut& cut,
+                 bool keep_cut) {
+  cut.any_doubled = false;
+  cut.breaks = 0;
   const Fast found = find_record(in, eof, r.sep, cut);
-  if (found != Fast::Cut) return found;
+  if (found != Fast::Found) return found;
+  cut.record = in.data();
   r.record_line = r.line;
   r.line += cut.breaks + (cut.line_break ? 1 : 0);
-  used = cut.end + (cut.line_break ? 1 : 0);
-  if (cut.line_break && in[cut.end] == '\r') r.after_cr = true;
-  if (r.texts_wanted && !r.kept.empty()) keep_texts(r, in, cut);
-  else r.texts.assign(r.kept.size(), {});
-  return Fast::Cut;
+  used = cut.length + (cut.line_break ? 1 : 0);
+  if (cut.line_break && in[cut.length] == '\r') r.after_cr = true;
+  if (cut.any_doubled) {
+    r.unescaped.clear();
+    r.unescaped.reserve(kFastRecord);  // views into it stay valid
+  }
+  if (keep_cut) cut_fields(cut);
+  else if (r.texts_wanted && !r.kept.empty()) keep_texts(r, in, cut);
+  else r.texts.assign(r.kept.size(), {});  // not read
+  return Fast::Found;
 }
 
-}  // namespace
-
-StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+// std_next; with `cut`, a record cut where it lies is left there.
+StdStep next_record(StdReader& r, std::string_view pending, bool eof, std::size_t& used, Cut* cut) {
   used = 0;
+  Cut local;
   for (;;) {
     const std::string_view in = pending.substr(used);
     if (!r.started) {
@@ -360,12 +388,13 @@ StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& 
       }
       if (!r.on_name) {
         std::size_t n = 0;
-        const Fast fast = fast_record(r, in, eof, n);
+        const Fast fast = fast_record(r, in, eof, n, cut ? *cut : local, cut != nullptr);
         used += n;
-        if (fast == Fast::Cut) return StdStep::Record;
+        if (fast == Fast::Found) return StdStep::Record;
         if (fast == Fast::More) return StdStep::More;
       }
     }
+    if (cut) cut->record = nullptr;
     std::size_t n = 0;
     const StdStep step = read_bytes(r, in, eof, n);
     used += n;
@@ -374,7 +403,118 @@ StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& 
   }
 }
 
+// ---- Counting: records found block by block over the masks, as many as a
+// stretch of input holds, without cutting them. A record that needs a closer
+// look (a stray quote, a zero byte, no text byte, or a great length) is left
+// to std_next, and the count goes on after it.
+
+enum class Scan { More, End, Closer };
+
+// Counts the records from the front of `in`, which starts at a record;
+// `used` is set to where it stopped, at a record's start.
+Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used,
+                  std::uint64_t& records) {
+  std::size_t rec = 0;         // where the current record starts
+  std::uint64_t line = r.line;  // the line it starts on
+  std::uint64_t breaks = 0;     // line breaks in it so far
+  bool text_seen = false;
+  bool bad_seen = false;
+  std::uint64_t odd = 0;          // all ones while a quote is open
+  std::uint64_t start_carry = 1;  // a field starts at position 0
+  std::uint64_t close_carry = 0;
+  std::uint64_t cr_carry = 0;
+  const auto stop = [&](Scan how) {
+    used = rec;
+    r.line = line;
+    r.after_cr = rec > 0 && in[rec - 1] == '\r';
+    return how;
+  };
+  for (std::size_t base = 0; base < in.size(); base += 64) {
+    const Marks m = mark64(in.data() + base, r.sep);
+    const std::uint64_t valid = bits::below(in.size() - base);
+    const std::uint64_t quotes = m.quote & valid;
+    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
+    odd = bits::spread_top(inside);
+    const std::uint64_t ends = (m.cr | m.lf) & ~inside & valid;
+    const std::uint64_t seps = m.sep & ~inside & valid;
+    const std::uint64_t starts = ((seps | ends) << 1) | start_carry;
+    start_carry = (seps | ends) >> 63;
+    const std::uint64_t opens = quotes & inside;
+    const std::uint64_t closes = quotes & ~inside;
+    const std::uint64_t after_close = (closes << 1) | close_carry;
+    close_carry = closes >> 63;
+    const std::uint64_t bad = (opens & ~(starts | after_close)) |
+                              (after_close & valid & ~(seps | opens | ends)) | (m.zero & valid);
+    const std::uint64_t lf_of_crlf = m.lf & ((m.cr << 1) | cr_carry);
+    cr_carry = m.cr >> 63;
+    const std::uint64_t line_breaks = (m.cr | m.lf) & ~lf_of_crlf & valid;
+    const std::uint64_t text = m.text & ~ends & valid;
+    std::size_t from = rec > base ? rec - base : 0;  // the current record's first bit here
+    for (std::uint64_t e_bits = ends; e_bits != 0; e_bits &= e_bits - 1) {
+      const auto e = static_cast<std::size_t>(std::countr_zero(e_bits));
+      const std::uint64_t part = bits::below(e) & ~bits::below(from);
+      const std::size_t length = base + e - rec;
+      if (length != 0) {  // a record with no bytes is skipped
+        if (bad_seen || (bad & part) != 0 || !(text_seen || (text & part) != 0) || length > kMaxField)
+          return stop(Scan::Closer);
+        ++records;
+      }
+      breaks += bits::sparse_count(line_breaks & (part | (std::uint64_t{1} << e)));
+      line += breaks;
+      breaks = 0;
+      rec = base + e + 1;
+      from = e + 1;
+      text_seen = bad_seen = false;
+    }
+    const std::uint64_t rest = ~bits::below(from);
+    bad_seen = bad_seen || (bad & rest) != 0;
+    text_seen = text_seen || (text & rest) != 0;
+    breaks += bits::sparse_count(line_breaks & rest);
+    if (bad_seen || base + 64 - rec > kMaxField) return stop(Scan::Closer);
+  }
+  if (rec == in.size()) return stop(eof ? Scan::End : Scan::More);
+  if (!eof) return stop(Scan::More);
+  // The last record ends with the input.
+  if (odd != 0 || bad_seen || !text_seen) return stop(Scan::Closer);
+  ++records;
+  rec = in.size();
+  line += breaks;
+  return stop(Scan::End);
+}
+
+}  // namespace
+
+StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+  return next_record(r, pending, eof, used, nullptr);
+}
+
+StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+                     StdCut& cut) {
+  return next_record(r, pending, eof, used, &cut);
+}
+
+StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+                  std::uint64_t& records) {
+  used = 0;
+  for (;;) {
+    const std::string_view in = pending.substr(used);
+    if (r.started && !r.after_cr && !r.partial.active && !r.on_name) {
+      std::size_t n = 0;
+      const Scan scan = scan_records(r, in, eof, n, records);
+      used += n;
+      if (scan == Scan::More) return StdStep::More;
+      if (scan == Scan::End) return StdStep::End;
+    }
+    std::size_t n = 0;
+    const StdStep step = std_next(r, pending.substr(used), eof, n);
+    used += n;
+    if (step != StdStep::Record) return step;
+    ++records;
+  }
+}
+
 std::string_view std_private_text(std::string_view value) {
+  if (value.empty() || value.size() > 9) return value;
   static constexpr std::array<std::string_view, 13> kTrue = {
       "yes", "y", "x", "on", "wahr", "ja", "vrai", "oui", "si", "verdadero", "vero", "waar", "sant"};
   for (std::string_view word : kTrue) {

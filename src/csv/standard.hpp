@@ -5,12 +5,16 @@
 // quote; unquoted fields are trimmed of spaces.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "contact.hpp"
+#include "csv/columns.hpp"
 
 namespace csv {
 
@@ -88,10 +92,65 @@ struct StdReader {
   std::string unescaped;  // texts of quoted fields that held ""
 };
 
+// A record that lies whole in the input, no longer than kFastRecord, whose
+// quotes all enclose whole fields (each opens a field, closes one just
+// before a separator or the record's end, or is doubled inside quotes), with
+// no zero byte and some byte that is neither separator, quote nor space: it
+// is cut from 64-byte masks where it lies.
+struct StdCut {
+  const char* record = nullptr;  // its first byte, or null if it was not cut
+  std::size_t length = 0;        // of its text, without its line break
+  std::size_t fields = 0;        // ends found, at most contact::kFields
+  std::array<std::uint16_t, contact::kFields> end;  // field k ends at end[k - 1]
+  bool any_doubled = false;      // it has "" inside quotes
+  bool line_break = false;       // it ends at one, not at the input's end
+  std::uint64_t breaks = 0;      // line breaks inside its quotes
+  std::array<std::uint64_t, kFastRecord / 64> seps;     // separators outside quotes
+  std::array<std::uint64_t, kFastRecord / 64> doubled;  // the second quote of each ""
+};
+
+// The quoted text [b, e) of a cut record with "" as one quote.
+std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, std::size_t e);
+
+// The field [b, e) of a cut record (its quotes included): without its quotes
+// and with "" as one quote, or trimmed of spaces.
+[[gnu::always_inline]] inline std::string_view std_field_text(StdReader& r, const StdCut& cut,
+                                                             std::size_t b, std::size_t e) {
+  const char* const s = cut.record;
+  if (b == e) return {s + b, 0};
+  if (s[b] != '"') {
+    if (s[b] == ' ' || s[e - 1] == ' ') [[unlikely]]
+      return trim_spaces({s + b, e - b});
+    return {s + b, e - b};
+  }
+  ++b;
+  --e;  // the closing quote
+  if (!cut.any_doubled) return {s + b, e - b};
+  return std_unescaped(r, cut, b, e);
+}
+
+// Field k (from 1 to cut.fields) of a cut record.
+[[gnu::always_inline]] inline std::string_view std_cut_text(StdReader& r, const StdCut& cut,
+                                                           std::size_t k) {
+  const std::size_t b = k == 1 ? 0 : cut.end[k - 2] + std::size_t{1};
+  return std_field_text(r, cut, b, cut.end[k - 1]);
+}
+
 // Reads the next record from the front of `pending`, which lies in a frame
 // (see kLinePadding) and is followed by more input unless `eof`. `used` is
 // set to the bytes consumed, which the caller drops before the next call.
 StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
+
+// std_next, but a record that can be cut where it lies is not copied: then
+// cut.record is set and the ends of its first fields are in `cut` (r.texts
+// is not filled); any other record comes as r.texts, with cut.record null.
+StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+                     StdCut& cut);
+
+// Counts the records from the front of `pending` as std_next would read them
+// (adding them to `records`), block by block where it can; More, End or Error.
+StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+                  std::uint64_t& records);
 
 // The private flag of standard CSV: as the archive sets it from the first
 // character, and also for a whole value that spreadsheets write for TRUE in
