@@ -184,8 +184,16 @@ struct Marks {
   std::uint64_t cr = 0;
   std::uint64_t lf = 0;
   std::uint64_t zero = 0;
-  std::uint64_t text = 0;  // neither separator, quote nor space
 };
+
+// Whether a record has a byte that is neither separator, quote nor space:
+// if not, it may be empty, and byte by byte tells. Nearly every record has
+// one at its start.
+bool has_text(const char* b, const char* e, char sep) {
+  for (; b < e; ++b)
+    if (*b != sep && *b != '"' && *b != ' ') return true;
+  return false;
+}
 
 [[gnu::always_inline]] inline Marks mark64(const char* bytes, char sep) {
   Marks m;
@@ -195,21 +203,22 @@ struct Marks {
   const __m128i q = _mm_set1_epi8('"');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i space = _mm_set1_epi8(' ');
   const __m128i zero = _mm_setzero_si128();
-  std::uint64_t not_text = 0;
+  __m128i v[4];
+  __m128i least = _mm_set1_epi8(-1);
   for (int b = 0; b < 4; ++b) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
-    const __m128i eq_sep = _mm_cmpeq_epi8(v, s);
-    const __m128i eq_quote = _mm_cmpeq_epi8(v, q);
+    v[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
+    const __m128i eq_sep = _mm_cmpeq_epi8(v[b], s);
+    const __m128i eq_quote = _mm_cmpeq_epi8(v[b], q);
     m.sep |= block_bits(eq_sep, b);
     m.quote |= block_bits(eq_quote, b);
-    m.cr |= block_bits(_mm_cmpeq_epi8(v, cr), b);
-    m.lf |= block_bits(_mm_cmpeq_epi8(v, lf), b);
-    m.zero |= block_bits(_mm_cmpeq_epi8(v, zero), b);
-    not_text |= block_bits(_mm_or_si128(_mm_or_si128(eq_sep, eq_quote), _mm_cmpeq_epi8(v, space)), b);
+    m.cr |= block_bits(_mm_cmpeq_epi8(v[b], cr), b);
+    m.lf |= block_bits(_mm_cmpeq_epi8(v[b], lf), b);
+    least = _mm_min_epu8(least, v[b]);
   }
-  m.text = ~not_text;
+  // Zero bytes hardly ever come: their places only where there are some.
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0) [[unlikely]]
+    for (int b = 0; b < 4; ++b) m.zero |= block_bits(_mm_cmpeq_epi8(v[b], zero), b);
 #else
   for (unsigned i = 0; i < 64; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << i;
@@ -219,7 +228,6 @@ struct Marks {
     if (c == '\r') m.cr |= bit;
     if (c == '\n') m.lf |= bit;
     if (c == '\0') m.zero |= bit;
-    if (c != sep && c != '"' && c != ' ') m.text |= bit;
   }
 #endif
   return m;
@@ -236,7 +244,6 @@ Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
   std::uint64_t close_carry = 0;
   std::uint64_t cr_carry = 0;
   std::uint64_t bad = 0;
-  std::uint64_t text = 0;
   bool ended = false;
   for (std::size_t w = 0; 64 * w < limit && !ended; ++w) {
     const Marks m = mark64(in.data() + 64 * w, sep);
@@ -260,7 +267,6 @@ Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
     close_carry = closes >> 63;
     bad |= (opens & ~(starts | after_close)) | (after_close & in_record & ~(seps | opens)) |
            (m.zero & in_record);
-    text |= m.text & in_record;
     const std::uint64_t lfs = m.lf & inside & in_record;
     const std::uint64_t crs = m.cr & inside & in_record;
     const std::uint64_t crlf = ((crs << 1) | cr_carry) & lfs;
@@ -277,7 +283,7 @@ Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
     cut.length = in.size();
     cut.line_break = false;
   }
-  return bad == 0 && text != 0 ? Fast::Found : Fast::Slow;
+  return bad == 0 && has_text(in.data(), in.data() + cut.length, sep) ? Fast::Found : Fast::Slow;
 }
 
 }  // namespace
@@ -292,9 +298,18 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
     doubled = doubled || d != 0;
   }
   if (!doubled) return {s + b, e - b};
+  // The runs between the second quotes of each "".
   const std::size_t from = r.unescaped.size();
-  for (std::size_t i = b; i < e; ++i)
-    if (((cut.doubled[i / 64] >> (i % 64)) & 1) == 0) r.unescaped += s[i];
+  std::size_t run = b;
+  for (std::size_t w = b / 64; 64 * w < e; ++w) {
+    for (std::uint64_t d = cut.doubled[w]; d != 0; d &= d - 1) {
+      const std::size_t q = 64 * w + static_cast<std::size_t>(std::countr_zero(d));
+      if (q < run || q >= e) continue;
+      r.unescaped.append(s + run, q - run);
+      run = q + 1;
+    }
+  }
+  r.unescaped.append(s + run, e - run);
   return std::string_view(r.unescaped).substr(from);
 }
 
@@ -417,7 +432,6 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
   std::size_t rec = 0;         // where the current record starts
   std::uint64_t line = r.line;  // the line it starts on
   std::uint64_t breaks = 0;     // line breaks in it so far
-  bool text_seen = false;
   bool bad_seen = false;
   std::uint64_t odd = 0;          // all ones while a quote is open
   std::uint64_t start_carry = 1;  // a field starts at position 0
@@ -448,14 +462,14 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
     const std::uint64_t lf_of_crlf = m.lf & ((m.cr << 1) | cr_carry);
     cr_carry = m.cr >> 63;
     const std::uint64_t line_breaks = (m.cr | m.lf) & ~lf_of_crlf & valid;
-    const std::uint64_t text = m.text & ~ends & valid;
     std::size_t from = rec > base ? rec - base : 0;  // the current record's first bit here
     for (std::uint64_t e_bits = ends; e_bits != 0; e_bits &= e_bits - 1) {
       const auto e = static_cast<std::size_t>(std::countr_zero(e_bits));
       const std::uint64_t part = bits::below(e) & ~bits::below(from);
       const std::size_t length = base + e - rec;
       if (length != 0) {  // a record with no bytes is skipped
-        if (bad_seen || (bad & part) != 0 || !(text_seen || (text & part) != 0) || length > kMaxField)
+        if (bad_seen || (bad & part) != 0 || length > kMaxField ||
+            !has_text(in.data() + rec, in.data() + rec + length, r.sep))
           return stop(Scan::Closer);
         ++records;
       }
@@ -464,18 +478,18 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
       breaks = 0;
       rec = base + e + 1;
       from = e + 1;
-      text_seen = bad_seen = false;
+      bad_seen = false;
     }
     const std::uint64_t rest = ~bits::below(from);
     bad_seen = bad_seen || (bad & rest) != 0;
-    text_seen = text_seen || (text & rest) != 0;
     breaks += bits::sparse_count(line_breaks & rest);
     if (bad_seen || base + 64 - rec > kMaxField) return stop(Scan::Closer);
   }
   if (rec == in.size()) return stop(eof ? Scan::End : Scan::More);
   if (!eof) return stop(Scan::More);
   // The last record ends with the input.
-  if (odd != 0 || bad_seen || !text_seen) return stop(Scan::Closer);
+  if (odd != 0 || bad_seen || !has_text(in.data() + rec, in.data() + in.size(), r.sep))
+    return stop(Scan::Closer);
   ++records;
   rec = in.size();
   line += breaks;
@@ -515,6 +529,9 @@ StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t&
 
 std::string_view std_private_text(std::string_view value) {
   if (value.empty() || value.size() > 9) return value;
+  // Only these letters begin a word below.
+  const char first = static_cast<char>(value[0] | 0x20);
+  if (std::string_view("yxowjvs").find(first) == std::string_view::npos) return value;
   static constexpr std::array<std::string_view, 13> kTrue = {
       "yes", "y", "x", "on", "wahr", "ja", "vrai", "oui", "si", "verdadero", "vero", "waar", "sant"};
   for (std::string_view word : kTrue) {
