@@ -152,6 +152,19 @@ TEST(CommandLine, Table) {
   }
 }
 
+TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
+  const std::string help = run_csvbook({"--help"}).out;
+  const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> options;
+  for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
+    const std::size_t from = at + 3;
+    options.push_back(help.substr(from, help.find(' ', from) - from));
+  }
+  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "--help", "--version"}));
+  for (const std::string& option : options)
+    EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
+}
+
 TEST(CommandLine, ExistingOutputIsReplaced) {
   const TempDir dir;
   const std::string in = dir.path("in.csv");

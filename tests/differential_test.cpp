@@ -29,13 +29,14 @@ std::string random_text(std::mt19937& rng, std::size_t max_length, std::string_v
 
 TEST(Differential, SplitAgreesWithTheRules) {
   std::mt19937 rng(7);
-  const std::string alphabet = std::string("ab ,\"\r\t", 7) + '\0' + ",,  \"";
+  const std::string alphabet = std::string("ab ,\"\r\t", 7) + '\0' + ",,  \";;";
   for (int i = 0; i < 20000; ++i) {
     const std::string line = random_text(rng, i % 10 == 0 ? 1200 : 200, alphabet);
+    const char sep = ",;\t"[i % 3];
     for (std::size_t width : {std::size_t{21}, csv::kSlotCount}) {
       csv::Slots flds{};
-      const std::size_t stored = csv::anal_record(line, std::span(flds).first(width));
-      const std::vector<std::string> expected = reference::split(line, width - 1);
+      const std::size_t stored = csv::anal_record(line, std::span(flds).first(width), sep);
+      const std::vector<std::string> expected = reference::split(line, width - 1, true, sep);
       ASSERT_EQ(stored, expected.size()) << "line " << i;
       for (std::size_t k = 0; k < expected.size(); ++k)
         ASSERT_EQ(flds[k + 1], expected[k]) << "line " << i << " column " << k + 1;

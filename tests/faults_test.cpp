@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +196,53 @@ TEST(Faults, HundredThousandColumnsUnderAHeader) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_LT(r.max_rss_kib, bound);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Faults, StandardCsvInBoundedMemory) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> options;
+    std::string head;  // before the filler
+    char filler;
+    std::size_t count;
+    std::string tail;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a 10 MB field that feeds nothing", {"-s"}, std::string(25, ',') + "\"", 'x', 10u << 20, "\"\r\nnext\r\n", 0},
+      {"a 10 MB field that never ends", {"-s"}, "a,\"", ',', 10u << 20, "", 1},
+      {"10 MB of separators", {"-s", "-d", ";"}, "", ';', 10u << 20, "\n", 0},
+      {"a header of 200,000 e-mail columns", {"-s", "-h"}, "email", 'e', 0, "", 0},
+  };
+  std::string wide = "email";
+  for (int k = 0; k < 200'000; ++k) wide += ",email";
+  const long baseline = baseline_rss_kib();
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const std::string in = dir.path("in.csv");
+    {
+      std::ofstream f(in, std::ios::binary);
+      f << (c.count == 0 ? wide + "\n" + wide.substr(0, 200000) + "\n" : c.head);
+    }
+    if (c.count != 0) {
+      std::ofstream f(in, std::ios::binary | std::ios::app);
+      const std::string chunk(1 << 20, c.filler);
+      for (std::size_t left = c.count; left > 0; left -= std::min(left, chunk.size()))
+        f.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+      f << c.tail;
+    }
+    std::vector<std::string> args = c.options;
+    args.push_back(in);
+    args.push_back(dir.path("out.aba"));
+    const long bound = memory_bound(baseline);
+    const support::Result r = run_csvbook(args);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+    EXPECT_LT(r.max_rss_kib, bound) << c.what;
   }
 }
 
