@@ -28,56 +28,53 @@ std::string error_text(csv::StdError e) {
   }
 }
 
-// Reads the input in pieces of `piece` bytes at most, each in a frame of its
-// own, as a file run gives them; returns the records' first 20 texts, or
-// stops at an error.
-std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, char sep,
-                                                     std::size_t piece, csv::StdReader& r) {
-  r.sep = sep;
-  for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
-  std::vector<std::vector<std::string>> records;
+// Gives `step` the input in pieces of at most `piece` bytes, each in a frame
+// of its own, as a file run gives them, until it asks for no more.
+template <class Step>
+void feed_in_pieces(std::string_view input, std::size_t piece, const Step& step) {
   std::string pending;
   std::size_t fed = 0;
   for (;;) {
     const bool eof = fed == input.size();
     std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\n');
     std::size_t used = 0;
-    const csv::StdStep step = csv::std_next(r, {frame.data() + 1, pending.size()}, eof, used);
+    const csv::StdStep s = step(std::string_view(frame.data() + 1, pending.size()), eof, used);
     pending.erase(0, used);
-    if (step == csv::StdStep::Record) {
-      auto& rec = records.emplace_back();
-      for (std::string_view t : r.texts) rec.emplace_back(t);
-      continue;
-    }
-    if (step != csv::StdStep::More) break;
+    if (s == csv::StdStep::Record) continue;
+    if (s != csv::StdStep::More) return;
     FUZZ_CHECK(!eof);
     const std::size_t n = std::min(piece, input.size() - fed);
     pending.append(input.substr(fed, n));
     fed += n;
   }
+}
+
+void keep_twenty(csv::StdReader& r, char sep) {
+  r.sep = sep;
+  for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
+}
+
+// The records' first 20 texts, read in pieces; stops at an error.
+std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, char sep,
+                                                     std::size_t piece, csv::StdReader& r) {
+  keep_twenty(r, sep);
+  std::vector<std::vector<std::string>> records;
+  feed_in_pieces(input, piece, [&](std::string_view pending, bool eof, std::size_t& used) {
+    const csv::StdStep step = csv::std_next(r, pending, eof, used);
+    if (step == csv::StdStep::Record) records.emplace_back(r.texts.begin(), r.texts.end());
+    return step;
+  });
   return records;
 }
 
 // Counts the records in pieces, as the counting pass does.
 std::uint64_t count_in_pieces(std::string_view input, char sep, std::size_t piece, csv::StdReader& r) {
-  r.sep = sep;
-  for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
+  keep_twenty(r, sep);
   r.texts_wanted = false;
   std::uint64_t records = 0;
-  std::string pending;
-  std::size_t fed = 0;
-  for (;;) {
-    const bool eof = fed == input.size();
-    std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\n');
-    std::size_t used = 0;
-    const csv::StdStep step = csv::std_count(r, {frame.data() + 1, pending.size()}, eof, used, records);
-    pending.erase(0, used);
-    if (step != csv::StdStep::More) break;
-    FUZZ_CHECK(!eof);
-    const std::size_t n = std::min(piece, input.size() - fed);
-    pending.append(input.substr(fed, n));
-    fed += n;
-  }
+  feed_in_pieces(input, piece, [&](std::string_view pending, bool eof, std::size_t& used) {
+    return csv::std_count(r, pending, eof, used, records);
+  });
   return records;
 }
 

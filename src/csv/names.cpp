@@ -201,17 +201,23 @@ void take(Pick& pick, std::string_view text, std::uint16_t rank) {
   if (rank < pick.rank) pick = {text, rank};
 }
 
-bool contains_word(std::string_view lower, std::string_view word) {
-  return lower.find(word) != std::string_view::npos;
+// Whether `text` holds `word` (lower case), without regard to ASCII case.
+bool contains_word(std::string_view text, std::string_view word) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < word.size() && lower(text[at + i]) == word[i]) ++i;
+    if (i == word.size()) return true;
+  }
+  return false;
 }
 
 // The contact field a numbered phone feeds, by its type.
 int phone_field(std::string_view type) {
-  std::string t = lower_trimmed(type);
-  if (t.starts_with("* ")) t.erase(0, 2);
-  if (contains_word(t, "fax")) return 7;
-  if (contains_word(t, "work") || contains_word(t, "business")) return 5;
-  if (contains_word(t, "home")) return 6;
+  if (type.starts_with("* ")) type.remove_prefix(2);
+  if (contains_word(type, "fax")) return 7;
+  if (contains_word(type, "work") || contains_word(type, "business")) return 5;
+  if (contains_word(type, "home")) return 6;
   return 8;
 }
 
