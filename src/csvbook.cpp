@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,11 +72,18 @@ bool is_separator(std::string_view arg) {
 }
 
 // Options come first; only their second character counts, and the first
-// argument that does not begin with a minus sign is the input path.
+// argument that does not begin with a minus sign is the input path. A lone
+// minus sign is the input path too (standard input), and "--" ends the
+// options, so that a path may begin with a minus sign.
 Request parse_args(int argc, char** argv, Args& args) {
   int i = 1;
   while (i < argc && argv[i][0] == '-') {
     const std::string_view arg = argv[i];
+    if (arg == "-") break;
+    if (arg == "--") {
+      ++i;
+      break;
+    }
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
     const char letter = arg.size() >= 2 ? arg[1] : '\0';
@@ -97,10 +106,18 @@ Request parse_args(int argc, char** argv, Args& args) {
   return Request::Convert;
 }
 
+// The input is read twice. A regular file is read twice through the
+// descriptor opened first, so that a path replaced meanwhile does not
+// matter; anything else (a pipe, a FIFO, a terminal) can be read only once,
+// so the first pass keeps a copy in an unlinked temporary file, which goes
+// with the process however the run ends.
 struct Input {
   const char* path = nullptr;
-  int fd = -1;
-  struct stat st {};
+  int fd = -1;     // what is read now
+  struct stat st {};  // as the run began
+  off_t start = 0;  // where a regular file is read from
+  int copy = -1;    // the copy of any other input
+  bool copying = false;
   // Reads are converted where they lie: the buffer frames its data with a
   // byte before it and a line's padding after it.
   std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
@@ -110,17 +127,76 @@ struct Input {
   bool eof = false;
 };
 
+[[noreturn]] void die_storing(const Input& in) {
+  die(std::string("can't store input ").append(in.path).append(": ").append(std::strerror(errno)));
+}
+
+// An unlinked file in TMPDIR, or else /tmp.
+int open_copy(const Input& in) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+#if defined(O_TMPFILE)
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  // Where the file system has no nameless files.
+  std::string name = dir + "/csvbook-XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named < 0) die_storing(in);
+  ::unlink(name.c_str());
+  return named;
+}
+
 void open_input(Input& in) {
-  in.fd = ::open(in.path, O_RDONLY | O_CLOEXEC);
+  in.fd = std::string_view(in.path) == "-" ? STDIN_FILENO : ::open(in.path, O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) die("can't open input file ", in.path);
   if (::fstat(in.fd, &in.st) != 0 || S_ISDIR(in.st.st_mode)) die("can't open input file ", in.path);
+  if (S_ISREG(in.st.st_mode)) {
+    in.start = std::max<off_t>(::lseek(in.fd, 0, SEEK_CUR), 0);
+  } else {
+    in.copy = open_copy(in);
+    in.copying = true;
+  }
+}
+
+// Back to the start for the second pass: of the file, or of the copy.
+void rewind_input(Input& in) {
+  if (in.copying) {
+    in.copying = false;
+    in.fd = in.copy;
+    in.start = 0;
+  }
+  if (::lseek(in.fd, in.start, SEEK_SET) < 0) die("can't read input file ", in.path);
   in.beg = in.end = 0;
   in.eof = false;
 }
 
-void reopen_input(Input& in) {
-  ::close(in.fd);
-  open_input(in);
+// A regular file written while it converts has another size or time. Its
+// change time also moves when its path is renamed over or removed, which
+// changes its link count and not what was read: that is no change.
+void check_unchanged(const Input& in) {
+  if (in.copy >= 0) return;
+  struct stat now {};
+  const auto same_time = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  if (::fstat(in.fd, &now) != 0 || now.st_size != in.st.st_size ||
+      !same_time(now.st_mtim, in.st.st_mtim) ||
+      (now.st_nlink == in.st.st_nlink && !same_time(now.st_ctim, in.st.st_ctim)))
+    die("input file ", in.path, " changed during conversion");
+}
+
+void store(const Input& in, const char* bytes, std::size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(in.copy, bytes, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      die_storing(in);
+    }
+    bytes += put;
+    n -= static_cast<std::size_t>(put);
+  }
 }
 
 // Moves the unread bytes to the front and reads more after them.
@@ -134,6 +210,7 @@ void refill(Input& in) {
   } while (got < 0 && errno == EINTR);
   if (got < 0) die("can't read input file ", in.path);
   if (got == 0) in.eof = true;
+  if (in.copying) store(in, in.data() + in.end, static_cast<std::size_t>(got));
   in.end += static_cast<std::size_t>(got);
 }
 
@@ -218,7 +295,7 @@ void convert_reads(const Args& args, Input& in, Output& out) {
   archive::aba_header(out.sink, args.category);
 
   const std::uint64_t lines = count_reads(in);
-  reopen_input(in);
+  rewind_input(in);
   if (args.header) next_read(in);
   archive::aba_long(out.sink, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
 
@@ -292,7 +369,7 @@ void convert_standard(const Args& args, Input& in, Output& out) {
     refill(in);
   }
 
-  reopen_input(in);
+  rewind_input(in);
   StdConversion converting;
   converting.names = counting.names;
   std_begin(converting, args.sep);
@@ -329,6 +406,7 @@ int convert_files(const Args& args) {
     convert_standard(args, in, out);
   else
     convert_reads(args, in, out);
+  check_unchanged(in);
   ::close(in.fd);
   close_output(out);
   return 0;
@@ -343,6 +421,9 @@ int print(std::string_view line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail, which is reported, rather than
+  // kill the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   Args args;
   switch (parse_args(argc, argv, args)) {
     case Request::Usage: say(kUsage); return 1;

@@ -74,7 +74,9 @@ TEST(CommandLine, Table) {
       {1, {"-c"}, "", kUsage, Archive::Absent},
       {0, {"IN", "OUT", "-c"}, contacts, "", Archive::Expected},  // never an option there
       {1, {"-x", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
-      {1, {"-", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {0, {"-", "OUT"}, "", "", Archive::Expected},  // standard input, here empty
+      {0, {"-h", "--", "IN", "OUT"}, "name\nDoe\n", "", Archive::Expected, {true, {}}},
+      {1, {"--", "-h", "OUT"}, "", "csvbook: can't open input file -h\n", Archive::Absent},
       {1, {"--helpme", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {0, {"--help"}, "", kUsage, Archive::Absent},  // and more, below
       {0, {"--version", "IN", "OUT"}, "", "csvbook " CSVBOOK_VERSION "\n", Archive::Absent},

@@ -10,11 +10,14 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -89,50 +92,151 @@ TEST(Faults, ReadErrorIsNotTheEndOfTheInput) {
   EXPECT_EQ(r.out, "csvbook: can't read input file /proc/self/mem\n");
 }
 
-// Serves `contents[i]` to the i-th reader that opens the FIFO, waiting for
-// each reader to close it before serving the next.
-void serve_fifo(const std::string& fifo, const std::vector<std::string>& contents) {
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ::inotify_add_watch(watch, fifo.c_str(), IN_CLOSE_NOWRITE);
-  for (const std::string& content : contents) {
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) break;
-    if (::write(fd, content.data(), content.size()) < 0) break;
-    ::close(fd);
-    pollfd p{watch, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) break;  // the reader closed its end
-    char events[4096];
-    if (::read(watch, events, sizeof events) < 0) break;
+// Runs `action` in a thread of its own once the program has read from
+// `path`: while it converts, since it reads the list twice.
+class OnFirstRead {
+ public:
+  OnFirstRead(const std::string& path, std::function<void()> action)
+      : watch_(::inotify_init1(IN_CLOEXEC)) {
+    ::inotify_add_watch(watch_, path.c_str(), IN_ACCESS);
+    thread_ = std::thread([this, action = std::move(action)] {
+      pollfd p{watch_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) > 0) action();
+    });
   }
-  ::close(watch);
+  ~OnFirstRead() {
+    thread_.join();
+    ::close(watch_);
+  }
+  OnFirstRead(const OnFirstRead&) = delete;
+  OnFirstRead& operator=(const OnFirstRead&) = delete;
+
+ private:
+  int watch_;
+  std::thread thread_;
+};
+
+// A list long enough that both passes take a while, with few records.
+std::string long_list(std::string_view header) {
+  std::string s(header);
+  for (int i = 0; i < 10000; ++i) s += "Doe" + std::to_string(i) + ",John," + std::string(1000, 'x') + "\n";
+  return s;
 }
 
-TEST(Faults, InputChangingBetweenThePasses) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"Doe\nRoe\n", "Doe\n"},
-      {"Doe\n", "Doe\nRoe\n"},
+TEST(Faults, AFileReplacedMeanwhileIsConvertedAsFirstOpened) {
+  const TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string first = long_list("name,first\n");
+  write_file(in, first);
+  write_file(dir.path("other.csv"), long_list("first,name\n"));
+  {
+    const OnFirstRead replace(in, [&] { std::filesystem::rename(dir.path("other.csv"), in); });
+    const support::Result r = run_csvbook({"-h", in, dir.path("out.aba")});
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), reference::archive(first, true, nullptr)));
+}
+
+TEST(Faults, AFileWrittenInPlaceIsRefusedButOneReadIsNot) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    bool write;
   };
-  for (const std::vector<std::string>& contents : cases) {
+  for (const Case& c : {Case{"written", {}, true}, Case{"written, -s", {"-s"}, true},
+                        Case{"read", {}, false}}) {
     const TempDir dir;
-    const std::string fifo = dir.path("in.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer(serve_fifo, fifo, contents);
-    const support::Result r = run_csvbook({fifo, dir.path("out.aba")});
-    writer.join();
-    EXPECT_EQ(r.status, 1) << contents[0].size() << " then " << contents[1].size();
-    EXPECT_EQ(r.out, "csvbook: input file " + fifo + " changed during conversion\n");
+    const std::string in = dir.path("in.csv");
+    write_file(in, long_list(""));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {in, dir.path("out.aba")});
+    support::Result r;
+    {
+      const OnFirstRead touch(in, [&] {
+        std::fstream f(in, std::ios::in | std::ios::out | std::ios::binary);
+        char byte = 0;
+        f.read(&byte, 1);
+        if (c.write) {
+          f.seekp(0);
+          f.write(&byte, 1);  // the same byte: only the times change
+        }
+      });
+      r = run_csvbook(args);
+    }
+    EXPECT_EQ(r.status, c.write ? 1 : 0) << c.what;
+    EXPECT_EQ(r.out, c.write ? "csvbook: input file " + in + " changed during conversion\n" : "") << c.what;
   }
 }
 
-TEST(Faults, InputFromAFifoThatStaysTheSame) {
+// Serves `content` once to the reader that opens the FIFO.
+void serve_fifo(const std::string& fifo, const std::string& content) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  for (std::size_t at = 0; at < content.size();) {
+    const ssize_t put = ::write(fd, content.data() + at, content.size() - at);
+    if (put <= 0) break;
+    at += static_cast<std::size_t>(put);
+  }
+  ::close(fd);
+}
+
+TEST(Faults, InputThatCanBeReadOnlyOnce) {
+  const std::string contacts = "name,first\nDoe,John\n\"Roe, Jr.\",Jane\r\n" + std::string(300000, ',') + "\nlast";
+  const std::string expected = reference::archive(contacts, true, nullptr);
   const TempDir dir;
   const std::string fifo = dir.path("in.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer(serve_fifo, fifo, std::vector<std::string>{"Doe\nRoe\n", "Doe\nRoe\n"});
-  const support::Result r = run_csvbook({fifo, dir.path("out.aba")});
+  std::thread writer(serve_fifo, fifo, contacts);
+  const support::Result from_fifo = run_csvbook({"-h", fifo, dir.path("fifo.aba")});
   writer.join();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(from_fifo.status, 0) << from_fifo.out;
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("fifo.aba")), expected));
+
+  support::RunOptions piped;
+  piped.input = contacts;
+  for (const std::string path : {"-", "/dev/stdin"}) {
+    const support::Result r = run_csvbook({"-h", path, dir.path("piped.aba")}, piped);
+    EXPECT_EQ(r.status, 0) << path << ": " << r.out;
+    EXPECT_TRUE(support::same_bytes(read_file(dir.path("piped.aba")), expected)) << path;
+  }
+  const reference::StdParse parsed = reference::std_parse(contacts);
+  const support::Result standard = run_csvbook({"-s", "--", "-", dir.path("piped.aba")}, piped);
+  EXPECT_EQ(standard.status, 0) << standard.out;
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("piped.aba")), reference::std_archive(parsed.records, nullptr)));
+}
+
+TEST(Faults, AnInputThatCannotBeStored) {
+  const TempDir dir;
+  support::RunOptions nowhere;
+  nowhere.input = "Doe,John\n";
+  nowhere.env = {{"TMPDIR", dir.path("no/such/dir")}};
+  const support::Result r = run_csvbook({"-", dir.path("out.aba")}, nowhere);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "csvbook: can't store input -: No such file or directory\n");
+  EXPECT_FALSE(support::exists(dir.path("out.aba")));
+
+  // An endless input stops where its copy cannot grow, and the copy goes.
+  const std::string tmp = dir.path("tmp");
+  std::filesystem::create_directory(tmp);
+  support::RunOptions limited;
+  limited.env = {{"TMPDIR", tmp}};
+  limited.file_size_limit = 64L << 20;
+  const long bound = memory_bound(baseline_rss_kib());
+  const support::Result endless = run_csvbook({"/dev/zero", dir.path("out.aba")}, limited);
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.out, "csvbook: can't store input /dev/zero: File too large\n");
+  EXPECT_LT(endless.max_rss_kib, bound);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+TEST(Faults, AFileSizeLimitOnTheOutputIsAMessage) {
+  const TempDir dir;
+  support::write_repeated(dir.path("in.csv"), '\n', 100000);  // 26 MB of empty records
+  support::RunOptions limited;
+  limited.file_size_limit = 1L << 20;
+  const support::Result r = run_csvbook({dir.path("in.csv"), dir.path("out.aba")}, limited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "csvbook: can't write output file " + dir.path("out.aba") + "\n");
 }
 
 TEST(Faults, TooManyLinesForTheEntryCount) {

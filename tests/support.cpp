@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,7 +49,7 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-Result run_csvbook(const std::vector<std::string>& args) {
+Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   std::string exe = CSVBOOK_EXE;
@@ -57,16 +58,40 @@ Result run_csvbook(const std::vector<std::string>& args) {
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  int pipe_fds[2] = {-1, -1};
+  if (opts.input && ::pipe(pipe_fds) != 0) throw std::runtime_error("cannot make a pipe");
   // fork rather than posix_spawn: a child sharing this process's memory
   // would report this process's peak as its own.
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = opts.input ? pipe_fds[0] : ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(127);
+    if (opts.input) {
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+    }
+    for (const auto& [name, value] : opts.env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (opts.file_size_limit > 0) {
+      const rlimit limit{static_cast<rlim_t>(opts.file_size_limit), static_cast<rlim_t>(opts.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (opts.input) {
+    // The program may stop reading early; a write to a closed pipe fails
+    // with EPIPE (SIGPIPE is ignored while feeding it).
+    ::close(pipe_fds[0]);
+    const auto old = ::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t at = 0; at < opts.input->size();) {
+      const ssize_t put = ::write(pipe_fds[1], opts.input->data() + at, opts.input->size() - at);
+      if (put <= 0) break;
+      at += static_cast<std::size_t>(put);
+    }
+    ::close(pipe_fds[1]);
+    ::signal(SIGPIPE, old);
   }
   int wstatus = 0;
   struct rusage usage {};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,8 +43,16 @@ struct Result {
   long max_rss_kib = 0;
 };
 
-// Runs the program with these arguments, standard input closed.
-Result run_csvbook(const std::vector<std::string>& args);
+// How to run it besides its arguments.
+struct RunOptions {
+  std::optional<std::string> input;  // fed to its standard input through a pipe; else /dev/null
+  std::vector<std::pair<std::string, std::string>> env;  // set in its environment
+  long file_size_limit = 0;          // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
+};
+
+// Runs the program with these arguments, standard input /dev/null unless
+// `opts` gives it.
+Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts = {});
 
 // Compares two byte strings, reporting their sizes and first difference
 // rather than their contents.
