@@ -103,8 +103,9 @@ std::string_view next_read(std::string_view& input) {
 
 }  // namespace
 
-void std_begin(StdConversion& conv, char sep) {
+void std_begin(StdConversion& conv, char sep, bool decoded) {
   conv.reader.sep = sep;
+  conv.reader.started = decoded;
   conv.reader.kept = conv.names.columns;
 }
 

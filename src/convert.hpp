@@ -45,8 +45,9 @@ struct StdConversion {
 };
 
 // Sets up a pass: the separator, and the columns a record keeps. In header
-// mode, the header is read first with std_read_header.
-void std_begin(StdConversion& conv, char sep);
+// mode, the header is read first with std_read_header. A `decoded` input
+// has had its byte-order mark dealt with.
+void std_begin(StdConversion& conv, char sep, bool decoded = false);
 
 // Header mode: the first record not skipped names the columns. With
 // `learn`, its names build conv.names; otherwise they were learnt by the

@@ -22,6 +22,7 @@
 #include "archive/writer.hpp"
 #include "convert.hpp"
 #include "csv/columns.hpp"
+#include "csv/decode.hpp"
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr std::string_view kHelp =
     "               CRLF, \"\" inside quotes, line breaks inside quotes, a byte-order\n"
     "               mark; with -h, the exporters' column names too\n"
     "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
+    "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
+    "               are written in Windows-1252, as the desktop software reads them\n"
     "  --help       print this help\n"
     "  --version    print the version";
 constexpr std::size_t kInputBuffer = 256 * 1024;
@@ -60,6 +63,7 @@ struct Args {
   bool standard = false;
   char sep = ',';
   std::optional<std::string_view> category;
+  std::optional<std::string> charset;  // of the input, with -e
   const char* in = nullptr;
   const char* out = nullptr;
 };
@@ -93,6 +97,9 @@ Request parse_args(int argc, char** argv, Args& args) {
     } else if (letter == 'c' && i + 1 < argc) {
       args.category = argv[i + 1];
       i += 2;
+    } else if (letter == 'e' && i + 1 < argc) {
+      args.charset = argv[i + 1];
+      i += 2;
     } else if (letter == 'd' && i + 1 < argc && is_separator(argv[i + 1])) {
       args.sep = argv[i + 1][0];
       i += 2;
@@ -118,6 +125,15 @@ struct Input {
   off_t start = 0;  // where a regular file is read from
   int copy = -1;    // the copy of any other input
   bool copying = false;
+  // With -e, what is read is decoded into the buffer below; the counts of
+  // the first pass are kept for the end.
+  csv::DecoderPtr decoder;
+  const char* charset = nullptr;
+  std::vector<char> raw;
+  std::size_t raw_beg = 0;
+  std::size_t raw_end = 0;
+  bool raw_eof = false;
+  csv::DecodeCounts first_pass;
   // Reads are converted where they lie: the buffer frames its data with a
   // byte before it and a line's padding after it.
   std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
@@ -169,6 +185,12 @@ void rewind_input(Input& in) {
   if (::lseek(in.fd, in.start, SEEK_SET) < 0) die("can't read input file ", in.path);
   in.beg = in.end = 0;
   in.eof = false;
+  if (in.decoder) {
+    in.first_pass = csv::counts(*in.decoder);
+    csv::reset(*in.decoder);
+    in.raw_beg = in.raw_end = 0;
+    in.raw_eof = false;
+  }
 }
 
 // A regular file written while it converts has another size or time. Its
@@ -200,18 +222,51 @@ void store(const Input& in, const char* bytes, std::size_t n) {
 }
 
 // Moves the unread bytes to the front and reads more after them.
+// Reads into `to`, keeping a copy if the input cannot be read again;
+// returns how many bytes came, 0 at the end.
+std::size_t read_some(Input& in, char* to, std::size_t room) {
+  ssize_t got;
+  do {
+    got = ::read(in.fd, to, room);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) die("can't read input file ", in.path);
+  if (in.copying) store(in, to, static_cast<std::size_t>(got));
+  return static_cast<std::size_t>(got);
+}
+
+// Decodes more of the input into the buffer, reading more as needed.
+void decode_more(Input& in) {
+  for (;;) {
+    const std::string_view raw(in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
+    const csv::Decoded d = csv::decode(*in.decoder, raw, in.raw_eof, in.data() + in.end, kInputBuffer - in.end);
+    in.raw_beg += d.used;
+    in.end += d.made;
+    if (d.invalid)
+      die(std::string(in.path) + ":" + std::to_string(csv::counts(*in.decoder).lines) + ": invalid " +
+          in.charset + " text");
+    if (d.made > 0) return;
+    if (in.raw_eof) {
+      in.eof = true;
+      return;
+    }
+    std::memmove(in.raw.data(), in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
+    in.raw_end -= in.raw_beg;
+    in.raw_beg = 0;
+    // The decoder leaves at most one character's bytes behind, so there is room.
+    const std::size_t got = read_some(in, in.raw.data() + in.raw_end, in.raw.size() - in.raw_end);
+    if (got == 0) in.raw_eof = true;
+    in.raw_end += got;
+  }
+}
+
 void refill(Input& in) {
   std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
   in.end -= in.beg;
   in.beg = 0;
-  ssize_t got;
-  do {
-    got = ::read(in.fd, in.data() + in.end, kInputBuffer - in.end);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) die("can't read input file ", in.path);
+  if (in.decoder) return decode_more(in);
+  const std::size_t got = read_some(in, in.data() + in.end, kInputBuffer - in.end);
   if (got == 0) in.eof = true;
-  if (in.copying) store(in, in.data() + in.end, static_cast<std::size_t>(got));
-  in.end += static_cast<std::size_t>(got);
+  in.end += got;
 }
 
 // The next read of the input, or nothing at its end.
@@ -344,7 +399,7 @@ csv::StdStep next_record(Input& in, const Step& step) {
 // Standard CSV: records of any length, found by honouring quotes.
 void convert_standard(const Args& args, Input& in, Output& out) {
   StdConversion counting;
-  std_begin(counting, args.sep);
+  std_begin(counting, args.sep, in.decoder != nullptr);
   if (args.header) {
     const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
       return std_read_header(counting, p, eof, used, true);
@@ -372,7 +427,7 @@ void convert_standard(const Args& args, Input& in, Output& out) {
   rewind_input(in);
   StdConversion converting;
   converting.names = counting.names;
-  std_begin(converting, args.sep);
+  std_begin(converting, args.sep, in.decoder != nullptr);
   if (args.header &&
       next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
         return std_read_header(converting, p, eof, used, false);
@@ -393,9 +448,20 @@ void convert_standard(const Args& args, Input& in, Output& out) {
   if (converted != records) die("input file ", in.path, " changed during conversion");
 }
 
-int convert_files(const Args& args) {
-  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
+int convert_files(Args& args) {
   Input in;
+  std::string category;
+  if (args.charset) {
+    in.decoder = csv::open_decoder(*args.charset);
+    if (!in.decoder) die("unknown encoding " + *args.charset);
+    in.charset = args.charset->c_str();
+    in.raw.resize(kInputBuffer);
+    if (args.category) {
+      if (!csv::utf8_to_windows_1252(*args.category, category)) die("category: invalid UTF-8 text");
+      args.category = category;
+    }
+  }
+  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
   in.path = args.in;
   open_input(in);
   refuse_input_as_output(in, args.out);
@@ -409,6 +475,11 @@ int convert_files(const Args& args) {
   check_unchanged(in);
   ::close(in.fd);
   close_output(out);
+  // The run succeeded; it says how the texts were approximated.
+  if (in.first_pass.approximated > 0)
+    say(std::string("csvbook: ") + in.path + ": " + std::to_string(in.first_pass.approximated) +
+                   " characters have no Windows-1252 form and were approximated (the first on line " +
+                   std::to_string(in.first_pass.first_line) + ")");
   return 0;
 }
 

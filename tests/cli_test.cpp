@@ -127,6 +127,8 @@ TEST(CommandLine, Table) {
       {1, {"-d", "\r", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-d", "\n", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-s", "IN"}, contacts, kUsage, Archive::Absent},
+      {0, {"IN", "OUT", "-e"}, contacts, "", Archive::Expected},  // never an option there
+      {1, {"-e"}, contacts, kUsage, Archive::Absent},
   };
   for (const Case& c : cases) {
     const TempDir dir;
@@ -162,7 +164,7 @@ TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
     const std::size_t from = at + 3;
     options.push_back(help.substr(from, help.find(' ', from) - from));
   }
-  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "--help", "--version"}));
+  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-e", "--help", "--version"}));
   for (const std::string& option : options)
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
 }

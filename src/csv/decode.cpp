@@ -1,0 +1,268 @@
+#include "csv/decode.hpp"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "csv/bits.hpp"
+
+namespace csv {
+
+namespace {
+
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(std::intptr_t{-1});
+
+// "utf-8", "UTF8", "utf_8": the same name.
+bool names_utf8(std::string_view charset) {
+  std::string plain;
+  for (char c : charset)
+    if (c != '-' && c != '_') plain += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return plain == "UTF8";
+}
+
+// What one UTF-8 sequence becomes, found by iconv the first time it comes.
+struct Form {
+  enum State : std::uint8_t { Unknown, Known, Invalid } state = Unknown;
+  std::uint8_t size = 0;
+  bool approximated = false;
+  std::uint8_t line_feeds = 0;
+  std::array<char, 8> bytes{};
+};
+
+constexpr std::size_t kLongestForm = 32;  // room kept for one character's form
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+// Any character set goes to UTF-8 first (exactly: only invalid input fails),
+// then UTF-8 to Windows-1252. ASCII passes through the second step as it
+// is; any other character is looked up in the forms found so far.
+struct Decoder {
+  iconv_t to_utf8 = kNoConversion;  // none if the input is UTF-8
+  iconv_t to_1252 = kNoConversion;
+  locale_t locale = nullptr;  // transliteration follows the locale: always C.UTF-8
+  std::vector<Form> two = std::vector<Form>(1 << 11);    // by the 11 bits of a 2-byte sequence
+  std::vector<Form> three = std::vector<Form>(1 << 16);  // by the 16 bits of a 3-byte sequence
+  std::string utf8;         // the first step's output not yet taken by the second
+  std::size_t utf8_at = 0;
+  bool at_start = true;
+  DecodeCounts counts;
+
+  ~Decoder() {
+    if (to_utf8 != kNoConversion) iconv_close(to_utf8);
+    if (to_1252 != kNoConversion) iconv_close(to_1252);
+    if (locale != nullptr) freelocale(locale);
+  }
+};
+
+void DecoderDeleter::operator()(Decoder* d) const { delete d; }
+
+DecoderPtr open_decoder(const std::string& charset) {
+  DecoderPtr d(new Decoder);
+  d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (d->locale == nullptr) d->locale = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+  if (!names_utf8(charset)) {
+    d->to_utf8 = iconv_open("UTF-8", charset.c_str());
+    if (d->to_utf8 == kNoConversion) return nullptr;
+  }
+  d->to_1252 = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
+  if (d->to_1252 == kNoConversion) return nullptr;
+  return d;
+}
+
+namespace {
+
+// Converts one whole UTF-8 sequence with iconv, under the decoder's locale.
+Form convert_one(Decoder& d, const char* seq, std::size_t n, std::string& longer) {
+  const locale_t before = uselocale(d.locale != nullptr ? d.locale : LC_GLOBAL_LOCALE);
+  std::array<char, kLongestForm> out{};
+  char* in = const_cast<char*>(seq);
+  std::size_t in_left = n;
+  char* put = out.data();
+  std::size_t out_left = out.size();
+  iconv(d.to_1252, nullptr, nullptr, nullptr, nullptr);
+  const std::size_t r = iconv(d.to_1252, &in, &in_left, &put, &out_left);
+  uselocale(before);
+  Form f;
+  if (r == static_cast<std::size_t>(-1) || in_left != 0) {
+    f.state = Form::Invalid;
+    return f;
+  }
+  const auto size = static_cast<std::size_t>(put - out.data());
+  f.state = Form::Known;
+  f.approximated = r > 0;
+  f.line_feeds = static_cast<std::uint8_t>(std::count(out.data(), put, '\n'));
+  if (size <= f.bytes.size()) {
+    f.size = static_cast<std::uint8_t>(size);
+    std::memcpy(f.bytes.data(), out.data(), size);
+  } else {
+    longer.assign(out.data(), size);  // too long to keep: handed over as it is
+    f.size = 0xFF;
+  }
+  return f;
+}
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The form of the sequence of n bytes at s, remembered if it is a 2- or
+// 3-byte one.
+Form form_of(Decoder& d, const char* s, std::size_t n, std::string& longer) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])); };
+  Form* slot = nullptr;
+  if (n == 2 && continuation(s[1])) slot = &d.two[((b(0) & 0x1F) << 6) | (b(1) & 0x3F)];
+  if (n == 3 && continuation(s[1]) && continuation(s[2]))
+    slot = &d.three[((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)];
+  if (slot == nullptr) return convert_one(d, s, n, longer);
+  if (slot->state == Form::Unknown) {
+    *slot = convert_one(d, s, n, longer);
+    if (slot->size == 0xFF) {
+      const Form f = *slot;
+      slot->state = Form::Unknown;  // not kept
+      return f;
+    }
+  }
+  return *slot;
+}
+
+// The length of the UTF-8 sequence that this lead byte begins (1 for a
+// byte that begins none, which iconv then refuses).
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Copies the bytes below 0x80 at the front of `in`, at most n, counting the
+// line feeds among them; returns how many. Up to 15 bytes past them may be
+// written too.
+std::size_t copy_ascii(const char* in, std::size_t n, char* out, std::uint64_t& line_feeds) {
+  std::size_t i = 0;
+#if defined(CSVBOOK_SSE2)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    if (high != 0) {
+      const auto run = static_cast<unsigned>(__builtin_ctz(high));
+      line_feeds += bits::sparse_count(lfs & ((1u << run) - 1));
+      return i + run;
+    }
+    line_feeds += bits::sparse_count(lfs);
+  }
+#endif
+  for (; i < n && static_cast<unsigned char>(in[i]) < 0x80; ++i) {
+    out[i] = in[i];
+    line_feeds += in[i] == '\n' ? 1 : 0;
+  }
+  return i;
+}
+
+// UTF-8 to Windows-1252.
+Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::size_t room) {
+  Decoded r;
+  std::size_t i = 0;
+  if (d.at_start) {
+    if (in.size() < kByteOrderMark.size() && !eof && kByteOrderMark.starts_with(in)) return r;
+    if (in.starts_with(kByteOrderMark)) i = kByteOrderMark.size();
+    d.at_start = false;
+  }
+  std::size_t o = 0;
+  std::string longer;
+  while (i < in.size() && room - o > kLongestForm) {
+    // Room for the run, the block written past it, and one character's form.
+    const std::size_t most = std::min(in.size() - i, room - o - kLongestForm);
+    const std::size_t run = copy_ascii(in.data() + i, most, out + o, d.counts.lines);
+    i += run;
+    o += run;
+    if (run == most) continue;
+    const std::size_t n = sequence_length(static_cast<unsigned char>(in[i]));
+    if (i + n > in.size() && !eof) break;  // the rest comes with the next bytes
+    const Form f = form_of(d, in.data() + i, std::min(n, in.size() - i), longer);
+    if (f.state != Form::Known) {
+      r.invalid = true;
+      break;
+    }
+    if (f.size == 0xFF) {
+      std::memcpy(out + o, longer.data(), longer.size());
+      d.counts.lines += static_cast<std::uint64_t>(std::count(longer.begin(), longer.end(), '\n'));
+      o += longer.size();
+    } else {
+      std::memcpy(out + o, f.bytes.data(), f.bytes.size());  // all of them: there is room
+      o += f.size;
+      d.counts.lines += f.line_feeds;
+    }
+    i += n;
+    if (f.approximated && d.counts.approximated++ == 0) d.counts.first_line = d.counts.lines;
+  }
+  r.used = i;
+  r.made = o;
+  return r;
+}
+
+// Any character set to UTF-8, into the decoder's own buffer.
+bool to_utf8(Decoder& d, std::string_view in, bool eof, std::size_t& used) {
+  d.utf8.erase(0, d.utf8_at);
+  d.utf8_at = 0;
+  const std::size_t had = d.utf8.size();
+  d.utf8.resize(had + 4 * in.size() + 16);
+  char* src = const_cast<char*>(in.data());
+  std::size_t src_left = in.size();
+  char* put = d.utf8.data() + had;
+  std::size_t put_left = d.utf8.size() - had;
+  const std::size_t r = iconv(d.to_utf8, &src, &src_left, &put, &put_left);
+  const int error = errno;
+  d.utf8.resize(static_cast<std::size_t>(put - d.utf8.data()));
+  used = in.size() - src_left;
+  if (r != static_cast<std::size_t>(-1)) return true;
+  if (error == EINVAL) return !eof;  // a character cut by the end: more must come
+  return false;
+}
+
+}  // namespace
+
+Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t room) {
+  if (d.to_utf8 == kNoConversion) return from_utf8(d, in, eof, out, room);
+  // Only as much of the input as the output can surely take.
+  Decoded r;
+  if (d.utf8.size() - d.utf8_at < room) {
+    const std::string_view some = in.substr(0, room / 2);
+    r.invalid = !to_utf8(d, some, eof && some.size() == in.size(), r.used);
+  }
+  const bool all_in = eof && r.used == in.size();
+  const Decoded second = from_utf8(d, std::string_view(d.utf8).substr(d.utf8_at), all_in, out, room);
+  d.utf8_at += second.used;
+  r.made = second.made;
+  // An invalid byte counts where the text before it has been given out.
+  r.invalid = second.invalid || (r.invalid && d.utf8_at == d.utf8.size());
+  return r;
+}
+
+DecodeCounts counts(const Decoder& d) { return d.counts; }
+
+void reset(Decoder& d) {
+  if (d.to_utf8 != kNoConversion) iconv(d.to_utf8, nullptr, nullptr, nullptr, nullptr);
+  d.utf8.clear();
+  d.utf8_at = 0;
+  d.at_start = true;
+  d.counts = {};
+}
+
+bool utf8_to_windows_1252(std::string_view text, std::string& out) {
+  const DecoderPtr d = open_decoder("UTF-8");
+  if (!d) return false;
+  out.assign(text.size() * 4 + kLongestForm + 1, '\0');
+  const Decoded r = decode(*d, text, true, out.data(), out.size());
+  out.resize(r.made);
+  return !r.invalid && r.used == text.size();
+}
+
+}  // namespace csv

@@ -1,0 +1,51 @@
+// Reading a list written in another character set: its bytes become
+// Windows-1252, the character set of the archive's texts, before lines or
+// records are cut. The conversion is the C library's (iconv); a character
+// that Windows-1252 lacks becomes its closest form, or "?".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace csv {
+
+struct Decoder;
+struct DecoderDeleter {
+  void operator()(Decoder* d) const;
+};
+using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
+
+// A decoder from `charset` (any name iconv knows) to Windows-1252, or null
+// if there is none.
+DecoderPtr open_decoder(const std::string& charset);
+
+struct Decoded {
+  std::size_t used = 0;  // input bytes consumed
+  std::size_t made = 0;  // output bytes written
+  bool invalid = false;  // the input is not text of its character set here
+};
+
+// Decodes from the front of `in` into `out` (`room` bytes) as much as fits
+// and is whole: a character cut by the end of `in` waits for more, unless
+// `eof`. A byte-order mark at the very start is dropped.
+Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t room);
+
+// What the decoder has seen since it was opened or reset.
+struct DecodeCounts {
+  std::uint64_t lines = 1;         // the line it is on (line feeds made, plus one)
+  std::uint64_t approximated = 0;  // characters without a Windows-1252 form
+  std::uint64_t first_line = 0;    // the line of the first of them
+};
+DecodeCounts counts(const Decoder& d);
+
+// Back to the start of a stream, counts and all.
+void reset(Decoder& d);
+
+// A whole UTF-8 text (such as the category) in Windows-1252; false if it
+// is not UTF-8.
+bool utf8_to_windows_1252(std::string_view text, std::string& out);
+
+}  // namespace csv
