@@ -186,6 +186,9 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const Run std_null = best_of(times, {csvbook, "-s", standard, "/dev/null"});
   const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header, "/dev/null"});
   const Run std_file = best_of(times, {csvbook, "-s", standard, archive});
+  // The names, companies and notes hold accented letters (UTF-8).
+  const Run utf8_null = best_of(times, {csvbook, "-e", "UTF-8", plain, "/dev/null"});
+  const Run std_utf8_null = best_of(times, {csvbook, "-s", "-e", "UTF-8", standard, "/dev/null"});
   const Run read_twice = best_of(times, {"cat", plain, plain});
   const Run write_once = best_of(times, {"cp", archive, dir / "copy.aba"});
   const double floor = read_twice.seconds + write_once.seconds;
@@ -208,10 +211,14 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   row("-s to /dev/null", std_null, standard_size);
   row("-s to a regular file", std_file, standard_size);
   row("-s -h to /dev/null", std_header, standard_size);
+  row("-e UTF-8 to /dev/null", utf8_null);
+  row("-s -e UTF-8 to /dev/null", std_utf8_null, standard_size);
   std::printf("standard CSV (%.1f MB): -s / plain to /dev/null %.2f, -s -h / plain %.2f, "
               "-s / plain to a file %.2f\n",
               mb(standard_size), std_null.seconds / to_null.seconds, std_header.seconds / to_null.seconds,
               std_file.seconds / to_file.seconds);
+  std::printf("-e UTF-8 / the same without -e (to /dev/null): plain %.2f, -s %.2f\n",
+              utf8_null.seconds / to_null.seconds, std_utf8_null.seconds / std_null.seconds);
   std::printf("floor: cat input twice %.3f s + cp archive %.3f s = %.3f s\n", read_twice.seconds,
               write_once.seconds, floor);
   std::printf("plain to a regular file / floor: %.2f\n", to_file.seconds / floor);

@@ -105,8 +105,11 @@ std::string_view next_read(std::string_view& input) {
 
 void std_begin(StdConversion& conv, char sep, bool decoded) {
   conv.reader.sep = sep;
-  conv.reader.started = decoded;
+  conv.reader.started = conv.reader.started || decoded;
   conv.reader.kept = conv.names.columns;
+  conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
+  if (conv.cols)
+    conv.cut.wanted = static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
 }
 
 csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
@@ -128,24 +131,33 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
   r.on_name = nullptr;
   if (step == csv::StdStep::Record) {
     if (learn) csv::finish_names(conv.names);
-    r.kept = conv.names.columns;
+    std_begin(conv, r.sep, r.started);
   }
   return step;
 }
 
 namespace {
 
-// The texts of a standard CSV record cut where it lies, in field order, as
-// the record writer takes them: the short ones are copied in fixed-size
-// blocks, which the input's frame allows.
+// The texts of a standard CSV record cut where it lies, as the record
+// writer takes them: the short ones are copied in fixed-size blocks, which
+// the input's frame allows. In field order, the record ends with the
+// record's fields; otherwise the map says which field feeds each.
+template <bool InOrder>
 struct StdCutTexts {
   csv::StdReader& reader;
   const csv::StdCut& cut;
+  const csv::ColumnMap& cols;
 
-  std::size_t count() const { return cut.fields; }
+  std::size_t count() const { return InOrder ? cut.fields : std::size_t{contact::kFields}; }
   template <std::size_t K>
   [[gnu::always_inline]] std::string_view text() const {
-    const std::string_view t = csv::std_cut_text(reader, cut, K);
+    std::string_view t;
+    if constexpr (InOrder) {
+      t = csv::std_cut_text(reader, cut, K);
+    } else {
+      const auto column = static_cast<std::size_t>(cols[K]);
+      t = column - 1 < cut.fields ? csv::std_cut_text(reader, cut, column) : std::string_view(cut.record, 0);
+    }
     if constexpr (K == contact::kPrivate) return csv::std_private_text(t);
     return t;
   }
@@ -162,14 +174,19 @@ struct StdCutTexts {
 
 csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
                               std::size_t& used, archive::Sink& out) {
-  // Columns in field order are written from where they lie, if they can be.
   csv::StdCut& cut = conv.cut;
   cut.record = nullptr;
-  const csv::StdStep step = conv.names.identity ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
-                                                : csv::std_next(conv.reader, pending, eof, used);
+  const csv::StdStep step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
+                                      : csv::std_next(conv.reader, pending, eof, used);
   if (step != csv::StdStep::Record) return step;
   if (cut.record != nullptr) {
-    archive::detail::put_record(out, conv.number++, StdCutTexts{conv.reader, cut}, cut.length);
+    // With a map, one column may feed several fields.
+    if (conv.names.identity)
+      archive::detail::put_record(out, conv.number++, StdCutTexts<true>{conv.reader, cut, *conv.cols},
+                                  cut.length);
+    else
+      archive::detail::put_record(out, conv.number++, StdCutTexts<false>{conv.reader, cut, *conv.cols},
+                                  cut.length * contact::kFields);
     return step;
   }
   contact::Texts texts;

@@ -40,6 +40,9 @@ struct StdConversion {
   csv::StdReader reader;
   csv::NameMap names = csv::identity_names();
   csv::Picks picks;
+  // Where the names come down to a map, records are written from where
+  // they lie if they can be.
+  std::optional<csv::ColumnMap> cols = csv::identity_map();
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
 };

@@ -319,3 +319,58 @@ TEST(Differential, InputBufferEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header whose names come down to a column map is written from the
+// records where they lie; the same header with one more column that only
+// the general rules can read (a numbered phone, always empty) must give the
+// same archive.
+// A record as exporters write standard CSV: fields bare, or quoted with ""
+// and line breaks inside; now and then spaces around them, or all empty.
+std::string standard_record(std::mt19937& rng) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string rec;
+  const int fields = percent(rng) % 11;  // the header's ten columns at most
+  for (int k = 0; k < fields; ++k) {
+    if (k > 0) rec += ',';
+    const int kind = percent(rng);
+    std::string text = random_text(rng, kind < 5 ? 300 : 12, "abc  1t");
+    if (kind < 15) continue;
+    if (kind < 50) {
+      std::string quoted;
+      for (char c : text) quoted += c == 't' ? std::string("\"\"") : c == '1' ? std::string("\r\n") : std::string(1, c);
+      rec += (kind < 20 ? "  \"" : "\"") + quoted + (kind < 25 ? "\" " : "\"");
+    } else {
+      rec += text;
+    }
+  }
+  return rec;
+}
+
+TEST(Differential, MappedStandardRecordsAsTheRulesPickThem) {
+  std::mt19937 rng(41);
+  const std::string simple = "first,Last Name,x,E-mail,city,Notes,private,Street,zip,phone1";
+  std::string plain = simple + "\r\n";
+  std::string general = simple + ",Phone 9 - Value\r\n";
+  for (int i = 0; i < 5000; ++i) {
+    const std::string rec = standard_record(rng);
+    plain += rec + "\r\n";
+    general += rec + (rec.empty() ? "\r\n" : ",\r\n");
+  }
+  Options opts;
+  opts.standard = true;
+  opts.header = true;
+  archive::Sink a;
+  archive::Sink b;
+  Problem pa;
+  Problem pb;
+  const Outcome oa = convert_memory(plain, opts, a, &pa);
+  const Outcome ob = convert_memory(general, opts, b, &pb);
+  ASSERT_EQ(oa, Outcome::Converted);
+  ASSERT_EQ(ob, Outcome::Converted);
+  EXPECT_GT(archive::bytes(a).size(), 196u + 4000 * 259);
+  EXPECT_TRUE(std::ranges::equal(archive::bytes(a), archive::bytes(b)));
+}
+
+}  // namespace

@@ -258,6 +258,24 @@ void finish_names(NameMap& map) {
   for (std::uint32_t key : numbers) map.number_is_email.push_back((key & 1) != 0);
 }
 
+std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t limit) {
+  if (map.identity) return contact::identity_map();
+  if (map.groups > 1 || map.numbered > 0) return std::nullopt;
+  contact::ColumnMap cols{};
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    const Feed& f = map.feeds[i];
+    int field = 0;
+    if (f.kind == Feed::Kind::Field) field = f.field;
+    else if (f.kind == Feed::Kind::Street && f.part == 0) field = kAddress;
+    else if (f.kind == Feed::Kind::Place) field = kAddress + 1 + f.part;
+    if (field == 0) return std::nullopt;
+    int& column = cols[static_cast<std::size_t>(field)];
+    if (column != 0 || map.columns[i] >= limit) return std::nullopt;
+    column = static_cast<int>(map.columns[i]);
+  }
+  return cols;
+}
+
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                  contact::Texts& out) {
   if (map.identity && texts.size() == contact::kFields) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,6 +59,12 @@ NameMap identity_names();
 NameMap header_names();
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole);
 void finish_names(NameMap& map);
+
+// The column map of a header whose every contact field has one column at
+// most, with no name that is only a fallback, no numbered phone or e-mail,
+// one address group at most and no second street line: then the rules come
+// down to a map. Its columns are all below `limit`.
+std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t limit);
 
 // The best text so far for one target: the lowest rank that is not empty.
 struct Pick {

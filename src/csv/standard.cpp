@@ -348,14 +348,14 @@ void cut_fields(Cut& cut) {
   std::size_t n = 0;
   for (std::size_t w = 0; 64 * w < cut.length; ++w) {
     for (std::uint64_t s = cut.seps[w]; s != 0; s &= s - 1) {
-      if (n == cut.end.size()) {
+      if (n == cut.wanted) {
         cut.fields = n;
         return;
       }
       cut.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
     }
   }
-  if (n < cut.end.size()) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
+  if (n < cut.wanted) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
   cut.fields = n;
 }
 

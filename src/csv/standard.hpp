@@ -92,6 +92,9 @@ struct StdReader {
   std::string unescaped;  // texts of quoted fields that held ""
 };
 
+// The most fields of a record that are cut where it lies.
+inline constexpr std::size_t kCutFields = 512;
+
 // A record that lies whole in the input, no longer than kFastRecord, whose
 // quotes all enclose whole fields (each opens a field, closes one just
 // before a separator or the record's end, or is doubled inside quotes), with
@@ -100,8 +103,9 @@ struct StdReader {
 struct StdCut {
   const char* record = nullptr;  // its first byte, or null if it was not cut
   std::size_t length = 0;        // of its text, without its line break
-  std::size_t fields = 0;        // ends found, at most contact::kFields
-  std::array<std::uint16_t, contact::kFields> end;  // field k ends at end[k - 1]
+  std::size_t wanted = contact::kFields;  // how many ends to find, at most kCutFields
+  std::size_t fields = 0;                  // ends found
+  std::array<std::uint16_t, kCutFields> end;  // field k ends at end[k - 1]
   bool any_doubled = false;      // it has "" inside quotes
   bool line_break = false;       // it ends at one, not at the input's end
   std::uint64_t breaks = 0;      // line breaks inside its quotes
@@ -142,8 +146,9 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
 StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
 
 // std_next, but a record that can be cut where it lies is not copied: then
-// cut.record is set and the ends of its first fields are in `cut` (r.texts
-// is not filled); any other record comes as r.texts, with cut.record null.
+// cut.record is set and the ends of its first cut.wanted fields are in `cut`
+// (r.texts is not filled); any other record comes as r.texts, with
+// cut.record null.
 StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
                      StdCut& cut);
 
