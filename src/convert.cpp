@@ -166,7 +166,7 @@ struct StdCutTexts {
     static_assert(kOverRead <= csv::kLinePadding);
     // A text with "" in it lies apart from the record.
     const auto at = reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(cut.record);
-    return (text.size() < kOverRead) & (at <= cut.length) ? put_short_text(p, text) : put_cstr(p, text);
+    return ((text.size() < kOverRead) & (at <= cut.length)) ? put_short_text(p, text) : put_cstr(p, text);
   }
 };
 
