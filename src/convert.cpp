@@ -118,9 +118,14 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
   if (!r.on_name) {
     if (learn) {
       conv.names = csv::header_names();
-      r.on_name = [&names = conv.names](std::size_t column, std::string_view name, bool whole) {
-        if (column == 1) names = csv::header_names();  // a record skipped before
-        csv::name_column(names, column, name, whole);
+      r.on_name = [&conv](std::size_t column, std::string_view name, bool whole) {
+        if (column == 1) {  // a record skipped before
+          conv.names = csv::header_names();
+          conv.header.clear();
+        }
+        csv::name_column(conv.names, column, name, whole);
+        conv.header_width = column;
+        if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
       };
     } else {
       r.on_name = [](std::size_t, std::string_view, bool) {};

@@ -45,7 +45,13 @@ struct StdConversion {
   std::optional<csv::ColumnMap> cols = csv::identity_map();
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
+  // The header's names as read, to show how they were taken; the first
+  // kShownNames of them.
+  std::vector<std::string> header;
+  std::size_t header_width = 0;
 };
+
+inline constexpr std::size_t kShownNames = 4096;
 
 // Sets up a pass: the separator, and the columns a record keeps. In header
 // mode, the header is read first with std_read_header. A `decoded` input

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -36,6 +37,7 @@ constexpr std::string_view kHelp =
     "               CRLF, \"\" inside quotes, line breaks inside quotes, a byte-order\n"
     "               mark; with -h, the exporters' column names too\n"
     "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
+    "  -v           say how many contacts were written, and how a header was read\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
     "               are written in Windows-1252, as the desktop software reads them\n"
     "  --help       print this help\n"
@@ -61,8 +63,10 @@ void say(std::string_view line) {
 struct Args {
   bool header = false;
   bool standard = false;
+  bool verbose = false;
   char sep = ',';
   std::optional<std::string_view> category;
+  std::optional<std::string_view> shown_category;  // as given
   std::optional<std::string> charset;  // of the input, with -e
   const char* in = nullptr;
   const char* out = nullptr;
@@ -91,8 +95,8 @@ Request parse_args(int argc, char** argv, Args& args) {
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
     const char letter = arg.size() >= 2 ? arg[1] : '\0';
-    if (letter == 'h' || letter == 's') {
-      (letter == 'h' ? args.header : args.standard) = true;
+    if (letter == 'h' || letter == 's' || letter == 'v') {
+      (letter == 'h' ? args.header : letter == 's' ? args.standard : args.verbose) = true;
       i += 1;
     } else if (letter == 'c' && i + 1 < argc) {
       args.category = argv[i + 1];
@@ -338,14 +342,68 @@ void close_output(Output& out) {
   if (::close(out.fd) != 0) die("can't write output file ", out.path);
 }
 
+// What -v tells after a successful run.
+struct Report {
+  std::uint64_t written = 0;
+  std::uint64_t skipped = 0;
+  bool header = false;
+  std::array<std::vector<std::size_t>, contact::kFields + 1> fields;  // the columns feeding each
+  std::vector<std::size_t> typed_phones;
+  std::vector<std::size_t> phone_types;
+  std::vector<std::string> names;  // of the header's columns, as far as they are kept
+  std::size_t width = 0;           // of the header
+};
+
+std::string quoted_names(const Report& report, const std::vector<std::size_t>& columns) {
+  std::string line;
+  for (std::size_t column : columns) {
+    if (!line.empty()) line += ", ";
+    if (column <= report.names.size()) line += "\"" + report.names[column - 1] + "\"";
+    else line += "column " + std::to_string(column);
+  }
+  return line;
+}
+
+void say_report(const Args& args, const Report& report, bool standard) {
+  if (report.header) {
+    std::vector<bool> feeds(report.width + 1, false);
+    for (int k = 1; k <= contact::kFields; ++k) {
+      const auto& columns = report.fields[static_cast<std::size_t>(k)];
+      for (std::size_t c : columns) feeds[c] = true;
+      if (!columns.empty()) say("csvbook: " + std::string(contact::keyword(k)) + " <- " + quoted_names(report, columns));
+    }
+    for (std::size_t c : report.typed_phones) feeds[c] = true;
+    for (std::size_t c : report.phone_types) feeds[c] = true;
+    if (!report.typed_phones.empty())
+      say("csvbook: phone1 to phone4, by their type <- " + quoted_names(report, report.typed_phones) +
+          (report.phone_types.empty() ? "" : " (types from " + quoted_names(report, report.phone_types) + ")"));
+    std::vector<std::size_t> idle;
+    for (std::size_t c = 1; c <= report.width; ++c)
+      if (!feeds[c]) idle.push_back(c);
+    say(idle.empty() ? std::string("csvbook: every column feeds a contact field")
+                     : "csvbook: these columns feed nothing: " + quoted_names(report, idle));
+  }
+  std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " + args.out +
+                     " (category " + std::string(args.shown_category.value_or("Unfiled")) + ")";
+  if (standard) line += ", " + std::to_string(report.skipped) + " empty records skipped";
+  say(line);
+}
+
 // The default dialect: reads of at most 1022 bytes, each a record.
-void convert_reads(const Args& args, Input& in, Output& out) {
+void convert_reads(const Args& args, Input& in, Output& out, Report& report) {
   Conversion conv;
   conv.sep = args.sep;
   if (args.header) {
     const std::optional<std::string_view> first = next_read(in);
     if (!first) die("empty in-file");
     take_header(conv, *first);
+    report.header = true;
+    for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), args.sep))
+      report.names.emplace_back(name);
+    report.width = report.names.size();
+    for (int k = 1; k <= contact::kFields; ++k)
+      if (const int c = conv.cols[static_cast<std::size_t>(k)]; c != 0)
+        report.fields[static_cast<std::size_t>(k)].push_back(static_cast<std::size_t>(c));
   }
   archive::aba_header(out.sink, args.category);
 
@@ -368,6 +426,7 @@ void convert_reads(const Args& args, Input& in, Output& out) {
     if (out.sink.size >= kDrainAt) drain(out);
   }
   if (converted != lines) die("input file ", in.path, " changed during conversion");
+  report.written = lines;
 }
 
 // What is wrong with a standard CSV input, found by the counting pass.
@@ -397,7 +456,7 @@ csv::StdStep next_record(Input& in, const Step& step) {
 }
 
 // Standard CSV: records of any length, found by honouring quotes.
-void convert_standard(const Args& args, Input& in, Output& out) {
+void convert_standard(const Args& args, Input& in, Output& out, Report& report) {
   StdConversion counting;
   std_begin(counting, args.sep, in.decoder != nullptr);
   if (args.header) {
@@ -446,9 +505,21 @@ void convert_standard(const Args& args, Input& in, Output& out) {
     if (out.sink.size >= kDrainAt) drain(out);
   }
   if (converted != records) die("input file ", in.path, " changed during conversion");
+  report.written = records;
+  report.skipped = counting.reader.skipped;
+  if (args.header) {
+    report.header = true;
+    const csv::Feeding f = csv::feeding(counting.names);
+    report.fields = f.fields;
+    report.typed_phones = f.typed_phones;
+    report.phone_types = f.phone_types;
+    report.names = counting.header;
+    report.width = counting.header_width;
+  }
 }
 
 int convert_files(Args& args) {
+  args.shown_category = args.category;
   Input in;
   std::string category;
   if (args.charset) {
@@ -468,13 +539,15 @@ int convert_files(Args& args) {
   Output out;
   out.path = args.out;
   open_output(out);
+  Report report;
   if (args.standard)
-    convert_standard(args, in, out);
+    convert_standard(args, in, out, report);
   else
-    convert_reads(args, in, out);
+    convert_reads(args, in, out, report);
   check_unchanged(in);
   ::close(in.fd);
   close_output(out);
+  if (args.verbose) say_report(args, report, args.standard);
   // The run succeeded; it says how the texts were approximated.
   if (in.first_pass.approximated > 0)
     say(std::string("csvbook: ") + in.path + ": " + std::to_string(in.first_pass.approximated) +

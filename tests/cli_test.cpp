@@ -164,7 +164,7 @@ TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
     const std::size_t from = at + 3;
     options.push_back(help.substr(from, help.find(' ', from) - from));
   }
-  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-e", "--help", "--version"}));
+  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-e", "--help", "--version"}));
   for (const std::string& option : options)
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
 }
@@ -198,6 +198,43 @@ TEST(CommandLine, HeaderModeEndToEnd) {
   EXPECT_EQ(run_csvbook({"-h", dir.path("alone.csv"), dir.path("alone.aba")}).status, 0);
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("with.aba")), read_file(dir.path("without.aba"))));
   EXPECT_EQ(read_file(dir.path("alone.aba")).size(), 196u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, VerboseSaysWhatWasWritten) {
+  const TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  struct Said {
+    std::vector<std::string> options;
+    std::string input;
+    std::string said;  // OUT for the output's path
+  };
+  const std::vector<Said> cases = {
+      {{"-v"}, "Doe\nRoe\n", "csvbook: 2 contacts written to OUT (category Unfiled)\n"},
+      {{"-v", "-c", "Work"}, "", "csvbook: 0 contacts written to OUT (category Work)\n"},
+      {{"-v", "-h"}, "x,name,note,first\nDoe\n",
+       "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\ncsvbook: note <- \"note\"\n"
+       "csvbook: these columns feed nothing: \"x\"\ncsvbook: 1 contacts written to OUT (category Unfiled)\n"},
+      {{"-v", "-s", "-h"}, ",,\nE-mail, Email ,Phone 1 - Value,Phone 1 - Type,x\n\na\n",
+       "csvbook: phone5 <- \"E-mail\", \"Email\"\n"
+       "csvbook: phone1 to phone4, by their type <- \"Phone 1 - Value\" (types from \"Phone 1 - Type\")\n"
+       "csvbook: these columns feed nothing: \"x\"\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 2 empty records skipped\n"},
+      {{"-v", "-s", "-h"}, "name,first\n", "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\n"
+       "csvbook: every column feeds a contact field\ncsvbook: 0 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+  };
+  for (const Said& c : cases) {
+    write_file(in, c.input);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {in, out});
+    const support::Result r = run_csvbook(args);
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.out, with_paths(c.said, in, out)) << c.input;
+  }
 }
 
 }  // namespace

@@ -328,6 +328,13 @@ std::size_t anal_record(std::string_view rec, std::span<std::string_view> flds, 
   return stored;
 }
 
+std::vector<std::string_view> header_columns(std::string_view rec, char sep) {
+  std::vector<std::string_view> names;
+  rec = up_to_zero(rec);
+  for (std::size_t p = 0; p < rec.size();) names.push_back(cut_column(rec, p, sep));
+  return names;
+}
+
 void anal_header(std::string_view rec, ColumnMap& cols, char sep) {
   cols.fill(0);
   rec = up_to_zero(rec);

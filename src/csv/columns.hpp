@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "contact.hpp"
 
@@ -113,6 +114,9 @@ std::string_view trim_spaces(std::string_view text);
     return trim_spaces({s + b, e - b});
   return {s + b, e - b};
 }
+
+// The names of a header line's columns, cut as anal_header cuts them.
+std::vector<std::string_view> header_columns(std::string_view rec, char sep = ',');
 
 // Builds the column map from a header line: contact field k gets the number of
 // the last column whose name is exactly its keyword, or 0 if there is none.

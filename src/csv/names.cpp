@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace csv {
 
@@ -274,6 +275,39 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
     column = static_cast<int>(map.columns[i]);
   }
   return cols;
+}
+
+Feeding feeding(const NameMap& map) {
+  struct Entry {
+    int field;
+    int order;  // of the kind: named columns, then full names, then numbered ones
+    std::uint32_t group;
+    std::uint16_t rank;
+    std::size_t column;
+  };
+  std::vector<Entry> entries;
+  Feeding out;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    const Feed& f = map.feeds[i];
+    const std::size_t column = map.columns[i];
+    switch (f.kind) {
+      case Feed::Kind::Field: entries.push_back({f.field, 0, 0, f.rank, column}); break;
+      case Feed::Kind::FullName: entries.push_back({1, 1, 0, f.rank, column}); break;
+      case Feed::Kind::Street: entries.push_back({kAddress, 0, f.index, static_cast<std::uint16_t>(f.part * 256 + f.rank), column}); break;
+      case Feed::Kind::Place: entries.push_back({kAddress + 1 + f.part, 0, f.index, f.rank, column}); break;
+      case Feed::Kind::EmailValue: entries.push_back({kPhone5, 2, f.index, 0, column}); break;
+      case Feed::Kind::PhoneValue: out.typed_phones.push_back(column); break;
+      case Feed::Kind::PhoneType:
+      case Feed::Kind::PhoneLabel:
+        if (!map.number_is_email[f.index]) out.phone_types.push_back(column);
+        break;
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.order, a.group, a.rank) < std::tie(b.order, b.group, b.rank);
+  });
+  for (const Entry& e : entries) out.fields[static_cast<std::size_t>(e.field)].push_back(e.column);
+  return out;
 }
 
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,

@@ -66,6 +66,17 @@ void finish_names(NameMap& map);
 // down to a map. Its columns are all below `limit`.
 std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t limit);
 
+// Which header columns feed what, to show how a header was read: for each
+// contact field its columns' numbers in the order they are chosen; the
+// numbered phones, which feed phone1 to phone4 by their type; the columns
+// that feed nothing are the rest.
+struct Feeding {
+  std::array<std::vector<std::size_t>, contact::kFields + 1> fields;
+  std::vector<std::size_t> typed_phones;
+  std::vector<std::size_t> phone_types;  // the columns that give their types
+};
+Feeding feeding(const NameMap& map);
+
 // The best text so far for one target: the lowest rank that is not empty.
 struct Pick {
   std::string_view text;

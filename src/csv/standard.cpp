@@ -97,7 +97,10 @@ StdStep end_record(StdReader& r, char ending) {
   p.active = false;
   if (ending == '\r') r.after_cr = true;
   if (ending != '\0') ++r.line;
-  if (p.record_empty) return StdStep::End;
+  if (p.record_empty) {
+    ++r.skipped;
+    return StdStep::End;
+  }
   r.record_line = p.start_line;
   r.texts.resize(r.kept.size());
   for (std::size_t i = 0; i < r.kept.size(); ++i) r.texts[i] = p.owned[i];
@@ -467,11 +470,13 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
       const auto e = static_cast<std::size_t>(std::countr_zero(e_bits));
       const std::uint64_t part = bits::below(e) & ~bits::below(from);
       const std::size_t length = base + e - rec;
-      if (length != 0) {  // a record with no bytes is skipped
+      if (length != 0) {
         if (bad_seen || (bad & part) != 0 || length > kMaxField ||
             !has_text(in.data() + rec, in.data() + rec + length, r.sep))
           return stop(Scan::Closer);
         ++records;
+      } else if (((lf_of_crlf >> e) & 1) == 0) {
+        ++r.skipped;  // a record with no bytes; the line feed of a CRLF is none
       }
       breaks += bits::sparse_count(line_breaks & (part | (std::uint64_t{1} << e)));
       line += breaks;

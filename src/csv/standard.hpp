@@ -62,6 +62,8 @@ struct StdReader {
   std::uint64_t record_line = 0;
   std::vector<std::string_view> texts;
 
+  std::uint64_t skipped = 0;  // records skipped as empty so far
+
   StdError error = StdError::None;
   std::uint64_t error_line = 0;  // the line on which the faulty record starts
 

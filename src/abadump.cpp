@@ -1,0 +1,215 @@
+// abadump: writes the contacts of an address archive as standard CSV, or
+// (-i) says what the archive holds.
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "archive/reader.hpp"
+#include "contact.hpp"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: abadump [-i] [-e CHARSET] <archive>";
+constexpr std::string_view kHelp =
+    "usage: abadump [-i] [-e CHARSET] <archive>\n"
+    "Writes the contacts of an address archive to standard output as standard CSV.\n"
+    "  -i           say what the archive holds: its categories, records and size\n"
+    "  -e CHARSET   write the texts in CHARSET (UTF-8, ...), not as stored (Windows-1252)\n"
+    "  --help       print this help\n"
+    "  --version    print the version";
+
+void say(std::FILE* to, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fputc('\n', to);
+}
+
+// Standard output carries the contacts, so messages go to standard error.
+[[noreturn]] void die(std::string_view message) {
+  say(stderr, std::string("abadump: ").append(message));
+  std::exit(1);
+}
+
+struct Args {
+  bool info = false;
+  std::optional<std::string> charset;
+  const char* path = nullptr;
+};
+
+enum class Request { Dump, Usage, Help, Version };
+
+Request parse_args(int argc, char** argv, Args& args) {
+  int i = 1;
+  while (i < argc && argv[i][0] == '-' && argv[i][1] != '\0') {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "--help") return Request::Help;
+    if (arg == "--version") return Request::Version;
+    if (arg == "-i") {
+      args.info = true;
+      ++i;
+    } else if (arg == "-e" && i + 1 < argc) {
+      args.charset = argv[i + 1];
+      i += 2;
+    } else {
+      return Request::Usage;
+    }
+  }
+  if (argc - i != 1) return Request::Usage;
+  args.path = argv[i];
+  return Request::Dump;
+}
+
+// Standard output, written in large blocks; a failed write is an error.
+struct Out {
+  std::string buf;
+  void flush() {
+    if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), stdout) != buf.size())
+      die("can't write standard output");
+    buf.clear();
+  }
+};
+
+// Texts as stored (Windows-1252), or converted to the charset asked for.
+struct Texts {
+  iconv_t cd = reinterpret_cast<iconv_t>(std::intptr_t{-1});
+  std::string converted;
+
+  std::string_view operator()(const std::string& text) {
+    if (cd == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return text;
+    converted.assign(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    char* out = converted.data();
+    std::size_t out_left = converted.size();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (in_left > 0) {
+      if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
+      if (out_left == 0) break;
+      *out++ = '?';  // a byte that Windows-1252 leaves undefined
+      --out_left;
+      ++in;
+      --in_left;
+    }
+    converted.resize(static_cast<std::size_t>(out - converted.data()));
+    return converted;
+  }
+};
+
+// A field of standard CSV: quoted where a reader would otherwise change it.
+void put_field(std::string& out, std::string_view text) {
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quoted) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void dump(archive::Reader& r, Texts& texts, Out& out) {
+  const bool several = r.head.categories.size() > 1;
+  for (int k = 1; k <= contact::kFields; ++k) out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
+  out.buf += several ? ",category\n" : "\n";
+  archive::ArchiveRecord rec;
+  while (archive::read_record(r, rec)) {
+    for (std::size_t k = 1; k <= contact::kFields; ++k) {
+      if (k > 1) out.buf += ',';
+      if (k == contact::kPrivate) out.buf += rec.private_flag ? '1' : '0';
+      else put_field(out.buf, texts(rec.texts[k]));
+    }
+    if (several) {
+      out.buf += ',';
+      put_field(out.buf, texts(r.head.categories[rec.category].name));
+    }
+    out.buf += '\n';
+    if (out.buf.size() >= 256 * 1024) out.flush();
+  }
+}
+
+void info(archive::Reader& r, Texts& texts, Out& out) {
+  for (const archive::CategoryEntry& c : r.head.categories)
+    out.buf.append("category: ").append(texts(c.name)).append(" (short name ").append(texts(c.short_name)).append(")\n");
+  out.buf.append("records: ").append(std::to_string(r.head.records)).append("\n");
+  out.buf.append("size: ").append(std::to_string(r.size)).append(" bytes\n");
+}
+
+// The archive read through from its start.
+archive::Reader reader_of(int fd, const Args& args, std::uint64_t size) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) die(std::string("can't read archive ").append(args.path));
+  return archive::open_reader(
+      [fd, &args](std::uint8_t* into, std::size_t n) -> std::size_t {
+        for (;;) {
+          const ssize_t got = ::read(fd, into, n);
+          if (got >= 0) return static_cast<std::size_t>(got);
+          if (errno != EINTR) die(std::string("can't read archive ").append(args.path));
+        }
+      },
+      size);
+}
+
+[[noreturn]] void die_of(const Args& args, const archive::Reader& r) {
+  die(std::string(args.path) + ": " + r.fault.what + " at byte " + std::to_string(r.fault.at));
+}
+
+int run(const Args& args) {
+  Texts texts;
+  if (args.charset) {
+    texts.cd = iconv_open(args.charset->c_str(), "WINDOWS-1252");
+    if (texts.cd == reinterpret_cast<iconv_t>(std::intptr_t{-1})) die("unknown encoding " + *args.charset);
+  }
+  const int fd = ::open(args.path, O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    die(std::string("can't open archive ").append(args.path));
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+
+  // The whole archive is checked before anything is written.
+  archive::Reader check = reader_of(fd, args, size);
+  archive::ArchiveRecord rec;
+  if (!archive::read_head(check)) die_of(args, check);
+  while (archive::read_record(check, rec)) {
+  }
+  if (!check.fault.what.empty()) die_of(args, check);
+
+  archive::Reader r = reader_of(fd, args, size);
+  archive::read_head(r);
+  Out out;
+  (args.info ? info : dump)(r, texts, out);
+  if (!r.fault.what.empty()) die(std::string("archive ").append(args.path).append(" changed while it was read"));
+  out.flush();
+  ::close(fd);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) die("can't write standard output");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  switch (parse_args(argc, argv, args)) {
+    case Request::Usage: say(stderr, kUsage); return 1;
+    case Request::Help: say(stdout, kHelp); return std::fflush(stdout) == 0 ? 0 : 1;
+    case Request::Version: say(stdout, "abadump " CSVBOOK_VERSION); return std::fflush(stdout) == 0 ? 0 : 1;
+    case Request::Dump: break;
+  }
+  return run(args);
+}

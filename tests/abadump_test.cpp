@@ -1,0 +1,225 @@
+// abadump as a process: archives built byte by byte into exact CSV text, a
+// table of broken archives with their messages and offsets, and the round
+// trip through csvbook.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reference.hpp"
+#include "support.hpp"
+
+namespace {
+
+using support::read_file;
+using support::TempDir;
+using support::write_file;
+
+struct Dumped {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Dumped abadump(const std::vector<std::string>& args) {
+  const TempDir dir;
+  std::string command = ABADUMP_EXE;
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " > " + dir.path("out") + " 2> " + dir.path("err");
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path("out")), read_file(dir.path("err"))};
+}
+
+const std::string kKeywords =
+    "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,country,"
+    "note,private,custom1,custom2,custom3,custom4";
+
+// An archive of one category, its records' columns in field order.
+std::string archive_of(const std::vector<std::vector<std::string>>& records, const std::string& category) {
+  reference::Archive a;
+  reference::header(a, &category, records.size());
+  unsigned long number = 1;
+  for (const auto& columns : records) reference::record(a, number++, columns, reference::identity());
+  return a.bytes;
+}
+
+// The same with two categories, records filed under the second.
+std::string two_categories() {
+  reference::Archive a;
+  for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
+  a.str("C:\\PalmAddress.aba");
+  a.str("labels");
+  a.lng(0x81);
+  a.lng(2);
+  for (unsigned long i : {1ul, 2ul}) {
+    a.lng(i);
+    a.lng(i);
+    a.lng(0);
+    a.str(i == 1 ? "Unfiled" : "Business partners");
+    a.str(i == 1 ? "Unfiled" : "Business");
+  }
+  for (unsigned long v : {0x4Aul, 30ul, 0ul, 1ul, 2ul}) a.lng(v);
+  const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
+  a.shrt(30);
+  for (unsigned t : types) a.shrt(t);
+  reference::Archive records;
+  reference::record(records, 1, {"Doe", "John"}, reference::identity());
+  reference::record(records, 2, {"Roe"}, reference::identity());
+  // Field 24 names the category: the second record is filed under index 2.
+  std::string r = records.bytes;
+  const std::size_t second = r.size() / 2;
+  const std::size_t field24 = r.find(std::string("\x06\0\0\0", 4), second) + 8;
+  r[field24 + 4] = 2;
+  a.lng(60);
+  return a.bytes + r;
+}
+
+TEST(Abadump, ArchivesAsCsv) {
+  const TempDir dir;
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::vector<std::string> options;
+    std::string csv;
+  };
+  const std::string long_text(300, 'L');
+  const std::vector<Case> cases = {
+      {"empty", archive_of({}, "Unfiled"), {}, kKeywords + "\n"},
+      {"quoting",
+       archive_of({{"Doe, J.", " padded ", "say \"hi\"", "two\r\nlines", "", "", "", "", "", "", "", "", "", "",
+                    "", "t", "plain"},
+                   {long_text}},
+                  "Friends"),
+       {},
+       kKeywords + "\n\"Doe, J.\",\" padded \",\"say \"\"hi\"\"\",\"two\r\nlines\",,,,,,,,,,,,1,plain,,,\n" +
+           long_text + ",,,,,,,,,,,,,,,0,,,,\n"},
+      {"several categories", two_categories(), {},
+       kKeywords + ",category\nDoe,John,,,,,,,,,,,,,,0,,,,,Unfiled\nRoe,,,,,,,,,,,,,,,0,,,,,Business partners\n"},
+      {"in UTF-8", archive_of({{"Jos\xE9", "\x80 5"}}, "Caf\xE9"), {"-e", "UTF-8"},
+       kKeywords + "\nJos\xC3\xA9,\xE2\x82\xAC 5,,,,,,,,,,,,,,0,,,,\n"},
+      {"info", two_categories(), {"-i"},
+       "category: Unfiled (short name Unfiled)\ncategory: Business partners (short name Business)\nrecords: 2\nsize: " +
+           std::to_string(two_categories().size()) + " bytes\n"},
+  };
+  for (const Case& c : cases) {
+    write_file(dir.path("in.aba"), c.archive);
+    std::vector<std::string> args = c.options;
+    args.push_back(dir.path("in.aba"));
+    const Dumped d = abadump(args);
+    EXPECT_EQ(d.status, 0) << c.what << ": " << d.err;
+    EXPECT_EQ(d.out, c.csv) << c.what;
+    EXPECT_EQ(d.err, "") << c.what;
+  }
+}
+
+TEST(Abadump, BrokenArchives) {
+  const TempDir dir;
+  const std::string path = dir.path("in.aba");
+  const std::string good = archive_of({{"Doe", "John"}, {"Roe"}}, "Friends");
+  const auto expect_fault = [&](const std::string& bytes, const std::string& what) {
+    write_file(path, bytes);
+    const Dumped d = abadump({path});
+    EXPECT_EQ(d.status, 1) << what;
+    EXPECT_EQ(d.out, "") << what;
+    if (!what.empty()) {
+      EXPECT_EQ(d.err, "abadump: " + path + ": " + what + "\n");
+    }
+    return d.err;
+  };
+  // Every truncation: cut short, or a string past the end, never a crash,
+  // always at a byte within what is there.
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    const std::string err = expect_fault(good.substr(0, n), "");
+    const std::size_t at = err.rfind(" at byte ");
+    ASSERT_NE(at, std::string::npos) << n << ": " << err;
+    EXPECT_LE(std::stoul(err.substr(at + 9)), n) << err;
+  }
+  std::string bad = good;
+  bad[2] = 'X';
+  expect_fault(bad, "no address archive: its signature is wrong at byte 0");
+  bad = good;
+  bad[204] = 2;  // record 1 field 1's type
+  expect_fault(bad, "record 1 field 1 has type 2, not 1 at byte 204");
+  bad = good;
+  bad[192] = 90;  // three records said, two there
+  expect_fault(bad, "the entry count says 3 records, there are 2 at byte " + std::to_string(good.size()));
+  bad = good;
+  bad[192] = 31;
+  expect_fault(bad, "the entry count 31 is no multiple of 30 at byte 192");
+  expect_fault(good + "x", "bytes follow the last record at byte " + std::to_string(good.size()));
+  bad = good;
+  bad[good.size() - 9] = 100;  // custom4 of the last record, longer than what is left
+  expect_fault(bad, "a string runs past the end of the file at byte " + std::to_string(good.size() - 9));
+  EXPECT_EQ(abadump({dir.path("none.aba")}).err, "abadump: can't open archive " + dir.path("none.aba") + "\n");
+  EXPECT_EQ(abadump({"-e", "KLINGON", path}).err, "abadump: unknown encoding KLINGON\n");
+  EXPECT_EQ(abadump({}).status, 1);
+}
+
+// abadump A, then csvbook -s -h -c CATEGORY, gives A again.
+void expect_round_trip(const std::string& archive, const std::string& category, const std::string& what) {
+  const TempDir dir;
+  write_file(dir.path("a.aba"), archive);
+  const Dumped d = abadump({dir.path("a.aba")});
+  ASSERT_EQ(d.status, 0) << what << ": " << d.err;
+  write_file(dir.path("list.csv"), d.out);
+  const support::Result r = support::run_csvbook({"-s", "-h", "-c", category, dir.path("list.csv"), dir.path("b.aba")});
+  ASSERT_EQ(r.status, 0) << what << ": " << r.out;
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("b.aba")), archive)) << what;
+}
+
+TEST(Abadump, RoundTrip) {
+  for (const char* golden : {"contacts", "header"})
+    expect_round_trip(read_file(std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/" + golden + ".aba"),
+                      golden == std::string("contacts") ? "Unfiled" : "Friends", golden);
+  // Generated lists, converted by csvbook in each mode first.
+  std::mt19937 rng(5);
+  const std::string bytes = " ab,\"\r\n\t;x";
+  std::string list;
+  for (int i = 0; i < 3000; ++i) {
+    std::uniform_int_distribution<std::size_t> length(0, 60);
+    std::string line(length(rng), ' ');
+    for (char& c : line) c = bytes[rng() % bytes.size()];
+    std::erase(line, '\n');
+    list += line + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  // The same texts as standard CSV: bare, or quoted with "" and line breaks.
+  std::string standard;
+  for (int i = 0; i < 3000; ++i) {
+    for (int k = 0; k < 1 + i % 22; ++k) {
+      std::string text(rng() % 12, 'a');
+      for (char& c : text) c = "ab \",\r\n\t"[rng() % 8];
+      if (k > 0) standard += ',';
+      if (rng() % 2 == 0) {
+        std::erase_if(text, [](char c) { return c == '"' || c == ',' || c == '\r' || c == '\n'; });
+        standard += text;
+      } else {
+        standard += '"';
+        for (char c : text) standard += c == '"' ? std::string("\"\"") : std::string(1, c);
+        standard += '"';
+      }
+    }
+    standard += "\r\n";
+  }
+  const TempDir dir;
+  write_file(dir.path("list.csv"), list);
+  write_file(dir.path("standard.csv"), standard);
+  struct Mode {
+    std::vector<std::string> options;
+    std::string input;
+  };
+  for (const Mode& m : {Mode{{}, "list.csv"}, Mode{{"-h"}, "list.csv"}, Mode{{"-s"}, "standard.csv"},
+                        Mode{{"-s", "-h"}, "standard.csv"}}) {
+    std::vector<std::string> args = m.options;
+    args.insert(args.end(), {"-c", "Mixed", dir.path(m.input), dir.path("a.aba")});
+    const support::Result r = support::run_csvbook(args);
+    const std::string what = m.options.empty() ? "plain" : m.options.back();
+    ASSERT_EQ(r.status, 0) << what << ": " << r.out;
+    expect_round_trip(read_file(dir.path("a.aba")), "Mixed", what);
+  }
+}
+
+}  // namespace
