@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,17 +157,45 @@ TEST(CommandLine, Table) {
   }
 }
 
-TEST(CommandLine, HelpAndTheReadmeListTheSameOptions) {
-  const std::string help = run_csvbook({"--help"}).out;
-  const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
+// The options a --help text lists, one a line after two spaces.
+std::vector<std::string> options_in(const std::string& help) {
   std::vector<std::string> options;
   for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
     const std::size_t from = at + 3;
     options.push_back(help.substr(from, help.find(' ', from) - from));
   }
+  return options;
+}
+
+// A page writes a minus sign as \-.
+std::string as_in_a_page(const std::string& option) {
+  std::string s;
+  for (char c : option) s += c == '-' ? std::string("\\-") : std::string(1, c);
+  return s;
+}
+
+TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
+  const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
+  const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
   EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-e", "--help", "--version"}));
-  for (const std::string& option : options)
+  const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1");
+  for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
+    EXPECT_NE(page.find(as_in_a_page(option)), std::string::npos) << option << " is not in csvbook.1";
+  }
+  const std::string abadump_page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/abadump.1");
+  std::FILE* help = ::popen(ABADUMP_EXE " --help", "r");
+  ASSERT_NE(help, nullptr);
+  std::string text;
+  for (int c; (c = std::fgetc(help)) != EOF;) text += static_cast<char>(c);
+  ::pclose(help);
+  for (const std::string& option : options_in(text)) {
+    if (option.starts_with("--")) continue;
+    EXPECT_NE(abadump_page.find(as_in_a_page(option)), std::string::npos) << option << " is not in abadump.1";
+    EXPECT_NE(readme.find("abadump " + option) == std::string::npos ? readme.find("abadump [" + option) : 0,
+              std::string::npos)
+        << option << " is not in the README";
+  }
 }
 
 TEST(CommandLine, ExistingOutputIsReplaced) {
