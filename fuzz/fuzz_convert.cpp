@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(r.fault.what.empty());
   Options again;
   again.standard = again.header = true;
-  again.category = has_category ? category : std::string("Unfiled");
+  const std::string unfiled = "Unfiled";
+  again.category = has_category ? std::string_view(category) : std::string_view(unfiled);
   archive::Sink round;
   FUZZ_CHECK(convert_memory(csv, again, round) == Outcome::Converted);
   FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(archive::bytes(round).data()), round.size) == bytes);

@@ -88,6 +88,13 @@ struct Texts {
   iconv_t cd = reinterpret_cast<iconv_t>(std::intptr_t{-1});
   std::string converted;
 
+  Texts() = default;
+  Texts(const Texts&) = delete;
+  Texts& operator=(const Texts&) = delete;
+  ~Texts() {
+    if (cd != reinterpret_cast<iconv_t>(std::intptr_t{-1})) iconv_close(cd);
+  }
+
   std::string_view operator()(const std::string& text) {
     if (cd == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return text;
     converted.assign(text.size() * 4 + 4, '\0');
