@@ -3,6 +3,7 @@
 #include "archive/record.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -16,43 +17,68 @@ void take_header(Conversion& conv, std::string_view read) {
 
 namespace {
 
-// The texts of a record as cut from a framed line. They lie within the line,
-// so the record's room is the line's length, and the frame's padding allows
-// a fixed-size copy of every short one. In plain order, column k feeds field
-// k and the record ends with the line's columns; otherwise the map says
-// which column feeds each field.
-template <bool InOrder>
-struct CutTexts {
-  const csv::Cuts& cuts;
+// The texts of a record cut where it lies in a framed input, as the record
+// writer takes them: the record's room is bounded by its length, and the
+// frame's padding allows a fixed-size copy of every short text in it. In
+// plain order, column k feeds field k and the record ends with its columns;
+// otherwise the map says which column feeds each field. Columns gives the
+// record's columns: count(), column(k), empty(), private_text(t), and
+// whether a text lies in the frame (in_frame(t)).
+template <bool InOrder, class Columns>
+struct FramedTexts {
+  Columns columns;  // by value: one indirection less per text
   const csv::ColumnMap& cols;
 
-  std::size_t count() const { return InOrder ? cuts.columns : std::size_t{csv::kContactFields}; }
+  [[gnu::always_inline]] std::size_t count() const {
+    return InOrder ? columns.count() : std::size_t{csv::kContactFields};
+  }
   template <std::size_t K>
   [[gnu::always_inline]] std::string_view text() const {
+    std::string_view t;
     if constexpr (InOrder) {
-      return csv::column_text(cuts, K);
+      t = columns.column(K);
     } else {
-      // A field whose column the line lacks is empty; like every column, the
-      // empty text points into the line's frame.
+      // A field whose column the record lacks is empty; like every column,
+      // the empty text points into the frame.
       const auto column = static_cast<std::size_t>(cols[K]);
-      return column - 1 < cuts.columns ? csv::column_text(cuts, column) : std::string_view(cuts.line, 0);
+      t = column - 1 < columns.count() ? columns.column(column) : columns.empty();
     }
+    if constexpr (K == contact::kPrivate) return columns.private_text(t);
+    return t;
   }
   [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
     using namespace archive::detail;
     static_assert(kOverRead <= csv::kLinePadding);
-    return text.size() < kOverRead ? put_short_text(p, text) : put_cstr(p, text);
+    return ((text.size() < kOverRead) & columns.in_frame(text)) ? put_short_text(p, text) : put_cstr(p, text);
   }
 };
 
+// The columns of a line of the default dialect, cut where it lies.
+struct LineColumns {
+  const csv::Cuts& cuts;
+
+  [[gnu::always_inline]] std::size_t count() const { return cuts.columns; }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const { return csv::column_text(cuts, k); }
+  [[gnu::always_inline]] std::string_view empty() const { return {cuts.line, 0}; }
+  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) { return t; }
+  [[gnu::always_inline]] static bool in_frame(std::string_view) { return true; }
+};
+
+template <bool InOrder>
+void put_framed(archive::Sink& out, std::uint32_t number, auto columns, const csv::ColumnMap& cols,
+                std::size_t length) {
+  // With a map, one column may feed several fields.
+  archive::detail::put_record(out, number, FramedTexts<InOrder, decltype(columns)>{columns, cols},
+                              InOrder ? length : length * csv::kContactFields);
+}
+
 void put_cut_record(archive::Sink& out, std::uint32_t number, std::string_view line,
                     const csv::Cuts& cuts, const csv::ColumnMap& cols, bool in_order) {
-  // With a map, one column may feed several fields.
+  const LineColumns columns{cuts};
   if (in_order)
-    archive::detail::put_record(out, number, CutTexts<true>{cuts, cols}, line.size());
+    put_framed<true>(out, number, columns, cols, line.size());
   else
-    archive::detail::put_record(out, number, CutTexts<false>{cuts, cols},
-                                line.size() * csv::kContactFields);
+    put_framed<false>(out, number, columns, cols, line.size());
 }
 
 }  // namespace
@@ -143,35 +169,18 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
 
 namespace {
 
-// The texts of a standard CSV record cut where it lies, as the record
-// writer takes them: the short ones are copied in fixed-size blocks, which
-// the input's frame allows. In field order, the record ends with the
-// record's fields; otherwise the map says which field feeds each.
-template <bool InOrder>
-struct StdCutTexts {
+// The fields of a standard CSV record cut where it lies.
+struct RecordColumns {
   csv::StdReader& reader;
   const csv::StdCut& cut;
-  const csv::ColumnMap& cols;
 
-  std::size_t count() const { return InOrder ? cut.fields : std::size_t{contact::kFields}; }
-  template <std::size_t K>
-  [[gnu::always_inline]] std::string_view text() const {
-    std::string_view t;
-    if constexpr (InOrder) {
-      t = csv::std_cut_text(reader, cut, K);
-    } else {
-      const auto column = static_cast<std::size_t>(cols[K]);
-      t = column - 1 < cut.fields ? csv::std_cut_text(reader, cut, column) : std::string_view(cut.record, 0);
-    }
-    if constexpr (K == contact::kPrivate) return csv::std_private_text(t);
-    return t;
-  }
-  [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
-    using namespace archive::detail;
-    static_assert(kOverRead <= csv::kLinePadding);
-    // A text with "" in it lies apart from the record.
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(cut.record);
-    return ((text.size() < kOverRead) & (at <= cut.length)) ? put_short_text(p, text) : put_cstr(p, text);
+  [[gnu::always_inline]] std::size_t count() const { return cut.fields; }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const { return csv::std_cut_text(reader, cut, k); }
+  [[gnu::always_inline]] std::string_view empty() const { return {cut.record, 0}; }
+  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) { return csv::std_private_text(t); }
+  // A text with "" in it lies apart from the record.
+  [[gnu::always_inline]] bool in_frame(std::string_view t) const {
+    return reinterpret_cast<std::uintptr_t>(t.data()) - reinterpret_cast<std::uintptr_t>(cut.record) <= cut.length;
   }
 };
 
@@ -185,13 +194,11 @@ csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, boo
                                       : csv::std_next(conv.reader, pending, eof, used);
   if (step != csv::StdStep::Record) return step;
   if (cut.record != nullptr) {
-    // With a map, one column may feed several fields.
+    const RecordColumns columns{conv.reader, cut};
     if (conv.names.identity)
-      archive::detail::put_record(out, conv.number++, StdCutTexts<true>{conv.reader, cut, *conv.cols},
-                                  cut.length);
+      put_framed<true>(out, conv.number++, columns, *conv.cols, cut.length);
     else
-      archive::detail::put_record(out, conv.number++, StdCutTexts<false>{conv.reader, cut, *conv.cols},
-                                  cut.length * contact::kFields);
+      put_framed<false>(out, conv.number++, columns, *conv.cols, cut.length);
     return step;
   }
   contact::Texts texts;

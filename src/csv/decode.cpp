@@ -49,8 +49,10 @@ struct Decoder {
   locale_t locale = nullptr;  // transliteration follows the locale: always C.UTF-8
   std::vector<Form> two = std::vector<Form>(1 << 11);    // by the 11 bits of a 2-byte sequence
   std::vector<Form> three = std::vector<Form>(1 << 16);  // by the 16 bits of a 3-byte sequence
-  std::string utf8;         // the first step's output not yet taken by the second
+  // The first step's output not yet taken by the second: utf8[utf8_at, utf8_end).
+  std::vector<char> utf8;
   std::size_t utf8_at = 0;
+  std::size_t utf8_end = 0;
   bool at_start = true;
   DecodeCounts counts;
 
@@ -210,17 +212,18 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
 
 // Any character set to UTF-8, into the decoder's own buffer.
 bool to_utf8(Decoder& d, std::string_view in, bool eof, std::size_t& used) {
-  d.utf8.erase(0, d.utf8_at);
+  const std::size_t had = d.utf8_end - d.utf8_at;
+  if (had != 0) std::memmove(d.utf8.data(), d.utf8.data() + d.utf8_at, had);
   d.utf8_at = 0;
-  const std::size_t had = d.utf8.size();
-  d.utf8.resize(had + 4 * in.size() + 16);
+  // The buffer only grows, so it is filled once.
+  if (d.utf8.size() < had + 4 * in.size() + 16) d.utf8.resize(had + 4 * in.size() + 16);
   char* src = const_cast<char*>(in.data());
   std::size_t src_left = in.size();
   char* put = d.utf8.data() + had;
   std::size_t put_left = d.utf8.size() - had;
   const std::size_t r = iconv(d.to_utf8, &src, &src_left, &put, &put_left);
   const int error = errno;
-  d.utf8.resize(static_cast<std::size_t>(put - d.utf8.data()));
+  d.utf8_end = static_cast<std::size_t>(put - d.utf8.data());
   used = in.size() - src_left;
   if (r != static_cast<std::size_t>(-1)) return true;
   if (error == EINVAL) return !eof;  // a character cut by the end: more must come
@@ -233,16 +236,17 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
   if (d.to_utf8 == kNoConversion) return from_utf8(d, in, eof, out, room);
   // Only as much of the input as the output can surely take.
   Decoded r;
-  if (d.utf8.size() - d.utf8_at < room) {
+  if (d.utf8_end - d.utf8_at < room) {
     const std::string_view some = in.substr(0, room / 2);
     r.invalid = !to_utf8(d, some, eof && some.size() == in.size(), r.used);
   }
   const bool all_in = eof && r.used == in.size();
-  const Decoded second = from_utf8(d, std::string_view(d.utf8).substr(d.utf8_at), all_in, out, room);
+  const Decoded second =
+      from_utf8(d, std::string_view(d.utf8.data() + d.utf8_at, d.utf8_end - d.utf8_at), all_in, out, room);
   d.utf8_at += second.used;
   r.made = second.made;
   // An invalid byte counts where the text before it has been given out.
-  r.invalid = second.invalid || (r.invalid && d.utf8_at == d.utf8.size());
+  r.invalid = second.invalid || (r.invalid && d.utf8_at == d.utf8_end);
   return r;
 }
 
@@ -250,8 +254,7 @@ DecodeCounts counts(const Decoder& d) { return d.counts; }
 
 void reset(Decoder& d) {
   if (d.to_utf8 != kNoConversion) iconv(d.to_utf8, nullptr, nullptr, nullptr, nullptr);
-  d.utf8.clear();
-  d.utf8_at = 0;
+  d.utf8_at = d.utf8_end = 0;
   d.at_start = true;
   d.counts = {};
 }
