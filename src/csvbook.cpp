@@ -4,6 +4,7 @@
 // front to back, so the input is read twice: once to count, once to convert.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,15 +16,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/writer.hpp"
 #include "convert.hpp"
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
+#include "run/input.hpp"
+#include "run/ordered.hpp"
+#include "run/passes.hpp"
 
 namespace {
 
@@ -40,10 +47,13 @@ constexpr std::string_view kHelp =
     "  -v           say how many contacts were written, and how a header was read\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
     "               are written in Windows-1252, as the desktop software reads them\n"
+    "  -j N         convert with N threads (1 to 256; default: the processors\n"
+    "               available, at most 8)\n"
     "  --help       print this help\n"
     "  --version    print the version";
-constexpr std::size_t kInputBuffer = 256 * 1024;
 constexpr std::size_t kDrainAt = 256 * 1024;
+constexpr std::size_t kMostThreads = 256;
+constexpr std::size_t kDefaultThreads = 8;
 
 void say(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -55,10 +65,6 @@ void say(std::string_view line) {
   std::exit(1);
 }
 
-// "csvbook: can't open input file PATH" and its kin.
-[[noreturn]] void die(std::string_view message, const char* path, std::string_view after = {}) {
-  die(std::string(message).append(path).append(after));
-}
 
 struct Args {
   bool header = false;
@@ -68,6 +74,7 @@ struct Args {
   std::optional<std::string_view> category;
   std::optional<std::string_view> shown_category;  // as given
   std::optional<std::string> charset;  // of the input, with -e
+  std::size_t threads = 0;  // 0: as many as default_threads() gives
   const char* in = nullptr;
   const char* out = nullptr;
 };
@@ -77,6 +84,13 @@ enum class Request { Convert, Usage, Help, Version };
 // One byte that cannot be mistaken for part of a field's text or its quotes.
 bool is_separator(std::string_view arg) {
   return arg.size() == 1 && arg[0] != '"' && arg[0] != ' ' && arg[0] != '\r' && arg[0] != '\n';
+}
+
+// 1 to kMostThreads, in decimal digits; 0 for anything else.
+std::size_t thread_count(std::string_view arg) {
+  if (arg.empty() || arg.size() > 3 || arg.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  const auto n = static_cast<std::size_t>(std::stoi(std::string(arg)));
+  return n <= kMostThreads ? n : 0;
 }
 
 // Options come first; only their second character counts, and the first
@@ -104,6 +118,8 @@ Request parse_args(int argc, char** argv, Args& args) {
     } else if (letter == 'e' && i + 1 < argc) {
       args.charset = argv[i + 1];
       i += 2;
+    } else if (letter == 'j' && i + 1 < argc && (args.threads = thread_count(argv[i + 1])) != 0) {
+      i += 2;
     } else if (letter == 'd' && i + 1 < argc && is_separator(argv[i + 1])) {
       args.sep = argv[i + 1][0];
       i += 2;
@@ -117,195 +133,11 @@ Request parse_args(int argc, char** argv, Args& args) {
   return Request::Convert;
 }
 
-// The input is read twice. A regular file is read twice through the
-// descriptor opened first, so that a path replaced meanwhile does not
-// matter; anything else (a pipe, a FIFO, a terminal) can be read only once,
-// so the first pass keeps a copy in an unlinked temporary file, which goes
-// with the process however the run ends.
-struct Input {
-  const char* path = nullptr;
-  int fd = -1;     // what is read now
-  struct stat st {};  // as the run began
-  off_t start = 0;  // where a regular file is read from
-  int copy = -1;    // the copy of any other input
-  bool copying = false;
-  // With -e, what is read is decoded into the buffer below; the counts of
-  // the first pass are kept for the end.
-  csv::DecoderPtr decoder;
-  const char* charset = nullptr;
-  std::vector<char> raw;
-  std::size_t raw_beg = 0;
-  std::size_t raw_end = 0;
-  bool raw_eof = false;
-  csv::DecodeCounts first_pass;
-  // Reads are converted where they lie: the buffer frames its data with a
-  // byte before it and a line's padding after it.
-  std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
-  char* data() { return frame.data() + 1; }
-  std::size_t beg = 0;
-  std::size_t end = 0;
-  bool eof = false;
-};
-
-[[noreturn]] void die_storing(const Input& in) {
-  die(std::string("can't store input ").append(in.path).append(": ").append(std::strerror(errno)));
-}
-
-// An unlinked file in TMPDIR, or else /tmp.
-int open_copy(const Input& in) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-#if defined(O_TMPFILE)
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-#endif
-  // Where the file system has no nameless files.
-  std::string name = dir + "/csvbook-XXXXXX";
-  const int named = ::mkostemp(name.data(), O_CLOEXEC);
-  if (named < 0) die_storing(in);
-  ::unlink(name.c_str());
-  return named;
-}
-
-void open_input(Input& in) {
-  in.fd = std::string_view(in.path) == "-" ? STDIN_FILENO : ::open(in.path, O_RDONLY | O_CLOEXEC);
-  if (in.fd < 0) die("can't open input file ", in.path);
-  if (::fstat(in.fd, &in.st) != 0 || S_ISDIR(in.st.st_mode)) die("can't open input file ", in.path);
-  if (S_ISREG(in.st.st_mode)) {
-    in.start = std::max<off_t>(::lseek(in.fd, 0, SEEK_CUR), 0);
-  } else {
-    in.copy = open_copy(in);
-    in.copying = true;
-  }
-}
-
-// Back to the start for the second pass: of the file, or of the copy.
-void rewind_input(Input& in) {
-  if (in.copying) {
-    in.copying = false;
-    in.fd = in.copy;
-    in.start = 0;
-  }
-  if (::lseek(in.fd, in.start, SEEK_SET) < 0) die("can't read input file ", in.path);
-  in.beg = in.end = 0;
-  in.eof = false;
-  if (in.decoder) {
-    in.first_pass = csv::counts(*in.decoder);
-    csv::reset(*in.decoder);
-    in.raw_beg = in.raw_end = 0;
-    in.raw_eof = false;
-  }
-}
-
-// A regular file written while it converts has another size or time. Its
-// change time also moves when its path is renamed over or removed, which
-// changes its link count and not what was read: that is no change.
-void check_unchanged(const Input& in) {
-  if (in.copy >= 0) return;
-  struct stat now {};
-  const auto same_time = [](const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-  };
-  if (::fstat(in.fd, &now) != 0 || now.st_size != in.st.st_size ||
-      !same_time(now.st_mtim, in.st.st_mtim) ||
-      (now.st_nlink == in.st.st_nlink && !same_time(now.st_ctim, in.st.st_ctim)))
-    die("input file ", in.path, " changed during conversion");
-}
-
-void store(const Input& in, const char* bytes, std::size_t n) {
-  while (n > 0) {
-    const ssize_t put = ::write(in.copy, bytes, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      die_storing(in);
-    }
-    bytes += put;
-    n -= static_cast<std::size_t>(put);
-  }
-}
-
-// Moves the unread bytes to the front and reads more after them.
-// Reads into `to`, keeping a copy if the input cannot be read again;
-// returns how many bytes came, 0 at the end.
-std::size_t read_some(Input& in, char* to, std::size_t room) {
-  ssize_t got;
-  do {
-    got = ::read(in.fd, to, room);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) die("can't read input file ", in.path);
-  if (in.copying) store(in, to, static_cast<std::size_t>(got));
-  return static_cast<std::size_t>(got);
-}
-
-// Decodes more of the input into the buffer, reading more as needed.
-void decode_more(Input& in) {
-  for (;;) {
-    const std::string_view raw(in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
-    const csv::Decoded d = csv::decode(*in.decoder, raw, in.raw_eof, in.data() + in.end, kInputBuffer - in.end);
-    in.raw_beg += d.used;
-    in.end += d.made;
-    if (d.invalid)
-      die(std::string(in.path) + ":" + std::to_string(csv::counts(*in.decoder).lines) + ": invalid " +
-          in.charset + " text");
-    if (d.made > 0) return;
-    if (in.raw_eof) {
-      in.eof = true;
-      return;
-    }
-    std::memmove(in.raw.data(), in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
-    in.raw_end -= in.raw_beg;
-    in.raw_beg = 0;
-    // The decoder leaves at most one character's bytes behind, so there is room.
-    const std::size_t got = read_some(in, in.raw.data() + in.raw_end, in.raw.size() - in.raw_end);
-    if (got == 0) in.raw_eof = true;
-    in.raw_end += got;
-  }
-}
-
-void refill(Input& in) {
-  std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
-  in.end -= in.beg;
-  in.beg = 0;
-  if (in.decoder) return decode_more(in);
-  const std::size_t got = read_some(in, in.data() + in.end, kInputBuffer - in.end);
-  if (got == 0) in.eof = true;
-  in.end += got;
-}
-
-// The next read of the input, or nothing at its end.
-std::optional<std::string_view> next_read(Input& in) {
-  for (;;) {
-    const std::string_view pending(in.data() + in.beg, in.end - in.beg);
-    const std::size_t n = csv::read_length(pending, in.eof);
-    if (n != 0) {
-      in.beg += n;
-      return pending.substr(0, n);
-    }
-    if (in.eof) return std::nullopt;
-    refill(in);
-  }
-}
-
-// The reads left in the input, counted block by block.
-std::uint64_t count_reads(Input& in) {
-  csv::ReadCounter counter;
-  for (;;) {
-    csv::count_reads(counter, {in.data() + in.beg, in.end - in.beg});
-    in.beg = in.end;
-    if (in.eof || counter.reads > archive::kMaxRecords) break;
-    refill(in);
-  }
-  const std::uint64_t lines = csv::reads_counted(counter);
-  if (lines > archive::kMaxRecords) die("too many lines in input file ", in.path);
-  return lines;
-}
-
 // Truncating the output would destroy the input before it is read.
-void refuse_input_as_output(const Input& in, const char* out_path) {
+void refuse_input_as_output(const run::Source& in, const char* out_path) {
   struct stat st {};
   if (::stat(out_path, &st) == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
-    die("output file ", out_path, " is the input file");
+    run::fail(std::string("output file ") + out_path + " is the input file");
 }
 
 struct Output {
@@ -314,9 +146,11 @@ struct Output {
   archive::Sink sink;
 };
 
+[[noreturn]] void fail_writing(const Output& out) { run::fail(std::string("can't write output file ") + out.path); }
+
 void open_output(Output& out) {
   out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out.fd < 0) die("can't open output file ", out.path);
+  if (out.fd < 0) run::fail(std::string("can't open output file ") + out.path);
   out.sink.buf.resize(kDrainAt + 64 * 1024);
 }
 
@@ -325,7 +159,7 @@ void write_out(Output& out, std::span<const std::uint8_t> data) {
   while (done < data.size()) {
     const ssize_t put = ::write(out.fd, data.data() + done, data.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) die("can't write output file ", out.path);
+    if (put <= 0) fail_writing(out);
     done += static_cast<std::size_t>(put);
   }
 }
@@ -339,7 +173,8 @@ void drain(Output& out) {
 
 void close_output(Output& out) {
   write_out(out, archive::bytes(out.sink));
-  if (::close(out.fd) != 0) die("can't write output file ", out.path);
+  const int fd = std::exchange(out.fd, -1);
+  if (::close(fd) != 0) fail_writing(out);
 }
 
 // What -v tells after a successful run.
@@ -389,173 +224,114 @@ void say_report(const Args& args, const Report& report, bool standard) {
   say(line);
 }
 
-// The default dialect: reads of at most 1022 bytes, each a record.
-void convert_reads(const Args& args, Input& in, Output& out, Report& report) {
-  Conversion conv;
-  conv.sep = args.sep;
-  if (args.header) {
-    const std::optional<std::string_view> first = next_read(in);
-    if (!first) die("empty in-file");
-    take_header(conv, *first);
-    report.header = true;
-    for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), args.sep))
-      report.names.emplace_back(name);
-    report.width = report.names.size();
+// The processors this process may run on, at most kDefaultThreads.
+std::size_t default_threads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1, kDefaultThreads);
+}
+
+void report_header(const run::Job& job, Report& report) {
+  if (!job.header) return;
+  report.header = true;
+  report.names = job.header_names;
+  report.width = job.header_width;
+  if (!job.standard) {
     for (int k = 1; k <= contact::kFields; ++k)
-      if (const int c = conv.cols[static_cast<std::size_t>(k)]; c != 0)
+      if (const int c = job.reads.cols[static_cast<std::size_t>(k)]; c != 0)
         report.fields[static_cast<std::size_t>(k)].push_back(static_cast<std::size_t>(c));
+    return;
   }
-  archive::aba_header(out.sink, args.category);
-
-  const std::uint64_t lines = count_reads(in);
-  rewind_input(in);
-  if (args.header) next_read(in);
-  archive::aba_long(out.sink, static_cast<std::uint32_t>(lines) * archive::kFieldsPerRecord);
-
-  std::uint64_t converted = 0;
-  for (;;) {
-    const std::size_t length =
-        convert_next_read(conv, {in.data() + in.beg, in.end - in.beg}, in.eof, out.sink);
-    if (length == 0) {
-      if (in.eof) break;
-      refill(in);
-      continue;
-    }
-    in.beg += length;
-    if (++converted > lines) die("input file ", in.path, " changed during conversion");
-    if (out.sink.size >= kDrainAt) drain(out);
-  }
-  if (converted != lines) die("input file ", in.path, " changed during conversion");
-  report.written = lines;
+  const csv::Feeding f = csv::feeding(job.names);
+  report.fields = f.fields;
+  report.typed_phones = f.typed_phones;
+  report.phone_types = f.phone_types;
 }
 
-// What is wrong with a standard CSV input, found by the counting pass.
-[[noreturn]] void die_of(const Input& in, const csv::StdReader& r) {
-  std::string where = std::string(in.path) + ":" + std::to_string(r.error_line) + ": ";
-  switch (r.error) {
-    case csv::StdError::Utf16: die(std::string(in.path) + " is UTF-16 text");
-    case csv::StdError::Unterminated: die(where + "unterminated quoted field");
-    case csv::StdError::TextAfterQuote: die(where + "text after a closing quote");
-    case csv::StdError::FieldTooLong: die(where + "field longer than 65535 bytes");
-    case csv::StdError::ZeroByte: die(where + "zero byte in the text (is the file UTF-16?)");
-    case csv::StdError::None: break;
+// The stretches converted at once by `threads` workers, each with a reader
+// (and a decoder) of its own, and written in order by this thread.
+void convert_parallel(const run::Job& job, const run::Source& src, const std::vector<run::Stretch>& parts,
+                      std::size_t threads, Output& out) {
+  write_out(out, archive::bytes(out.sink));  // the archive's header
+  archive::clear(out.sink);
+  threads = std::min(threads, parts.size());
+  std::vector<run::Reader> readers(threads);
+  std::vector<csv::DecoderPtr> decoders;
+  for (run::Reader& r : readers) {
+    if (!src.charset) continue;
+    decoders.push_back(csv::open_decoder(*src.charset));
+    if (!decoders.back()) run::fail("unknown encoding " + *src.charset);
+    r.decoder = decoders.back().get();
+    r.raw.resize(run::kInputBuffer);
   }
-  die(where + "unreadable");
+  run::InOrder work;
+  work.stretches = parts.size();
+  work.threads = threads;
+  work.convert = [&](std::size_t w, std::size_t s, archive::Sink& sink, const std::function<void()>& pass) {
+    run::convert_stretch(job, src, parts[s], readers[w], sink, run::kChunk, pass);
+  };
+  work.write = [&](std::span<const std::uint8_t> bytes) { write_out(out, bytes); };
+  run::convert_in_order(work);
 }
 
-// Takes reader steps over the input until one is not More.
-template <class Step>
-csv::StdStep next_record(Input& in, const Step& step) {
-  for (;;) {
-    std::size_t used = 0;
-    const csv::StdStep s = step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof, used);
-    in.beg += used;
-    if (s != csv::StdStep::More) return s;
-    refill(in);
-  }
-}
-
-// Standard CSV: records of any length, found by honouring quotes.
-void convert_standard(const Args& args, Input& in, Output& out, Report& report) {
-  StdConversion counting;
-  std_begin(counting, args.sep, in.decoder != nullptr);
-  if (args.header) {
-    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
-      return std_read_header(counting, p, eof, used, true);
-    });
-    if (step == csv::StdStep::Error) die_of(in, counting.reader);
-    if (step == csv::StdStep::End) die("empty in-file");
-  }
-  archive::aba_header(out.sink, args.category);
-
-  // Counted block by block; a refill at a time, so that an endless input
-  // stops at the limit.
-  counting.reader.texts_wanted = false;
-  std::uint64_t records = 0;
-  for (;;) {
-    std::size_t used = 0;
-    const csv::StdStep step =
-        csv::std_count(counting.reader, {in.data() + in.beg, in.end - in.beg}, in.eof, used, records);
-    in.beg += used;
-    if (step == csv::StdStep::Error) die_of(in, counting.reader);
-    if (records > archive::kMaxRecords) die("too many lines in input file ", in.path);
-    if (step == csv::StdStep::End) break;
-    refill(in);
-  }
-
-  rewind_input(in);
-  StdConversion converting;
-  converting.names = counting.names;
-  std_begin(converting, args.sep, in.decoder != nullptr);
-  if (args.header &&
-      next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
-        return std_read_header(converting, p, eof, used, false);
-      }) != csv::StdStep::Record)
-    die("input file ", in.path, " changed during conversion");
-  archive::aba_long(out.sink, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
-
-  std::uint64_t converted = 0;
-  for (;;) {
-    const csv::StdStep step = next_record(in, [&](std::string_view p, bool eof, std::size_t& used) {
-      return std_convert_next(converting, p, eof, used, out.sink);
-    });
-    if (step == csv::StdStep::End) break;
-    if (step == csv::StdStep::Error || ++converted > records)
-      die("input file ", in.path, " changed during conversion");
-    if (out.sink.size >= kDrainAt) drain(out);
-  }
-  if (converted != records) die("input file ", in.path, " changed during conversion");
-  report.written = records;
-  report.skipped = counting.reader.skipped;
-  if (args.header) {
-    report.header = true;
-    const csv::Feeding f = csv::feeding(counting.names);
-    report.fields = f.fields;
-    report.typed_phones = f.typed_phones;
-    report.phone_types = f.phone_types;
-    report.names = counting.header;
-    report.width = counting.header_width;
-  }
-}
-
-int convert_files(Args& args) {
+void convert_files(Args& args) {
   args.shown_category = args.category;
-  Input in;
   std::string category;
+  csv::DecoderPtr decoder;
   if (args.charset) {
-    in.decoder = csv::open_decoder(*args.charset);
-    if (!in.decoder) die("unknown encoding " + *args.charset);
-    in.charset = args.charset->c_str();
-    in.raw.resize(kInputBuffer);
+    decoder = csv::open_decoder(*args.charset);
+    if (!decoder) run::fail("unknown encoding " + *args.charset);
     if (args.category) {
-      if (!csv::utf8_to_windows_1252(*args.category, category)) die("category: invalid UTF-8 text");
+      if (!csv::utf8_to_windows_1252(*args.category, category)) run::fail("category: invalid UTF-8 text");
       args.category = category;
     }
   }
-  if (args.category && args.category->size() > archive::kMaxString) die("category too long");
-  in.path = args.in;
-  open_input(in);
-  refuse_input_as_output(in, args.out);
+  if (args.category && args.category->size() > archive::kMaxString) run::fail("category too long");
+  run::Source src;
+  run::open_source(src, args.in, args.charset);
+  refuse_input_as_output(src, args.out);
   Output out;
   out.path = args.out;
   open_output(out);
-  Report report;
-  if (args.standard)
-    convert_standard(args, in, out, report);
-  else
-    convert_reads(args, in, out, report);
-  check_unchanged(in);
-  ::close(in.fd);
-  close_output(out);
-  if (args.verbose) say_report(args, report, args.standard);
-  // The run succeeded; it says how the texts were approximated.
-  if (in.first_pass.approximated > 0)
-    say(std::string("csvbook: ") + in.path + ": " + std::to_string(in.first_pass.approximated) +
-                   " characters have no Windows-1252 form and were approximated (the first on line " +
-                   std::to_string(in.first_pass.first_line) + ")");
-  return 0;
-}
 
+  run::Job job;
+  job.header = args.header;
+  job.standard = args.standard;
+  job.sep = args.sep;
+  job.reads.sep = args.sep;
+  run::Reader in = run::counting_reader(src);
+  if (decoder) {
+    in.decoder = decoder.get();
+    in.raw.resize(run::kInputBuffer);
+  }
+  run::count_pass(in, job, args.threads > 1 ? run::kSpacing : 0);
+  run::end_counting(src, in);
+  archive::aba_header(out.sink, args.category);
+  archive::aba_long(out.sink, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
+
+  const std::vector<run::Stretch> parts = run::stretches(job);
+  if (parts.size() == 1)
+    run::convert_stretch(job, src, parts[0], in, out.sink, kDrainAt, [&] { drain(out); });
+  else
+    convert_parallel(job, src, parts, args.threads, out);
+  run::check_unchanged(src);
+  run::close_source(src);
+  close_output(out);
+
+  if (args.verbose) {
+    Report report;
+    report.written = job.records;
+    report.skipped = job.skipped;
+    report_header(job, report);
+    say_report(args, report, args.standard);
+  }
+  // The run succeeded; it says how the texts were approximated.
+  if (job.decoded.approximated > 0)
+    say(std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +
+        " characters have no Windows-1252 form and were approximated (the first on line " +
+        std::to_string(job.decoded.first_line) + ")");
+}
 // Help and version go to standard output; failing to print them is a failure.
 int print(std::string_view line) {
   say(line);
@@ -575,5 +351,11 @@ int main(int argc, char** argv) {
     case Request::Version: return print("csvbook " CSVBOOK_VERSION);
     case Request::Convert: break;
   }
-  return convert_files(args);
+  if (args.threads == 0) args.threads = default_threads();
+  try {
+    convert_files(args);
+  } catch (const run::Failure& f) {
+    die(f.what());
+  }
+  return 0;
 }

@@ -130,6 +130,17 @@ TEST(CommandLine, Table) {
       {1, {"-s", "IN"}, contacts, kUsage, Archive::Absent},
       {0, {"IN", "OUT", "-e"}, contacts, "", Archive::Expected},  // never an option there
       {1, {"-e"}, contacts, kUsage, Archive::Absent},
+      // Threads: the archive is the same; the count must be 1 to 256.
+      {0, {"-j", "1", "IN", "OUT"}, contacts, "", Archive::Expected},
+      {0, {"-j", "256", "-s", "IN", "OUT"}, contacts, "", Archive::Expected, standard()},
+      {0, {"-jobs", "007", "IN", "OUT"}, contacts, "", Archive::Expected},
+      {1, {"-j", "0", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j", "257", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j", "-1", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j", "2x", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j", "", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
+      {1, {"-j"}, contacts, kUsage, Archive::Absent},
   };
   for (const Case& c : cases) {
     const TempDir dir;
@@ -177,7 +188,7 @@ std::string as_in_a_page(const std::string& option) {
 TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
   const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
-  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-e", "--help", "--version"}));
+  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-e", "-j", "--help", "--version"}));
   const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1");
   for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "csv/bits.hpp"
@@ -55,6 +57,10 @@ struct Decoder {
   std::size_t utf8_end = 0;
   bool at_start = true;
   DecodeCounts counts;
+  // How a line feed and a byte-order mark look in the input, if it can be
+  // taken up after a line feed (see line_feed_unit).
+  std::string line_feed;
+  std::string mark;
 
   ~Decoder() {
     if (to_utf8 != kNoConversion) iconv_close(to_utf8);
@@ -65,6 +71,57 @@ struct Decoder {
 
 void DecoderDeleter::operator()(Decoder* d) const { delete d; }
 
+namespace {
+
+// `text` (UTF-8) in the character set, ending in its initial state; nothing
+// if some character has no form there.
+std::optional<std::string> encoded(iconv_t to, std::string_view text) {
+  iconv(to, nullptr, nullptr, nullptr, nullptr);
+  std::string out(64, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* put = out.data();
+  std::size_t put_left = out.size();
+  if (iconv(to, &in, &in_left, &put, &put_left) == static_cast<std::size_t>(-1) ||
+      iconv(to, nullptr, nullptr, &put, &put_left) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  out.resize(static_cast<std::size_t>(put - out.data()));
+  return out;
+}
+
+// Learns how the character set writes a line feed, and whether it keeps
+// state between characters, from how it writes a few texts: the same
+// characters must come out the same alone, twice and beside a line feed.
+void learn_line_feeds(Decoder& d, const std::string& charset) {
+  const iconv_t to = iconv_open(charset.c_str(), "UTF-8");
+  if (to == kNoConversion) return;
+  const std::optional<std::string> one = encoded(to, "\n");
+  const std::optional<std::string> two = encoded(to, "\n\n");
+  if (!one || !two || two->size() <= one->size()) {
+    iconv_close(to);
+    return;
+  }
+  const std::string unit = two->substr(one->size());
+  const std::string mark = one->substr(0, one->size() - std::min(unit.size(), one->size()));
+  bool stateless = (unit.size() == 1 || unit.size() == 2 || unit.size() == 4) && *one == mark + unit;
+  const auto body = [&](const std::string& text) -> std::optional<std::string> {
+    std::optional<std::string> e = encoded(to, text);
+    if (!e || !e->starts_with(mark)) return std::nullopt;
+    return e->substr(mark.size());
+  };
+  for (const std::string c : {"A", "\u00E9", "\u20AC", "\u0416", "\u65E5", "\u4E2D", "\uD55C", "\u0E01", "\u05D0"}) {
+    const std::optional<std::string> alone = body(c);
+    if (!stateless || !alone) continue;
+    stateless = body(c + c) == *alone + *alone && body(c + "\n") == *alone + unit && body("\n" + c) == unit + *alone;
+  }
+  iconv_close(to);
+  if (!stateless) return;
+  d.line_feed = unit;
+  d.mark = mark;
+}
+
+}  // namespace
+
 DecoderPtr open_decoder(const std::string& charset) {
   DecoderPtr d(new Decoder);
   d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -72,6 +129,9 @@ DecoderPtr open_decoder(const std::string& charset) {
   if (!names_utf8(charset)) {
     d->to_utf8 = iconv_open("UTF-8", charset.c_str());
     if (d->to_utf8 == kNoConversion) return nullptr;
+    learn_line_feeds(*d, charset);
+  } else {
+    d->line_feed.assign(1, '\n');
   }
   d->to_1252 = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
   if (d->to_1252 == kNoConversion) return nullptr;
@@ -258,6 +318,25 @@ void reset(Decoder& d) {
   d.at_start = true;
   d.counts = {};
 }
+
+std::string_view line_feed_unit(const Decoder& d) { return d.line_feed; }
+
+std::optional<std::string> resumption(const Decoder& d, std::string_view first_bytes) {
+  if (d.line_feed.empty()) return std::nullopt;
+  const std::string back(d.mark.rbegin(), d.mark.rend());
+  if (first_bytes.starts_with(d.mark)) return d.mark;
+  if (first_bytes.starts_with(back)) return back;
+  return std::nullopt;
+}
+
+void resume(Decoder& d, std::string_view lead) {
+  reset(d);
+  d.at_start = false;
+  std::size_t used = 0;
+  if (!lead.empty()) to_utf8(d, lead, false, used);
+}
+
+bool holds_nothing(const Decoder& d) { return d.utf8_at == d.utf8_end; }
 
 bool utf8_to_windows_1252(std::string_view text, std::string& out) {
   const DecoderPtr d = open_decoder("UTF-8");

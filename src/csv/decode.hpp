@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,25 @@ DecodeCounts counts(const Decoder& d);
 
 // Back to the start of a stream, counts and all.
 void reset(Decoder& d);
+
+// Where a fresh decoder can take the input up, in the middle: just after a
+// line feed, if the character set keeps no state from one character to the
+// next (but the byte order that a mark at its start gives). Such a line
+// feed is one code unit, which this returns (empty if there is none): it
+// lies at a multiple of its size from the start of the input.
+std::string_view line_feed_unit(const Decoder& d);
+
+// What a decoder taking up this input in the middle must be given first (a
+// byte-order mark like the one it starts with, or nothing), or nothing if
+// the input cannot be taken up there.
+std::optional<std::string> resumption(const Decoder& d, std::string_view first_bytes);
+
+// Sets the decoder to take an input up after a line feed: reset, then
+// given `lead` (see resumption).
+void resume(Decoder& d, std::string_view lead);
+
+// Whether the decoder has given out all it has taken in.
+bool holds_nothing(const Decoder& d);
 
 // A whole UTF-8 text (such as the category) in Windows-1252; false if it
 // is not UTF-8.

@@ -532,6 +532,10 @@ StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t&
   }
 }
 
+bool std_at_record_start(const StdReader& r) {
+  return r.started && !r.partial.active && !r.after_cr && !r.on_name;
+}
+
 std::string_view std_private_text(std::string_view value) {
   if (value.empty() || value.size() > 9) return value;
   // Only these letters begin a word below.

@@ -159,6 +159,10 @@ StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size
 StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
                   std::uint64_t& records);
 
+// Whether the reader stands where a record starts, with nothing of one
+// read so far: a reader started afresh there would read the same records.
+bool std_at_record_start(const StdReader& r);
+
 // The private flag of standard CSV: as the archive sets it from the first
 // character, and also for a whole value that spreadsheets write for TRUE in
 // their own language (yes, wahr, vrai, ...). Returns "1" for those, else the

@@ -1,0 +1,251 @@
+#include "run/input.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace run {
+
+void fail(std::string message) { throw Failure(std::move(message)); }
+
+void fail_changed(const std::string& path) { fail("input file " + path + " changed during conversion"); }
+
+namespace {
+
+[[noreturn]] void fail_storing(const Source& src) {
+  fail("can't store input " + src.path + ": " + std::strerror(errno));
+}
+
+// An unlinked file in TMPDIR, or else /tmp.
+int open_copy(const Source& src) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+#if defined(O_TMPFILE)
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  // Where the file system has no nameless files.
+  std::string name = dir + "/csvbook-XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named < 0) fail_storing(src);
+  ::unlink(name.c_str());
+  return named;
+}
+
+}  // namespace
+
+// The input is read twice. A regular file is read twice through the
+// descriptor opened first, so that a path replaced meanwhile does not
+// matter; anything else (a pipe, a FIFO, a terminal) can be read only once,
+// so the first pass keeps a copy in an unlinked temporary file, which goes
+// with the process however the run ends.
+void open_source(Source& src, const std::string& path, std::optional<std::string> charset) {
+  src.path = path;
+  src.charset = std::move(charset);
+  src.fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (src.fd < 0) fail("can't open input file " + path);
+  if (::fstat(src.fd, &src.st) != 0 || S_ISDIR(src.st.st_mode)) fail("can't open input file " + path);
+  if (S_ISREG(src.st.st_mode)) src.start = std::max<off_t>(::lseek(src.fd, 0, SEEK_CUR), 0);
+  else src.copy = open_copy(src);
+}
+
+// A regular file written while it converts has another size or time. Its
+// change time also moves when its path is renamed over or removed, which
+// changes its link count and not what was read: that is no change.
+void check_unchanged(const Source& src) {
+  if (src.copy >= 0) return;
+  struct stat now {};
+  const auto same_time = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  if (::fstat(src.fd, &now) != 0 || now.st_size != src.st.st_size || !same_time(now.st_mtim, src.st.st_mtim) ||
+      (now.st_nlink == src.st.st_nlink && !same_time(now.st_ctim, src.st.st_ctim)))
+    fail_changed(src.path);
+}
+
+void close_source(Source& src) {
+  if (src.fd >= 0) ::close(src.fd);
+  src.fd = -1;
+}
+
+Reader counting_reader(Source& src) {
+  Reader in;
+  in.src = &src;
+  in.fd = src.fd;
+  in.sequential = true;
+  in.copying = src.copy >= 0;
+  return in;
+}
+
+void end_counting(Source& src, Reader& counted) {
+  if (src.copy >= 0) {
+    src.fd = src.copy;
+    src.start = 0;
+  }
+  counted.src = &src;
+}
+
+void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to) {
+  in.src = &src;
+  in.fd = src.fd;
+  in.sequential = false;
+  in.copying = false;
+  in.pos = from;
+  in.limit = to;
+  in.taken = 0;
+  in.beg = in.end = 0;
+  in.eof = false;
+  in.raw_beg = in.raw_end = 0;
+  in.raw_eof = false;
+  in.wanted = kNoOffset;
+}
+
+namespace {
+
+void store(const Source& src, const char* bytes, std::size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(src.copy, bytes, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      fail_storing(src);
+    }
+    bytes += put;
+    n -= static_cast<std::size_t>(put);
+  }
+}
+
+// Reads into `to`, keeping a copy if the input cannot be read again;
+// returns how many bytes came, 0 at the end.
+std::size_t read_some(Reader& in, char* to, std::size_t room) {
+  ssize_t got;
+  if (in.sequential) {
+    do {
+      got = ::read(in.fd, to, room);
+    } while (got < 0 && errno == EINTR);
+  } else {
+    room = static_cast<std::size_t>(std::min<std::uint64_t>(room, in.limit - in.pos));
+    do {
+      got = room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(static_cast<std::uint64_t>(in.src->start) + in.pos));
+    } while (got < 0 && errno == EINTR);
+  }
+  if (got < 0) fail("can't read input file " + in.src->path);
+  const auto n = static_cast<std::size_t>(got);
+  if (in.copying) store(*in.src, to, n);
+  if (in.first_bytes.size() < 4 && in.taken == in.first_bytes.size())
+    in.first_bytes.append(to, std::min<std::size_t>(n, 4 - in.first_bytes.size()));
+  in.pos += n;
+  in.taken += n;
+  return n;
+}
+
+// Where raw[i] lies in the stretch.
+std::uint64_t raw_offset(const Reader& in, std::size_t i) { return in.taken - (in.raw_end - i); }
+
+// The next line feed of the undecoded input to look at for a candidate:
+// its index in raw, or npos. A line feed is one code unit, at a multiple of
+// its size from the start.
+std::size_t raw_line_feed(Reader& in) {
+  if (in.wanted == kNoOffset) return std::string_view::npos;
+  const std::string_view unit = csv::line_feed_unit(*in.decoder);
+  const std::uint64_t from = std::max(in.wanted, in.searched);
+  const std::uint64_t first = raw_offset(in, in.raw_beg);
+  std::uint64_t at = std::max(from, first);
+  at += (unit.size() - at % unit.size()) % unit.size();
+  const std::string_view raw(in.raw.data(), in.raw_end);
+  for (std::size_t i = static_cast<std::size_t>(at - first) + in.raw_beg; i + unit.size() <= raw.size();) {
+    i = raw.find(unit, i);
+    if (i == std::string_view::npos) break;
+    if (raw_offset(in, i) % unit.size() == 0) {
+      in.searched = raw_offset(in, i) + unit.size();
+      return i;
+    }
+    ++i;
+  }
+  in.searched = std::max(in.searched, raw_offset(in, in.raw_end));
+  return std::string_view::npos;
+}
+
+[[noreturn]] void fail_decoding(const Reader& in) {
+  fail(in.src->path + ":" + std::to_string(in.line_base + csv::counts(*in.decoder).lines) + ": invalid " +
+       *in.src->charset + " text");
+}
+
+// Decodes more of the input into the buffer, reading more as needed. Where
+// a candidate is wanted, decoding stops after a line feed, and if the
+// decoder then holds nothing back, the data ends at a candidate.
+void decode_more(Reader& in, std::optional<Candidate>& found) {
+  for (;;) {
+    const std::size_t lf = raw_line_feed(in);
+    const std::size_t stop = lf == std::string_view::npos ? in.raw_end : lf + csv::line_feed_unit(*in.decoder).size();
+    const std::string_view raw(in.raw.data() + in.raw_beg, stop - in.raw_beg);
+    const csv::Decoded d =
+        csv::decode(*in.decoder, raw, in.raw_eof && stop == in.raw_end, in.data() + in.end, kInputBuffer - in.end);
+    in.raw_beg += d.used;
+    in.end += d.made;
+    if (d.invalid) fail_decoding(in);
+    if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop && csv::holds_nothing(*in.decoder) && in.end > 0 &&
+        in.data()[in.end - 1] == '\n')
+      found = Candidate{in.end, raw_offset(in, in.raw_beg), csv::counts(*in.decoder).lines - 1};
+    if (d.made > 0) return;
+    if (in.raw_eof) {
+      in.eof = true;
+      return;
+    }
+    std::memmove(in.raw.data(), in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
+    in.raw_end -= in.raw_beg;
+    in.raw_beg = 0;
+    // The decoder leaves at most one character's bytes behind, so there is room.
+    const std::size_t got = read_some(in, in.raw.data() + in.raw_end, in.raw.size() - in.raw_end);
+    if (got == 0) in.raw_eof = true;
+    in.raw_end += got;
+  }
+}
+
+}  // namespace
+
+void refill(Reader& in) {
+  std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
+  in.end -= in.beg;
+  in.beg = 0;
+  if (in.decoder) return decode_more(in, in.decoded);
+  const std::size_t got = read_some(in, in.data() + in.end, kInputBuffer - in.end);
+  if (got == 0) in.eof = true;
+  in.end += got;
+}
+
+std::optional<Candidate> candidate(Reader& in) {
+  if (in.decoder) return std::exchange(in.decoded, std::nullopt);
+  if (in.wanted == kNoOffset) return std::nullopt;
+  // data[i] lies at offset taken - (end - i).
+  const std::uint64_t first = in.taken - (in.end - in.beg);
+  const std::uint64_t from = std::max({in.wanted, in.searched, first});
+  in.searched = std::max(in.searched, in.taken);
+  if (from >= in.taken) return std::nullopt;
+  const auto i = static_cast<std::size_t>(from - first) + in.beg;
+  const void* lf = std::memchr(in.data() + i, '\n', in.end - i);
+  if (lf == nullptr) return std::nullopt;
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - in.data()) + 1;
+  in.searched = in.taken - (in.end - at);
+  return Candidate{at, in.searched, 0};
+}
+
+std::optional<std::string_view> next_read(Reader& in) {
+  for (;;) {
+    const std::string_view pending(in.data() + in.beg, in.end - in.beg);
+    const std::size_t n = csv::read_length(pending, in.eof);
+    if (n != 0) {
+      in.beg += n;
+      return pending.substr(0, n);
+    }
+    if (in.eof) return std::nullopt;
+    refill(in);
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,126 @@
+// The input list as a run reads it: opened once, read through by the
+// counting pass (and copied if it cannot be read again), then read again,
+// whole or stretch by stretch, by the conversion. Every read lands in a
+// framed buffer, where the readers of src/csv/ take records as they lie.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/columns.hpp"
+#include "csv/decode.hpp"
+#include "csv/standard.hpp"
+
+namespace run {
+
+// What makes a run fail, with the message that says so (without the
+// program's name). Only the program prints it.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(std::string message);
+[[noreturn]] void fail_changed(const std::string& path);
+
+inline constexpr std::size_t kInputBuffer = 256 * 1024;
+inline constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::max();
+
+// The input as opened for the run.
+struct Source {
+  std::string path;
+  int fd = -1;         // the file; or, once the counting pass is over, its copy
+  struct stat st {};   // as the run began
+  off_t start = 0;     // where the list begins in what fd reads
+  int copy = -1;       // the copy of an input that can be read only once
+  std::optional<std::string> charset;  // with -e
+};
+
+// Opens the input ("-" is standard input), or fails.
+void open_source(Source& src, const std::string& path, std::optional<std::string> charset);
+// Fails if a regular input has been written to since the run began.
+void check_unchanged(const Source& src);
+void close_source(Source& src);
+
+// Just after a line feed: where a stretch may start if the readers agree
+// that a record starts there.
+struct Candidate {
+  std::size_t at = 0;        // in the reader's data
+  std::uint64_t offset = 0;  // in the input, from its start
+  std::uint64_t lines = 0;   // line feeds before it, with -e
+};
+
+// A stretch of the input read into a frame: one byte before the data and a
+// line's padding after it, so that a record in it can be cut where it lies.
+struct Reader {
+  const Source* src = nullptr;
+  int fd = -1;
+  bool sequential = false;  // read() as the input comes, copying it if need be
+  bool copying = false;
+  std::uint64_t pos = 0;          // the next offset to read (pread), from src->start
+  std::uint64_t limit = kNoOffset;  // where the stretch ends
+  std::uint64_t taken = 0;        // bytes read so far, from the start of the stretch
+
+  std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
+  char* data() { return frame.data() + 1; }
+  std::size_t beg = 0;
+  std::size_t end = 0;
+  bool eof = false;
+
+  // With -e, what is read goes to `raw` and is decoded into the frame.
+  csv::Decoder* decoder = nullptr;
+  std::vector<char> raw;
+  std::size_t raw_beg = 0;
+  std::size_t raw_end = 0;
+  bool raw_eof = false;
+  std::uint64_t line_base = 0;  // line feeds before the stretch, for messages
+
+  // The counting pass notes where a fresh reader could start. From offset
+  // `wanted` on, the next line feed (one not looked at before `searched`)
+  // is a candidate; decoding stops after it, so that it ends the data.
+  std::uint64_t wanted = kNoOffset;
+  std::uint64_t searched = 0;
+  std::optional<Candidate> decoded;  // where decoding stopped, until taken
+  std::string first_bytes;  // the input's first few, for its byte-order mark
+};
+
+// The counting pass's reader, which reads the input as it comes.
+Reader counting_reader(Source& src);
+// Ends the counting pass: the conversion reads the file, or the copy, by offset.
+void end_counting(Source& src, Reader& counted);
+// A reader of [from, to) of the input (to: kNoOffset for its end).
+void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to);
+
+// Moves the unread data to the front and reads or decodes more after it.
+void refill(Reader& in);
+
+// The candidate in the unread data, if there is one.
+std::optional<Candidate> candidate(Reader& in);
+
+// The next read of the default dialect, or nothing at the end.
+std::optional<std::string_view> next_read(Reader& in);
+
+// Takes reader steps over the input until one is not More, or the stretch
+// is used up: More then. The step sees the end of the input only if the
+// stretch is `final`.
+template <class Step>
+csv::StdStep next_record(Reader& in, bool final, const Step& step) {
+  for (;;) {
+    std::size_t used = 0;
+    const csv::StdStep s = step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof && final, used);
+    in.beg += used;
+    if (s != csv::StdStep::More || in.eof) return s;
+    refill(in);
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,221 @@
+#include "run/passes.hpp"
+
+#include <algorithm>
+
+namespace run {
+
+namespace {
+
+// Takes the candidates that the readers agree a record starts at, about
+// every `spacing` bytes, and keeps their number bounded.
+class Noter {
+ public:
+  Noter(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(job), spacing_(spacing) {
+    in_.wanted = spacing_;
+  }
+  void take(const Candidate& c, std::uint64_t records) {
+    if (in_.decoder != nullptr && !resumable()) return;
+    std::vector<Checkpoint>& points = job_.checkpoints;
+    points.push_back({c.offset, records, c.lines});
+    if (points.size() == kMostCheckpoints) {
+      for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) points[i] = points[2 * i + 1];
+      points.resize(points.size() / 2);
+      spacing_ *= 2;
+    }
+    in_.wanted = points.back().offset + spacing_;
+  }
+
+ private:
+  // A decoder can take the input up after a line feed, and knows what to
+  // be given first.
+  bool resumable() {
+    const std::optional<std::string> lead = csv::resumption(*in_.decoder, in_.first_bytes);
+    if (!lead) {
+      in_.wanted = kNoOffset;
+      return false;
+    }
+    job_.lead = *lead;
+    return true;
+  }
+
+  Reader& in_;
+  Job& job_;
+  std::uint64_t spacing_;
+};
+
+// The default dialect: reads of at most 1022 bytes, each a record.
+void count_reads(Reader& in, Job& job, Noter* noter) {
+  if (job.header) {
+    const std::optional<std::string_view> first = next_read(in);
+    if (!first) fail("empty in-file");
+    job.reads.sep = job.sep;
+    take_header(job.reads, *first);
+    for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), job.sep))
+      job.header_names.emplace_back(name);
+    job.header_width = job.header_names.size();
+  }
+  csv::ReadCounter counter;
+  for (;;) {
+    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
+    const std::size_t stop = c ? c->at : in.end;
+    csv::count_reads(counter, {in.data() + in.beg, stop - in.beg});
+    in.beg = stop;
+    if (c) {
+      if (counter.run == 0) noter->take(*c, counter.reads);
+      continue;
+    }
+    if (in.eof || counter.reads > archive::kMaxRecords) break;
+    refill(in);
+  }
+  job.records = csv::reads_counted(counter);
+  if (job.records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+}
+
+// What is wrong with a standard CSV input, found by the counting pass.
+[[noreturn]] void fail_of(const Reader& in, const csv::StdReader& r) {
+  const std::string& path = in.src->path;
+  const std::string where = path + ":" + std::to_string(r.error_line) + ": ";
+  switch (r.error) {
+    case csv::StdError::Utf16: fail(path + " is UTF-16 text");
+    case csv::StdError::Unterminated: fail(where + "unterminated quoted field");
+    case csv::StdError::TextAfterQuote: fail(where + "text after a closing quote");
+    case csv::StdError::FieldTooLong: fail(where + "field longer than 65535 bytes");
+    case csv::StdError::ZeroByte: fail(where + "zero byte in the text (is the file UTF-16?)");
+    case csv::StdError::None: break;
+  }
+  fail(where + "unreadable");
+}
+
+// Standard CSV: records of any length, found by honouring quotes.
+void count_records(Reader& in, Job& job, Noter* noter) {
+  StdConversion counting;
+  std_begin(counting, job.sep, in.decoder != nullptr);
+  if (job.header) {
+    const csv::StdStep step = next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
+      return std_read_header(counting, p, eof, used, true);
+    });
+    if (step == csv::StdStep::Error) fail_of(in, counting.reader);
+    if (step == csv::StdStep::End) fail("empty in-file");
+    job.names = counting.names;
+    job.header_names = std::move(counting.header);
+    job.header_width = counting.header_width;
+  }
+  // Counted block by block; a refill at a time, so that an endless input
+  // stops at the limit.
+  csv::StdReader& r = counting.reader;
+  r.texts_wanted = false;
+  std::uint64_t records = 0;
+  for (;;) {
+    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
+    const std::size_t stop = c ? c->at : in.end;
+    std::size_t used = 0;
+    const csv::StdStep step = csv::std_count(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used, records);
+    in.beg += used;
+    if (step == csv::StdStep::Error) fail_of(in, r);
+    if (records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+    if (c) {
+      if (in.beg == c->at && csv::std_at_record_start(r)) noter->take(*c, records);
+      continue;
+    }
+    if (step == csv::StdStep::End) break;
+    refill(in);
+  }
+  job.records = records;
+  job.skipped = r.skipped;
+}
+
+}  // namespace
+
+void count_pass(Reader& in, Job& job, std::uint64_t spacing) {
+  std::optional<Noter> noter;
+  if (spacing != 0) noter.emplace(in, job, spacing);
+  if (job.standard) count_records(in, job, noter ? &*noter : nullptr);
+  else count_reads(in, job, noter ? &*noter : nullptr);
+  if (in.decoder) job.decoded = csv::counts(*in.decoder);
+}
+
+std::vector<Stretch> stretches(const Job& job) {
+  std::vector<Stretch> all;
+  Stretch s;
+  for (const Checkpoint& c : job.checkpoints) {
+    s.to = c.offset;
+    s.records = c.records - s.first;
+    all.push_back(s);
+    s = Stretch{all.size(), c.offset, kNoOffset, c.records, 0, c.lines};
+  }
+  s.records = job.records - s.first;
+  all.push_back(s);
+  return all;
+}
+
+namespace {
+
+void convert_reads(const Job& job, const Stretch& s, Reader& in, archive::Sink& out, std::size_t drain_at,
+                   const std::function<void()>& drain) {
+  Conversion conv = job.reads;
+  conv.number = static_cast<std::uint32_t>(s.first + 1);
+  if (s.index == 0 && job.header && !next_read(in)) fail_changed(in.src->path);
+  std::uint64_t converted = 0;
+  for (;;) {
+    const std::size_t length =
+        convert_next_read(conv, {in.data() + in.beg, in.end - in.beg}, in.eof && s.final(), out);
+    if (length == 0) {
+      if (!in.eof) {
+        refill(in);
+        continue;
+      }
+      // A stretch ends with a read.
+      if (in.beg != in.end) fail_changed(in.src->path);
+      break;
+    }
+    in.beg += length;
+    if (++converted > s.records) fail_changed(in.src->path);
+    if (out.size >= drain_at) drain();
+  }
+  if (converted != s.records) fail_changed(in.src->path);
+}
+
+void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink& out, std::size_t drain_at,
+                     const std::function<void()>& drain) {
+  StdConversion conv;
+  conv.names = job.names;
+  // Only the input's start may have a byte-order mark.
+  std_begin(conv, job.sep, in.decoder != nullptr || s.index > 0);
+  if (s.index == 0 && job.header &&
+      next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+        return std_read_header(conv, p, eof, used, false);
+      }) != csv::StdStep::Record)
+    fail_changed(in.src->path);
+  conv.number = static_cast<std::uint32_t>(s.first + 1);
+  std::uint64_t converted = 0;
+  for (;;) {
+    const csv::StdStep step = next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+      return std_convert_next(conv, p, eof, used, out);
+    });
+    if (step == csv::StdStep::End) break;
+    if (step == csv::StdStep::More) {
+      // A stretch ends with a record.
+      if (in.beg != in.end || !csv::std_at_record_start(conv.reader)) fail_changed(in.src->path);
+      break;
+    }
+    if (step == csv::StdStep::Error || ++converted > s.records) fail_changed(in.src->path);
+    if (out.size >= drain_at) drain();
+  }
+  if (converted != s.records) fail_changed(in.src->path);
+}
+
+}  // namespace
+
+void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in, archive::Sink& out,
+                     std::size_t drain_at, const std::function<void()>& drain) {
+  read_stretch(in, src, s.from, s.to);
+  if (in.decoder) {
+    if (s.index == 0) csv::reset(*in.decoder);
+    else csv::resume(*in.decoder, job.lead);
+    in.line_base = s.lines;
+  }
+  if (job.standard) convert_records(job, s, in, out, drain_at, drain);
+  else convert_reads(job, s, in, out, drain_at, drain);
+}
+
+}  // namespace run

@@ -1,0 +1,74 @@
+// The two passes of a run. The counting pass reads the header, counts the
+// records (the archive states their number before them) and notes
+// checkpoints: places where a record starts, about every megabyte, from
+// which the conversion can be taken up by a reader of its own. The
+// conversion pass turns the records of a stretch between checkpoints into
+// archive records, and checks that the stretch still holds what was counted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/writer.hpp"
+#include "convert.hpp"
+#include "run/input.hpp"
+
+namespace run {
+
+struct Checkpoint {
+  std::uint64_t offset = 0;   // in the input, from its start; just after a line feed
+  std::uint64_t records = 0;  // before it
+  std::uint64_t lines = 0;    // line feeds of the decoded text before it, with -e
+};
+
+inline constexpr std::uint64_t kSpacing = 1 << 20;
+// Past this many, every second one goes and they are twice as far apart.
+inline constexpr std::size_t kMostCheckpoints = 1 << 16;
+
+// A run's rules, and what the counting pass learns of the input.
+struct Job {
+  bool header = false;
+  bool standard = false;
+  char sep = ',';
+
+  Conversion reads;       // the default dialect: the header's column map
+  csv::NameMap names = csv::identity_names();  // standard CSV: the header's names
+  std::vector<std::string> header_names;  // as read, as far as they are kept
+  std::size_t header_width = 0;
+
+  std::uint64_t records = 0;
+  std::uint64_t skipped = 0;  // standard CSV's empty records
+  std::vector<Checkpoint> checkpoints;
+  std::string lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
+  csv::DecodeCounts decoded;  // with -e
+};
+
+// The counting pass, which notes a checkpoint about every `spacing` bytes
+// (0: none).
+void count_pass(Reader& in, Job& job, std::uint64_t spacing);
+
+// From one checkpoint (or the start) to the next (or the end).
+struct Stretch {
+  std::size_t index = 0;
+  std::uint64_t from = 0;
+  std::uint64_t to = kNoOffset;  // kNoOffset: the end of the input
+  std::uint64_t first = 0;       // records before it
+  std::uint64_t records = 0;     // in it
+  std::uint64_t lines = 0;       // see Checkpoint
+  bool final() const { return to == kNoOffset; }
+};
+
+std::vector<Stretch> stretches(const Job& job);
+
+// Converts a stretch through `in` (with its own decoder if the input needs
+// one) into `out`, calling drain() whenever `out` holds `drain_at` bytes or
+// more. Fails if the stretch does not end where it was counted to, with the
+// records counted.
+void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in, archive::Sink& out,
+                     std::size_t drain_at, const std::function<void()>& drain);
+
+}  // namespace run
