@@ -51,7 +51,6 @@ constexpr std::string_view kHelp =
     "               available, at most 8)\n"
     "  --help       print this help\n"
     "  --version    print the version";
-constexpr std::size_t kDrainAt = 256 * 1024;
 constexpr std::size_t kMostThreads = 256;
 constexpr std::size_t kDefaultThreads = 8;
 
@@ -143,7 +142,6 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
 struct Output {
   const char* path = nullptr;
   int fd = -1;
-  archive::Sink sink;
 };
 
 [[noreturn]] void fail_writing(const Output& out) { run::fail(std::string("can't write output file ") + out.path); }
@@ -151,7 +149,6 @@ struct Output {
 void open_output(Output& out) {
   out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out.fd < 0) run::fail(std::string("can't open output file ") + out.path);
-  out.sink.buf.resize(kDrainAt + 64 * 1024);
 }
 
 void write_out(Output& out, std::span<const std::uint8_t> data) {
@@ -164,15 +161,8 @@ void write_out(Output& out, std::span<const std::uint8_t> data) {
   }
 }
 
-// Writes kDrainAt bytes and keeps the rest: every write then covers whole
-// pages of the file, which the kernel takes in faster.
-void drain(Output& out) {
-  write_out(out, archive::bytes(out.sink).first(kDrainAt));
-  archive::drop_front(out.sink, kDrainAt);
-}
-
+// A failed close is a failed write.
 void close_output(Output& out) {
-  write_out(out, archive::bytes(out.sink));
   const int fd = std::exchange(out.fd, -1);
   if (::close(fd) != 0) fail_writing(out);
 }
@@ -249,32 +239,6 @@ void report_header(const run::Job& job, Report& report) {
   report.phone_types = f.phone_types;
 }
 
-// The stretches converted at once by `threads` workers, each with a reader
-// (and a decoder) of its own, and written in order by this thread.
-void convert_parallel(const run::Job& job, const run::Source& src, const std::vector<run::Stretch>& parts,
-                      std::size_t threads, Output& out) {
-  write_out(out, archive::bytes(out.sink));  // the archive's header
-  archive::clear(out.sink);
-  threads = std::min(threads, parts.size());
-  std::vector<run::Reader> readers(threads);
-  std::vector<csv::DecoderPtr> decoders;
-  for (run::Reader& r : readers) {
-    if (!src.charset) continue;
-    decoders.push_back(csv::open_decoder(*src.charset));
-    if (!decoders.back()) run::fail("unknown encoding " + *src.charset);
-    r.decoder = decoders.back().get();
-    r.raw.resize(run::kInputBuffer);
-  }
-  run::InOrder work;
-  work.stretches = parts.size();
-  work.threads = threads;
-  work.convert = [&](std::size_t w, std::size_t s, archive::Sink& sink, const std::function<void()>& pass) {
-    run::convert_stretch(job, src, parts[s], readers[w], sink, run::kChunk, pass);
-  };
-  work.write = [&](std::span<const std::uint8_t> bytes) { write_out(out, bytes); };
-  run::convert_in_order(work);
-}
-
 void convert_files(Args& args) {
   args.shown_category = args.category;
   std::string category;
@@ -299,22 +263,11 @@ void convert_files(Args& args) {
   job.header = args.header;
   job.standard = args.standard;
   job.sep = args.sep;
-  job.reads.sep = args.sep;
-  run::Reader in = run::counting_reader(src);
-  if (decoder) {
-    in.decoder = decoder.get();
-    in.raw.resize(run::kInputBuffer);
-  }
+  run::Reader in = run::counting_reader(src, decoder.get());
   run::count_pass(in, job, args.threads > 1 ? run::kSpacing : 0);
   run::end_counting(src, in);
-  archive::aba_header(out.sink, args.category);
-  archive::aba_long(out.sink, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
-
-  const std::vector<run::Stretch> parts = run::stretches(job);
-  if (parts.size() == 1)
-    run::convert_stretch(job, src, parts[0], in, out.sink, kDrainAt, [&] { drain(out); });
-  else
-    convert_parallel(job, src, parts, args.threads, out);
+  run::write_archive(src, job, args.category, args.threads, in,
+                     [&](std::span<const std::uint8_t> bytes) { write_out(out, bytes); });
   run::check_unchanged(src);
   run::close_source(src);
   close_output(out);

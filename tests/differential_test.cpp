@@ -374,3 +374,75 @@ TEST(Differential, MappedStandardRecordsAsTheRulesPickThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-16LE with its mark, for text that is ASCII but for "é".
+std::string utf16le(std::string_view text) {
+  std::string s = "\xFF\xFE";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\xC3\xA9") {
+      s += "\xE9";
+      ++i;
+    } else {
+      s += text[i];
+    }
+    s += '\0';
+  }
+  return s;
+}
+
+// One list, in every mode, converted by 1, 2, 3, 7 and 16 threads. Each
+// count gives the archive of the plain rules where they apply, and the
+// archive of one thread where they do not (an exporter's header).
+TEST(Differential, EveryThreadCountGivesTheSameArchive) {
+  const std::string plain = varied_list();
+  std::mt19937 rng(17);
+  std::string standard;
+  while (standard.size() < 2'500'000) standard += standard_record(rng) + (standard.size() % 3 ? "\r\n" : "\n");
+  std::string accented;
+  std::string latin1;
+  for (std::size_t i = 0; accented.size() < 2'500'000; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string m = std::to_string(i % 97);
+    accented += "Lef\xC3\xA9vre" + n + ",\"Ren\xC3\xA9" "e\r\nand " + m + "\",x\r\n";
+    latin1 += "Lef\xE9vre" + n + ",\"Ren\xE9" "e\r\nand " + m + "\",x\r\n";
+  }
+  const std::string exporter = "First Name,Last Name,Notes,Mobile Phone,E-mail Address,Home Street 2\r\n" + standard;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string input;
+    std::string expected;  // empty: one thread's archive
+  };
+  const std::string plain_archive = reference::archive(plain, false, nullptr);
+  const std::vector<Case> cases = {
+      {"plain", {}, plain, plain_archive},
+      {"-h", {"-h"}, plain, reference::archive(plain, true, nullptr)},
+      {"-e UTF-8", {"-e", "UTF-8"}, plain, plain_archive},
+      {"-s", {"-s"}, standard, reference::std_archive(reference::std_parse(standard).records, nullptr)},
+      {"-s -h", {"-s", "-h"}, exporter, ""},
+      {"-s -e UTF-16", {"-s", "-e", "UTF-16"}, utf16le(accented),
+       reference::std_archive(reference::std_parse(latin1).records, nullptr)},
+      {"-e ISO-8859-1", {"-e", "ISO-8859-1"}, latin1, reference::archive(latin1, false, nullptr)},
+  };
+  const support::TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  for (const Case& c : cases) {
+    support::write_file(in, c.input);
+    std::string expected = c.expected;
+    for (const char* threads : {"1", "2", "3", "7", "16"}) {
+      std::vector<std::string> args = {"-j", threads};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), {in, out});
+      const support::Result r = support::run_csvbook(args);
+      ASSERT_EQ(r.status, 0) << c.what << ": " << r.out;
+      if (expected.empty()) expected = support::read_file(out);
+      EXPECT_TRUE(support::same_bytes(support::read_file(out), expected)) << c.what << ", -j " << threads;
+    }
+  }
+}
+
+}  // namespace

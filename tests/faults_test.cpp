@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,9 +36,20 @@ long baseline_rss_kib() {
   return run_csvbook({dir.path("in.csv"), dir.path("out.aba")}).max_rss_kib;
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 // The most a run may report: its fixed cost, or this process's own memory if
-// that is larger (see support::Result), plus a little.
-long memory_bound(long baseline) { return std::max(baseline, support::resident_kib()) + 4 * 1024; }
+// that is larger (see support::Result), plus a little. ThreadSanitizer adds
+// memory of its own to every thread a run starts, so there the bound is
+// only the flatness test's (Faults.ThreadsKeepMemoryFlat).
+long memory_bound(long baseline) {
+  if (kThreadSanitizer) return std::numeric_limits<long>::max();
+  return std::max(baseline, support::resident_kib()) + 4 * 1024;
+}
 
 TEST(Faults, DirectoryAsInputIsRefused) {
   const TempDir dir;
@@ -348,6 +360,33 @@ TEST(Faults, StandardCsvInBoundedMemory) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
     EXPECT_LT(r.max_rss_kib, bound) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The same list at two sizes, converted by four threads: the larger takes
+// no more memory, whatever the build adds to each thread.
+TEST(Faults, ThreadsKeepMemoryFlat) {
+  const TempDir dir;
+  std::string block;
+  for (int i = 0; i < 10000; ++i) block += "Doe" + std::to_string(i) + ",John,\"Main St, " + std::to_string(i) + "\",555 0100\n";
+  long rss[2] = {0, 0};
+  for (int size = 0; size < 2; ++size) {
+    {
+      std::ofstream f(dir.path("in.csv"), std::ios::binary);
+      for (int k = 0; k < (size == 0 ? 20 : 80); ++k) f << block;  // 8 and 33 MB
+    }
+    for (const std::vector<std::string>& opts : {std::vector<std::string>{"-j", "4"}, {"-j", "4", "-s"}}) {
+      std::vector<std::string> args = opts;
+      args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
+      const support::Result r = run_csvbook(args);
+      EXPECT_EQ(r.status, 0) << r.out;
+      rss[size] = std::max(rss[size], r.max_rss_kib);
+    }
+  }
+  EXPECT_LT(rss[1], std::max(rss[0], support::resident_kib()) + 4 * 1024);
 }
 
 }  // namespace

@@ -73,12 +73,14 @@ void close_source(Source& src) {
   src.fd = -1;
 }
 
-Reader counting_reader(Source& src) {
+Reader counting_reader(Source& src, csv::Decoder* decoder) {
   Reader in;
   in.src = &src;
   in.fd = src.fd;
   in.sequential = true;
   in.copying = src.copy >= 0;
+  in.decoder = decoder;
+  if (decoder) in.raw.resize(kInputBuffer);
   return in;
 }
 
@@ -151,8 +153,8 @@ std::uint64_t raw_offset(const Reader& in, std::size_t i) { return in.taken - (i
 // its index in raw, or npos. A line feed is one code unit, at a multiple of
 // its size from the start.
 std::size_t raw_line_feed(Reader& in) {
-  if (in.wanted == kNoOffset) return std::string_view::npos;
   const std::string_view unit = csv::line_feed_unit(*in.decoder);
+  if (in.wanted == kNoOffset || unit.empty()) return std::string_view::npos;
   const std::uint64_t from = std::max(in.wanted, in.searched);
   const std::uint64_t first = raw_offset(in, in.raw_beg);
   std::uint64_t at = std::max(from, first);

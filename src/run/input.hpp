@@ -93,8 +93,9 @@ struct Reader {
   std::string first_bytes;  // the input's first few, for its byte-order mark
 };
 
-// The counting pass's reader, which reads the input as it comes.
-Reader counting_reader(Source& src);
+// The counting pass's reader, which reads the input as it comes, decoded
+// by `decoder` if the input needs one.
+Reader counting_reader(Source& src, csv::Decoder* decoder);
 // Ends the counting pass: the conversion reads the file, or the copy, by offset.
 void end_counting(Source& src, Reader& counted);
 // A reader of [from, to) of the input (to: kNoOffset for its end).

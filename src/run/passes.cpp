@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/ordered.hpp"
+
 namespace run {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 class Noter {
  public:
   Noter(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(job), spacing_(spacing) {
-    in_.wanted = spacing_;
+    if (in_.decoder == nullptr || !csv::line_feed_unit(*in_.decoder).empty()) in_.wanted = spacing_;
   }
   void take(const Candidate& c, std::uint64_t records) {
     if (in_.decoder != nullptr && !resumable()) return;
@@ -127,6 +129,7 @@ void count_records(Reader& in, Job& job, Noter* noter) {
 }  // namespace
 
 void count_pass(Reader& in, Job& job, std::uint64_t spacing) {
+  job.reads.sep = job.sep;
   std::optional<Noter> noter;
   if (spacing != 0) noter.emplace(in, job, spacing);
   if (job.standard) count_records(in, job, noter ? &*noter : nullptr);
@@ -216,6 +219,56 @@ void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader
   }
   if (job.standard) convert_records(job, s, in, out, drain_at, drain);
   else convert_reads(job, s, in, out, drain_at, drain);
+}
+
+namespace {
+
+// Writes out whole blocks of this size and keeps the rest: every write then
+// covers whole pages of the file, which the kernel takes in faster.
+constexpr std::size_t kDrainAt = 256 * 1024;
+
+void write_in_parallel(const Source& src, const Job& job, const std::vector<Stretch>& parts, std::size_t threads,
+                       const Write& write) {
+  threads = std::min(threads, parts.size());
+  std::vector<Reader> readers(threads);
+  std::vector<csv::DecoderPtr> decoders;
+  for (Reader& r : readers) {
+    if (!src.charset) continue;
+    decoders.push_back(csv::open_decoder(*src.charset));
+    if (!decoders.back()) fail("unknown encoding " + *src.charset);
+    r.decoder = decoders.back().get();
+    r.raw.resize(kInputBuffer);
+  }
+  InOrder work;
+  work.stretches = parts.size();
+  work.threads = threads;
+  work.convert = [&](std::size_t w, std::size_t s, archive::Sink& out, const std::function<void()>& pass) {
+    convert_stretch(job, src, parts[s], readers[w], out, kChunk, pass);
+  };
+  work.write = write;
+  convert_in_order(work);
+}
+
+}  // namespace
+
+void write_archive(const Source& src, const Job& job, std::optional<std::string_view> category,
+                   std::size_t threads, Reader& in, const Write& write) {
+  archive::Sink out;
+  out.buf.resize(kDrainAt + 64 * 1024);
+  archive::aba_header(out, category);
+  archive::aba_long(out, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
+  const std::vector<Stretch> parts = stretches(job);
+  if (threads > 1 && parts.size() > 1) {
+    write(archive::bytes(out));
+    write_in_parallel(src, job, parts, threads, write);
+    return;
+  }
+  for (const Stretch& s : parts)
+    convert_stretch(job, src, s, in, out, kDrainAt, [&] {
+      write(archive::bytes(out).first(kDrainAt));
+      archive::drop_front(out, kDrainAt);
+    });
+  write(archive::bytes(out));
 }
 
 }  // namespace run

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,14 @@ std::vector<Stretch> stretches(const Job& job);
 // records counted.
 void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in, archive::Sink& out,
                      std::size_t drain_at, const std::function<void()>& drain);
+
+using Write = std::function<void(std::span<const std::uint8_t>)>;
+
+// The archive of a counted input, in order to write(): its header, then
+// the records, converted by `threads` workers at once where the input has
+// several stretches, else through `in` (the counting pass's reader) in this
+// thread. Whatever fails, no worker is left running.
+void write_archive(const Source& src, const Job& job, std::optional<std::string_view> category,
+                   std::size_t threads, Reader& in, const Write& write);
 
 }  // namespace run

@@ -1,0 +1,234 @@
+// The run split into stretches: where the counting pass puts checkpoints,
+// the archive of several threads against the plain rules, a stretch that no
+// longer holds what was counted, and failures with no thread left behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "csv/decode.hpp"
+#include "reference.hpp"
+#include "run/input.hpp"
+#include "run/passes.hpp"
+#include "support.hpp"
+
+namespace {
+
+struct Mode {
+  bool header = false;
+  bool standard = false;
+  std::optional<std::string> charset;
+};
+
+struct Ran {
+  std::vector<run::Checkpoint> checkpoints;
+  std::string archive;
+};
+
+// A file run in this process: counted with checkpoints `spacing` bytes
+// apart, changed by `tamper` if given, then converted by `threads`.
+Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, std::size_t threads,
+             const std::function<void(run::Job&)>& tamper = {},
+             const std::function<void(std::string&)>& on_write = {}) {
+  run::Source src;
+  run::open_source(src, path, mode.charset);
+  csv::DecoderPtr decoder;
+  if (mode.charset) decoder = csv::open_decoder(*mode.charset);
+  run::Job job;
+  job.header = mode.header;
+  job.standard = mode.standard;
+  run::Reader in = run::counting_reader(src, decoder.get());
+  run::count_pass(in, job, spacing);
+  run::end_counting(src, in);
+  Ran ran;
+  ran.checkpoints = job.checkpoints;
+  if (tamper) tamper(job);
+  try {
+    run::write_archive(src, job, {}, threads, in, [&](std::span<const std::uint8_t> bytes) {
+      ran.archive.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (on_write) on_write(ran.archive);
+    });
+  } catch (...) {
+    run::close_source(src);
+    throw;
+  }
+  run::close_source(src);
+  return ran;
+}
+
+std::string plain_archive(std::string_view text) { return reference::archive(text, false, nullptr); }
+std::string standard_archive(std::string_view text) {
+  return reference::std_archive(reference::std_parse(text).records, nullptr);
+}
+
+// Checkpoints as offset:records:lines.
+std::string shown(const std::vector<run::Checkpoint>& points) {
+  std::string s;
+  for (const run::Checkpoint& c : points)
+    s += (s.empty() ? "" : " ") + std::to_string(c.offset) + ":" + std::to_string(c.records) + ":" +
+         std::to_string(c.lines);
+  return s;
+}
+
+TEST(Stretches, CheckpointsFallWhereTheRulesSay) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    std::string input;
+    std::uint64_t spacing;
+    std::string checkpoints;  // offset:records:lines, after the first line feed from each target on
+    std::string archive;      // of the text as Windows-1252, by the plain rules
+  };
+  const std::string utf16_text = std::string("\xFF\xFE\x41\x0A\x00\x41\x0A\x00\x62\x00\x0A\x00", 12);
+  const std::vector<Case> cases = {
+      {"lines", {}, "Doe,John\nRoe,Jane\nPoe,Edgar\n", 10, "18:2:0", plain_archive("Doe,John\nRoe,Jane\nPoe,Edgar\n")},
+      {"a line read in 1022-byte pieces across the target", {}, "a\n" + std::string(2500, 'x') + "\nb\n", 100,
+       "2503:4:0", plain_archive("a\n" + std::string(2500, 'x') + "\nb\n")},
+      {"the last line has no line feed", {}, "ab\ncd\nef", 1, "3:1:0 6:2:0", plain_archive("ab\ncd\nef")},
+      {"-s: a line feed inside quotes is passed over", {false, true, {}}, "a,\"x\ny\nz\"\nb\n", 5, "10:1:0",
+       standard_archive("a,\"x\ny\nz\"\nb\n")},
+      {"-s: CRLF, quoted too", {false, true, {}}, "a\r\n\"q\r\nq\"\r\nb\r\n", 3, "11:2:0",
+       standard_archive("a\r\n\"q\r\nq\"\r\nb\r\n")},
+      {"-s: empty records are not counted", {false, true, {}}, "a\n\n\nb\nc\n", 2, "3:1:0 6:2:0",
+       standard_archive("a\n\n\nb\nc\n")},
+      {"-s -h: after the header", {true, true, {}}, "name,first\nDoe,John\n\"R\noe\",Jane\nPoe,Ed\n", 1,
+       "20:1:0 32:2:0 39:3:0", standard_archive("Doe,John\n\"R\noe\",Jane\nPoe,Ed\n")},
+      {"-h: after the header", {true, false, {}}, "first,name\nJohn,Doe\nJane,Roe\n", 1, "20:1:0 29:2:0",
+       reference::archive("first,name\nJohn,Doe\nJane,Roe\n", true, nullptr)},
+      {"-e UTF-8: a target inside a character", {false, false, "UTF-8"},
+       "ab\xC3\xA9\xC3\xA9\nc\xE2\x82\xAC\nd\n", 3, "7:1:1 12:2:2", plain_archive("ab\xE9\xE9\nc\x80\nd\n")},
+      {"-e UTF-16: a line feed's bytes between two characters are none", {false, false, "UTF-16"}, utf16_text,
+       1, "8:1:1 12:2:2", plain_archive("??\nb\n")},
+      {"-e UTF-16LE, its mark dropped", {false, false, "UTF-16LE"}, utf16_text, 1, "8:1:1 12:2:2",
+       plain_archive("??\nb\n")},
+      {"-e ISO-8859-15", {false, true, "ISO-8859-15"}, "\xA4,x\n\"y\nz\"\nw\n", 2, "4:1:1 10:2:3",
+       standard_archive("\x80,x\n\"y\nz\"\nw\n")},
+      {"-e UTF-16 without a mark: no byte order to take up", {false, false, "UTF-16"},
+       std::string("a\0\n\0b\0\n\0", 8), 1, "", plain_archive("a\nb\n")},
+      {"-e UTF-7 keeps state between characters", {false, false, "UTF-7"}, "a\nb\nc\n", 1, "",
+       plain_archive("a\nb\nc\n")},
+      {"-e ISO-2022-JP too", {false, false, "ISO-2022-JP"}, "a\nb\nc\n", 1, "", plain_archive("a\nb\nc\n")},
+  };
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  for (const Case& c : cases) {
+    support::write_file(path, c.input);
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+      const Ran ran = run_file(path, c.mode, c.spacing, threads);
+      EXPECT_EQ(shown(ran.checkpoints), c.checkpoints) << c.what;
+      EXPECT_TRUE(support::same_bytes(ran.archive, c.archive)) << c.what << ", threads " << threads;
+    }
+  }
+}
+
+// Many stretches of a varied list, each converted by a reader of its own.
+TEST(Stretches, ManyStretchesGiveTheArchiveOfThePlainRules) {
+  std::string plain;
+  std::string standard;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    plain += i % 7 == 0 ? std::string(static_cast<std::size_t>(1500 + i % 300), 'x') + "\n" : "Doe" + n + ",\"J, " + n + "\",x\n";
+    standard += i % 5 == 0 ? "\"Doe\n" + n + "\",\"a \"\"b\"\"\"\r\n" : i % 11 == 0 ? "\r\n,,\n" : "Roe" + n + ",y\n";
+  }
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  support::write_file(path, plain);
+  for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
+    const Ran ran = run_file(path, Mode{}, 1000, threads);
+    EXPECT_GT(ran.checkpoints.size(), 50u);
+    EXPECT_TRUE(support::same_bytes(ran.archive, plain_archive(plain))) << threads;
+  }
+  support::write_file(path, standard);
+  for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
+    const Ran ran = run_file(path, Mode{false, true, {}}, 1000, threads);
+    EXPECT_GT(ran.checkpoints.size(), 20u);
+    EXPECT_TRUE(support::same_bytes(ran.archive, standard_archive(standard))) << threads;
+  }
+}
+
+// A checkpoint moved, or its count changed, as if the file had changed
+// between the passes: a stretch then ends early or late.
+TEST(Stretches, AStretchThatEndsElsewhereIsAChangedInput) {
+  std::string input;
+  for (int i = 0; i < 200; ++i) input += "Doe" + std::to_string(1000 + i) + ",John\n";  // 13 bytes a line
+  struct Case {
+    const char* what;
+    std::int64_t offset;   // added to the fifth checkpoint
+    std::int64_t records;  // added to its count
+  };
+  const std::vector<Case> cases = {
+      {"a line later", 13, 0},
+      {"a line earlier", -13, 0},
+      {"in the middle of a line", 5, 0},
+      {"a record more", 0, 1},
+      {"a record fewer", 0, -1},
+  };
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  support::write_file(path, input);
+  for (const Mode& mode : {Mode{}, Mode{false, true, {}}, Mode{false, false, "UTF-8"}}) {
+    for (const Case& c : cases) {
+      for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        const auto tamper = [&](run::Job& job) {
+          ASSERT_GT(job.checkpoints.size(), 8u);
+          run::Checkpoint& p = job.checkpoints[4];
+          p.offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.offset) + c.offset);
+          p.records = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.records) + c.records);
+        };
+        try {
+          run_file(path, mode, 100, threads, tamper);
+          ADD_FAILURE() << c.what << ": converted";
+        } catch (const run::Failure& f) {
+          EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion") << c.what;
+        }
+      }
+    }
+  }
+}
+
+std::size_t threads_running() {
+  std::size_t n = 0;
+  DIR* tasks = ::opendir("/proc/self/task");
+  while (const dirent* e = ::readdir(tasks))
+    if (e->d_name[0] != '.') ++n;
+  ::closedir(tasks);
+  return n;
+}
+
+TEST(Stretches, AFailureLeavesNoThreadRunning) {
+  std::string input;
+  for (int i = 0; i < 100000; ++i) input += "Doe" + std::to_string(i) + ",John,\"Main St, 1\"\n";
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  support::write_file(path, input);
+  std::thread([] {}).join();  // a sanitizer starts a thread of its own with the first
+  const std::size_t before = threads_running();
+  std::size_t most = 0;
+  try {
+    run_file(path, {}, 64 * 1024, 7, {}, [&](std::string& written) {
+      most = std::max(most, threads_running());
+      if (written.size() > 3'000'000) throw run::Failure("can't write output file out.aba");
+    });
+    ADD_FAILURE() << "the write error was lost";
+  } catch (const run::Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "can't write output file out.aba");
+  }
+  EXPECT_EQ(most, before + 7);
+  EXPECT_EQ(threads_running(), before);
+
+  // A worker's failure, while the others go on and the writer waits.
+  try {
+    run_file(path, {}, 64 * 1024, 7, [](run::Job& job) { job.checkpoints[20].records += 1; });
+    ADD_FAILURE() << "the changed stretch was not seen";
+  } catch (const run::Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+  }
+  EXPECT_EQ(threads_running(), before);
+}
+
+}  // namespace
