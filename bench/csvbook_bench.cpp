@@ -7,6 +7,7 @@
 //   csvbook_bench --generate-standard LINES FILE   (the same as standard CSV)
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,70 +168,111 @@ Run best_of(int times, const std::vector<std::string>& args, const std::string& 
 
 double mb(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
+// The threads a run takes by default: the processors it may run on, at most 8.
+unsigned default_threads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::clamp(CPU_COUNT(&set), 1, 8));
+}
+
+// Writing `bytes` with write() from memory, 256 KiB at a time, as dd does it.
+Run dd_write(int times, std::uintmax_t bytes, const fs::path& to) {
+  const std::string blocks = std::to_string((bytes + (256 << 10) - 1) / (256 << 10));
+  return best_of(times, {"dd", "if=/dev/zero", "of=" + to.string(), "bs=256k", "count=" + blocks, "status=none"});
+}
+
+// One mode of conversion, measured with the default threads and with one,
+// to /dev/null and to a regular file, beside its floor: reading its list
+// twice, and writing as many bytes as its archive has.
+struct Mode {
+  const char* name;
+  std::vector<std::string> options;
+  fs::path list;
+};
+
+struct Measured {
+  Run null_default, null_one, file_default, file_one, read_twice, dd;
+  std::uintmax_t in_size = 0, out_size = 0;
+};
+
+Measured measure(const std::string& csvbook, const Mode& m, const fs::path& dir, int times) {
+  const fs::path archive = dir / "contacts.aba";
+  const auto args = [&](const char* threads, const std::string& out) {
+    std::vector<std::string> a = {csvbook};
+    if (threads) a.insert(a.end(), {"-j", threads});
+    a.insert(a.end(), m.options.begin(), m.options.end());
+    a.insert(a.end(), {m.list.string(), out});
+    return a;
+  };
+  Measured r;
+  r.file_default = best_of(times, args(nullptr, archive));
+  r.out_size = fs::file_size(archive);
+  r.in_size = fs::file_size(m.list);
+  r.file_one = best_of(times, args("1", archive));
+  r.null_default = best_of(times, args(nullptr, "/dev/null"));
+  r.null_one = best_of(times, args("1", "/dev/null"));
+  r.read_twice = best_of(times, {"cat", m.list.string(), m.list.string()});
+  r.dd = dd_write(times, r.out_size, dir / "dd.aba");
+  fs::remove(archive);
+  fs::remove(dir / "dd.aba");
+  return r;
+}
+
 void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const fs::path plain = dir / "contacts.csv";
   const fs::path with_header = dir / "contacts-header.csv";
-  const fs::path archive = dir / "contacts.aba";
-  generate(plain, with_header, lines);
-  const int times = lines > 2'000'000 ? 3 : 7;
-
-  const Run to_file = best_of(times, {csvbook, plain, archive});
-  const std::uintmax_t in_size = fs::file_size(plain);
-  const std::uintmax_t out_size = fs::file_size(archive);
-  const Run to_null = best_of(times, {csvbook, plain, "/dev/null"});
-  const Run header = best_of(times, {csvbook, "-h", with_header, "/dev/null"});
   const fs::path standard = dir / "contacts-standard.csv";
   const fs::path standard_header = dir / "contacts-standard-header.csv";
+  generate(plain, with_header, lines);
   generate(standard, standard_header, lines, true);
-  const std::uintmax_t standard_size = fs::file_size(standard);
-  const Run std_null = best_of(times, {csvbook, "-s", standard, "/dev/null"});
-  const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header, "/dev/null"});
-  const Run std_file = best_of(times, {csvbook, "-s", standard, archive});
-  // The names, companies and notes hold accented letters (UTF-8).
-  const Run utf8_null = best_of(times, {csvbook, "-e", "UTF-8", plain, "/dev/null"});
-  const Run std_utf8_null = best_of(times, {csvbook, "-s", "-e", "UTF-8", standard, "/dev/null"});
-  const Run read_twice = best_of(times, {"cat", plain, plain});
-  const Run write_once = best_of(times, {"cp", archive, dir / "copy.aba"});
-  const double floor = read_twice.seconds + write_once.seconds;
-  // cp copies inside the kernel (copy_file_range); a program that writes its
-  // output pays for write(): dd shows that cost for the same number of bytes.
-  const std::string blocks = std::to_string((out_size + (256 << 10) - 1) / (256 << 10));
-  const Run dd = best_of(times, {"dd", "if=/dev/zero", "of=" + (dir / "dd.aba").string(), "bs=256k",
-                                 "count=" + blocks, "status=none"});
+  const int times = lines > 2'000'000 ? 3 : 7;
+  const unsigned threads = default_threads();
 
-  std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB\n", lines, mb(in_size),
-              static_cast<double>(in_size) / static_cast<double>(lines), mb(out_size));
-  std::printf("%-28s %10s %12s %9s %10s\n", "case", "input MB/s", "archive MB/s", "seconds", "peak RSS");
-  const auto row = [&](const char* name, const Run& r, std::uintmax_t input = 0) {
-    std::printf("%-28s %10.0f %12.0f %9.3f %7.2f MiB\n", name, mb(input ? input : in_size) / r.seconds,
-                mb(out_size) / r.seconds, r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
+  // The names, companies and notes hold accented letters (UTF-8).
+  const std::vector<Mode> modes = {
+      {"plain", {}, plain},
+      {"-s", {"-s"}, standard},
+      {"-e UTF-8", {"-e", "UTF-8"}, plain},
   };
-  row("plain to /dev/null", to_null);
-  row("plain to a regular file", to_file);
-  row("header mode to /dev/null", header);
-  row("-s to /dev/null", std_null, standard_size);
-  row("-s to a regular file", std_file, standard_size);
-  row("-s -h to /dev/null", std_header, standard_size);
-  row("-e UTF-8 to /dev/null", utf8_null);
-  row("-s -e UTF-8 to /dev/null", std_utf8_null, standard_size);
-  std::printf("standard CSV (%.1f MB): -s / plain to /dev/null %.2f, -s -h / plain %.2f, "
-              "-s / plain to a file %.2f\n",
-              mb(standard_size), std_null.seconds / to_null.seconds, std_header.seconds / to_null.seconds,
-              std_file.seconds / to_file.seconds);
-  std::printf("-e UTF-8 / the same without -e (to /dev/null): plain %.2f, -s %.2f\n",
-              utf8_null.seconds / to_null.seconds, std_utf8_null.seconds / std_null.seconds);
-  std::printf("floor: cat input twice %.3f s + cp archive %.3f s = %.3f s\n", read_twice.seconds,
-              write_once.seconds, floor);
-  std::printf("plain to a regular file / floor: %.2f\n", to_file.seconds / floor);
-  std::printf("for comparison, writing as many bytes with write() (dd bs=256k): %.3f s\n",
-              dd.seconds);
-  fs::remove(plain);
-  fs::remove(with_header);
-  fs::remove(standard);
-  fs::remove(standard_header);
-  fs::remove(archive);
-  fs::remove(dir / "copy.aba");
-  fs::remove(dir / "dd.aba");
+  std::vector<Measured> ms;
+  for (const Mode& m : modes) ms.push_back(measure(csvbook, m, dir, times));
+  const Run header = best_of(times, {csvbook, "-h", with_header.string(), "/dev/null"});
+  const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header.string(), "/dev/null"});
+
+  std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB; %u threads by default\n", lines,
+              mb(ms[0].in_size), static_cast<double>(ms[0].in_size) / static_cast<double>(lines), mb(ms[0].out_size),
+              threads);
+  std::printf("%-36s %7s %10s %12s %9s %10s\n", "case", "threads", "input MB/s", "archive MB/s", "seconds",
+              "peak RSS");
+  const auto row = [&](const std::string& name, unsigned n, const Run& r, const Measured& m) {
+    std::printf("%-36s %7u %10.0f %12.0f %9.3f %6.2f MiB\n", name.c_str(), n, mb(m.in_size) / r.seconds,
+                mb(m.out_size) / r.seconds, r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
+  };
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    const std::string name = modes[i].name;
+    row(name + " to /dev/null", threads, ms[i].null_default, ms[i]);
+    row(name + " to /dev/null", 1, ms[i].null_one, ms[i]);
+    row(name + " to a regular file", threads, ms[i].file_default, ms[i]);
+    row(name + " to a regular file", 1, ms[i].file_one, ms[i]);
+  }
+  row("header mode to /dev/null", threads, header, ms[0]);
+  row("-s -h to /dev/null", threads, std_header, ms[1]);
+
+  std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s", "null / cat",
+              "file / (cat+dd)", "speed-up null", "speed-up file");
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    const Measured& m = ms[i];
+    const double floor = m.read_twice.seconds + m.dd.seconds;
+    std::printf("%-10s %12.3f %12.3f %14.2f %16.2f %14.2f %14.2f\n", modes[i].name, m.read_twice.seconds,
+                m.dd.seconds, m.null_default.seconds / m.read_twice.seconds, m.file_default.seconds / floor,
+                m.null_one.seconds / m.null_default.seconds, m.file_one.seconds / m.file_default.seconds);
+  }
+  std::printf("targets: to /dev/null at most 2 times cat twice; to a file at most 1.2 times cat twice + dd\n");
+  std::printf("-s / plain (%u threads, to /dev/null) %.2f; -e UTF-8 / plain %.2f\n", threads,
+              ms[1].null_default.seconds / ms[0].null_default.seconds,
+              ms[2].null_default.seconds / ms[0].null_default.seconds);
+  for (const fs::path& f : {plain, with_header, standard, standard_header}) fs::remove(f);
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
 struct Output {
   const char* path = nullptr;
   int fd = -1;
+  bool seekable = false;  // a file or a device written at any offset, /dev/null among them
 };
 
 [[noreturn]] void fail_writing(const Output& out) { run::fail(std::string("can't write output file ") + out.path); }
@@ -149,6 +150,7 @@ struct Output {
 void open_output(Output& out) {
   out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out.fd < 0) run::fail(std::string("can't open output file ") + out.path);
+  out.seekable = ::lseek(out.fd, 0, SEEK_CUR) == 0;
 }
 
 void write_out(Output& out, std::span<const std::uint8_t> data) {
@@ -159,6 +161,33 @@ void write_out(Output& out, std::span<const std::uint8_t> data) {
     if (put <= 0) fail_writing(out);
     done += static_cast<std::size_t>(put);
   }
+}
+
+void write_at_start(Output& out, std::span<const std::uint8_t> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::pwrite(out.fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) fail_writing(out);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// Where the records go; a seekable output takes them before their count.
+run::Destination destination(Output& out) {
+  run::Destination d;
+  d.append = [&out](std::span<const std::uint8_t> bytes) { write_out(out, bytes); };
+  if (!out.seekable) return d;
+  d.skip = [&out](std::uint64_t n) {
+    if (::lseek(out.fd, static_cast<off_t>(n), SEEK_SET) < 0) fail_writing(out);
+  };
+  d.put_at_start = [&out](std::span<const std::uint8_t> bytes) { write_at_start(out, bytes); };
+  d.discard = [&out] {
+    if (::ftruncate(out.fd, 0) != 0) {
+      // Not a regular file: nothing was kept.
+    }
+  };
+  return d;
 }
 
 // A failed close is a failed write.
@@ -264,10 +293,7 @@ void convert_files(Args& args) {
   job.standard = args.standard;
   job.sep = args.sep;
   run::Reader in = run::counting_reader(src, decoder.get());
-  run::count_pass(in, job, args.threads > 1 ? run::kSpacing : 0);
-  run::end_counting(src, in);
-  run::write_archive(src, job, args.category, args.threads, in,
-                     [&](std::span<const std::uint8_t> bytes) { write_out(out, bytes); });
+  run::convert_input(src, in, job, args.category, args.threads, destination(out));
   run::check_unchanged(src);
   run::close_source(src);
   close_output(out);

@@ -442,6 +442,13 @@ TEST(Differential, EveryThreadCountGivesTheSameArchive) {
       if (expected.empty()) expected = support::read_file(out);
       EXPECT_TRUE(support::same_bytes(support::read_file(out), expected)) << c.what << ", -j " << threads;
     }
+    // Into a pipe, which takes the bytes only in order: the records wait for their count.
+    std::vector<std::string> args = {"-j", "7"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {in, "/dev/stdout"});
+    const support::Result r = support::run_csvbook(args);
+    ASSERT_EQ(r.status, 0) << c.what;
+    EXPECT_TRUE(support::same_bytes(r.out, expected)) << c.what << ", into a pipe";
   }
 }
 

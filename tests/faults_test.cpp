@@ -257,10 +257,17 @@ TEST(Faults, TooManyLinesForTheEntryCount) {
   const std::string out = dir.path("out.aba");
   support::write_repeated(in, '\n', 143'165'577);
   const long bound = memory_bound(baseline_rss_kib());
-  const support::Result r = run_csvbook({in, out});
+  const support::Result r = run_csvbook({"-j", "1", in, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "csvbook: too many lines in input file " + in + "\n");
   EXPECT_LT(r.max_rss_kib, bound);
+  EXPECT_EQ(std::filesystem::file_size(out), 0u);
+  // Threads write records while the lines are counted; the output is then
+  // emptied again.
+  const support::Result threads = run_csvbook({"-j", "4", in, out});
+  EXPECT_EQ(threads.status, 1);
+  EXPECT_EQ(threads.out, r.out);
+  EXPECT_EQ(std::filesystem::file_size(out), 0u);
 }
 
 // Archive size for a list of reads whose columns are all empty.

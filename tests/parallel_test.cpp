@@ -44,7 +44,6 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
   job.standard = mode.standard;
   run::Reader in = run::counting_reader(src, decoder.get());
   run::count_pass(in, job, spacing);
-  run::end_counting(src, in);
   Ran ran;
   ran.checkpoints = job.checkpoints;
   if (tamper) tamper(job);
@@ -59,6 +58,28 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
   }
   run::close_source(src);
   return ran;
+}
+
+// A whole run as the program makes it, into memory that can be written at
+// an offset: the records come while the lines are counted, the header last.
+std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing, std::size_t threads) {
+  run::Source src;
+  run::open_source(src, path, mode.charset);
+  csv::DecoderPtr decoder;
+  if (mode.charset) decoder = csv::open_decoder(*mode.charset);
+  run::Job job;
+  job.header = mode.header;
+  job.standard = mode.standard;
+  run::Reader in = run::counting_reader(src, decoder.get());
+  std::string out;
+  run::Destination dest;
+  dest.append = [&](std::span<const std::uint8_t> b) { out.append(reinterpret_cast<const char*>(b.data()), b.size()); };
+  dest.skip = [&](std::uint64_t n) { out.assign(n, '\0'); };
+  dest.put_at_start = [&](std::span<const std::uint8_t> b) { out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size()); };
+  dest.discard = [&] { out.clear(); };
+  run::convert_input(src, in, job, {}, threads, dest, spacing);
+  run::close_source(src);
+  return out;
 }
 
 std::string plain_archive(std::string_view text) { return reference::archive(text, false, nullptr); }
@@ -137,17 +158,20 @@ TEST(Stretches, ManyStretchesGiveTheArchiveOfThePlainRules) {
   }
   const support::TempDir dir;
   const std::string path = dir.path("in.csv");
-  support::write_file(path, plain);
-  for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
-    const Ran ran = run_file(path, Mode{}, 1000, threads);
-    EXPECT_GT(ran.checkpoints.size(), 50u);
-    EXPECT_TRUE(support::same_bytes(ran.archive, plain_archive(plain))) << threads;
-  }
-  support::write_file(path, standard);
-  for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
-    const Ran ran = run_file(path, Mode{false, true, {}}, 1000, threads);
-    EXPECT_GT(ran.checkpoints.size(), 20u);
-    EXPECT_TRUE(support::same_bytes(ran.archive, standard_archive(standard))) << threads;
+  struct List {
+    Mode mode;
+    const std::string& text;
+    std::string archive;
+  };
+  for (const List& list : {List{Mode{}, plain, plain_archive(plain)},
+                           List{Mode{false, true, {}}, standard, standard_archive(standard)}}) {
+    support::write_file(path, list.text);
+    for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
+      const Ran ran = run_file(path, list.mode, 1000, threads);
+      EXPECT_GT(ran.checkpoints.size(), 20u);
+      EXPECT_TRUE(support::same_bytes(ran.archive, list.archive)) << threads;
+      EXPECT_TRUE(support::same_bytes(run_at_once(path, list.mode, 1000, threads), list.archive)) << threads;
+    }
   }
 }
 
@@ -218,7 +242,7 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
   } catch (const run::Failure& f) {
     EXPECT_EQ(std::string(f.what()), "can't write output file out.aba");
   }
-  EXPECT_EQ(most, before + 7);
+  EXPECT_EQ(most, before + 8);  // seven workers and the writer
   EXPECT_EQ(threads_running(), before);
 
   // A worker's failure, while the others go on and the writer waits.

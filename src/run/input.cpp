@@ -69,8 +69,8 @@ void check_unchanged(const Source& src) {
 }
 
 void close_source(Source& src) {
-  if (src.fd >= 0) ::close(src.fd);
-  src.fd = -1;
+  for (int* fd : {&src.fd, &src.copy})
+    if (*fd >= 0) ::close(std::exchange(*fd, -1));
 }
 
 Reader counting_reader(Source& src, csv::Decoder* decoder) {
@@ -84,17 +84,9 @@ Reader counting_reader(Source& src, csv::Decoder* decoder) {
   return in;
 }
 
-void end_counting(Source& src, Reader& counted) {
-  if (src.copy >= 0) {
-    src.fd = src.copy;
-    src.start = 0;
-  }
-  counted.src = &src;
-}
-
 void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to) {
   in.src = &src;
-  in.fd = src.fd;
+  in.fd = src.copy >= 0 ? src.copy : src.fd;
   in.sequential = false;
   in.copying = false;
   in.pos = from;
@@ -122,6 +114,9 @@ void store(const Source& src, const char* bytes, std::size_t n) {
   }
 }
 
+// Where the list begins in what the conversion reads.
+std::uint64_t start_of(const Source& src) { return src.copy >= 0 ? 0 : static_cast<std::uint64_t>(src.start); }
+
 // Reads into `to`, keeping a copy if the input cannot be read again;
 // returns how many bytes came, 0 at the end.
 std::size_t read_some(Reader& in, char* to, std::size_t room) {
@@ -133,7 +128,7 @@ std::size_t read_some(Reader& in, char* to, std::size_t room) {
   } else {
     room = static_cast<std::size_t>(std::min<std::uint64_t>(room, in.limit - in.pos));
     do {
-      got = room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(static_cast<std::uint64_t>(in.src->start) + in.pos));
+      got = room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(start_of(*in.src) + in.pos));
     } while (got < 0 && errno == EINTR);
   }
   if (got < 0) fail("can't read input file " + in.src->path);

@@ -38,10 +38,10 @@ inline constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::m
 // The input as opened for the run.
 struct Source {
   std::string path;
-  int fd = -1;         // the file; or, once the counting pass is over, its copy
+  int fd = -1;         // the input
   struct stat st {};   // as the run began
-  off_t start = 0;     // where the list begins in what fd reads
-  int copy = -1;       // the copy of an input that can be read only once
+  off_t start = 0;     // where the list begins in a regular file
+  int copy = -1;       // the copy of an input that can be read only once, read again instead
   std::optional<std::string> charset;  // with -e
 };
 
@@ -96,8 +96,6 @@ struct Reader {
 // The counting pass's reader, which reads the input as it comes, decoded
 // by `decoder` if the input needs one.
 Reader counting_reader(Source& src, csv::Decoder* decoder);
-// Ends the counting pass: the conversion reads the file, or the copy, by offset.
-void end_counting(Source& src, Reader& counted);
 // A reader of [from, to) of the input (to: kNoOffset for its end).
 void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to);
 

@@ -1,14 +1,9 @@
 #include "run/ordered.hpp"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <thread>
+#include <stdexcept>
 #include <utility>
-#include <vector>
 
 namespace run {
 
@@ -25,135 +20,170 @@ constexpr std::size_t kBufferSize = kChunk + 64 * 1024;
 // Thrown in a worker when the run stops before its stretch is written.
 struct Stopped {};
 
-struct Chunk {
-  std::size_t buffer = kNone;  // none: nothing to write
-  bool last = false;           // of its stretch
-  std::exception_ptr error;    // what ended its stretch instead
-};
+}  // namespace
 
 // Workers take stretches in order, fill buffers from a shared pool and
 // queue them; the writer takes the queue of the worker whose stretch comes
 // next. A worker ahead of the writer may not take the pool's last buffer:
 // that one is kept for the stretch being written, which must go on.
-class Pipeline {
- public:
-  explicit Pipeline(const InOrder& work)
-      : work_(work),
-        pool_(std::min(kMostBuffers, kBuffersPerWorker * work.threads)),
-        queues_(work.threads),
-        owner_(work.stretches, kNone),
-        end_(work.stretches) {
-    for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
+Ordered::Ordered(const InOrder& work)
+    : work_(work),
+      pool_(std::min(kMostBuffers, kBuffersPerWorker * work.threads)),
+      queues_(work.threads),
+      owner_(work.in_flight, kNone) {
+  for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
+  try {
+    for (std::size_t w = 0; w < work_.threads; ++w) threads_.emplace_back([this, w] { run_worker(w); });
+    writer_ = std::thread([this] { write_all(); });
+  } catch (...) {
+    stop({});
+    for (std::thread& t : threads_) t.join();
+    throw;
   }
+}
 
-  void run() {
-    struct Joiner {
-      Pipeline& p;
-      std::vector<std::thread> threads;
-      ~Joiner() {
-        {
-          const std::lock_guard lock(p.m_);
-          p.stop_ = true;
-        }
-        p.to_workers_.notify_all();
-        for (std::thread& t : threads) t.join();
-      }
-    } joiner{*this, {}};
-    for (std::size_t w = 0; w < work_.threads; ++w) joiner.threads.emplace_back([this, w] { work(w); });
-    while (head_ < work_.stretches) write_next();
+Ordered::~Ordered() {
+  stop({});
+  for (std::thread& t : threads_) t.join();
+  if (writer_.joinable()) writer_.join();
+}
+
+void Ordered::stop(std::exception_ptr why) {
+  {
+    const std::lock_guard lock(m_);
+    stopping_ = true;
+    if (why && !failure_) failure_ = std::move(why);
   }
+  to_workers_.notify_all();
+  to_writer_.notify_all();
+  to_adder_.notify_all();
+}
 
- private:
-  void write_next() {
-    Chunk c;
+void Ordered::throw_failure() {
+  std::exception_ptr why;
+  {
+    const std::lock_guard lock(m_);
+    why = failure_;
+  }
+  if (why) std::rethrow_exception(why);
+}
+
+void Ordered::add(const std::function<void()>& fill) {
+  {
+    std::unique_lock lock(m_);
+    to_adder_.wait(lock, [&] { return stopping_ || added_ - head_ < work_.in_flight; });
+    if (stopping_) {
+      lock.unlock();
+      throw_failure();
+      throw std::runtime_error("stretches added to a stopped run");  // only a failure stops one
+    }
+  }
+  fill();
+  {
+    const std::lock_guard lock(m_);
+    ++added_;
+  }
+  to_workers_.notify_all();
+}
+
+void Ordered::finish() {
+  {
+    const std::lock_guard lock(m_);
+    ended_ = true;
+  }
+  to_workers_.notify_all();
+  to_writer_.notify_all();
+  writer_.join();
+  throw_failure();
+}
+
+void Ordered::write_all() {
+  try {
+    while (write_next()) {
+    }
+  } catch (...) {
+    stop(std::current_exception());
+  }
+}
+
+// Writes the next chunk; false once every stretch is written.
+bool Ordered::write_next() {
+  Chunk c;
+  {
+    std::unique_lock lock(m_);
+    const auto ready = [&] {
+      const std::size_t w = owner_[head_ % work_.in_flight];
+      return stopping_ || (ended_ && head_ == added_) || (w != kNone && !queues_[w].empty());
+    };
+    to_writer_.wait(lock, ready);
+    if (stopping_ || head_ == added_) return false;
+    std::deque<Chunk>& q = queues_[owner_[head_ % work_.in_flight]];
+    c = std::move(q.front());
+    q.pop_front();
+  }
+  if (c.error) std::rethrow_exception(c.error);
+  if (c.buffer != kNone) {
+    work_.write(archive::bytes(pool_[c.buffer]));
+    archive::clear(pool_[c.buffer]);
+  }
+  {
+    const std::lock_guard lock(m_);
+    if (c.buffer != kNone) free_.push_back(c.buffer);
+    if (c.last) owner_[head_++ % work_.in_flight] = kNone;
+  }
+  to_workers_.notify_all();
+  if (c.last) to_adder_.notify_one();
+  return true;
+}
+
+void Ordered::run_worker(std::size_t w) {
+  archive::Sink out;
+  out.buf.resize(kBufferSize);
+  for (;;) {
+    std::size_t s;
     {
       std::unique_lock lock(m_);
-      to_writer_.wait(lock, [&] { return owner_[head_] != kNone && !queues_[owner_[head_]].empty(); });
-      std::deque<Chunk>& q = queues_[owner_[head_]];
-      c = std::move(q.front());
-      q.pop_front();
+      to_workers_.wait(lock, [&] { return stopping_ || next_ < added_ || ended_; });
+      if (stopping_ || next_ >= end_ || next_ >= added_) return;
+      s = next_++;
+      owner_[s % work_.in_flight] = w;
     }
-    if (c.error) std::rethrow_exception(c.error);
-    if (c.buffer != kNone) {
-      work_.write(archive::bytes(pool_[c.buffer]));
-      archive::clear(pool_[c.buffer]);
-    }
-    {
-      const std::lock_guard lock(m_);
-      if (c.buffer != kNone) free_.push_back(c.buffer);
-      if (c.last) ++head_;
-    }
-    to_workers_.notify_all();
-  }
-
-  void work(std::size_t w) {
-    archive::Sink out;
-    out.buf.resize(kBufferSize);
-    for (;;) {
-      std::size_t s;
+    to_writer_.notify_one();
+    try {
+      work_.convert(w, s, out, [&] { pass(w, s, out, false); });
+      pass(w, s, out, true);
+    } catch (const Stopped&) {
+      return;
+    } catch (...) {
+      archive::clear(out);
       {
         const std::lock_guard lock(m_);
-        if (stop_ || next_ >= end_) return;
-        s = next_++;
-        owner_[s] = w;
+        queues_[w].push_back({kNone, true, std::current_exception()});
+        end_ = std::min(end_, s + 1);  // nothing after it is written
       }
       to_writer_.notify_one();
-      try {
-        work_.convert(w, s, out, [&] { pass(w, s, out, false); });
-        pass(w, s, out, true);
-      } catch (const Stopped&) {
-        return;
-      } catch (...) {
-        archive::clear(out);
-        {
-          const std::lock_guard lock(m_);
-          queues_[w].push_back({kNone, true, std::current_exception()});
-          end_ = std::min(end_, s + 1);  // nothing after it is written
-        }
-        to_writer_.notify_one();
-        return;
-      }
+      return;
     }
   }
+}
 
-  // Queues what `out` holds, in a buffer from the pool, and empties it.
-  void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) {
-    std::unique_lock lock(m_);
-    if (out.size == 0 && last) {
-      queues_[w].push_back({kNone, true, {}});
-    } else {
-      to_workers_.wait(lock, [&] { return stop_ || free_.size() > 1 || (!free_.empty() && s == head_); });
-      if (stop_) throw Stopped{};
-      const std::size_t b = free_.back();
-      free_.pop_back();
-      std::swap(pool_[b], out);
-      queues_[w].push_back({b, last, {}});
-    }
-    lock.unlock();
-    to_writer_.notify_one();
-    // A buffer from the pool is sized when it is first used.
-    if (out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
+// Queues what `out` holds, in a buffer from the pool, and empties it.
+void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) {
+  std::unique_lock lock(m_);
+  if (out.size == 0 && last) {
+    queues_[w].push_back({kNone, true, {}});
+  } else {
+    to_workers_.wait(lock, [&] { return stopping_ || free_.size() > 1 || (!free_.empty() && s == head_); });
+    if (stopping_) throw Stopped{};
+    const std::size_t b = free_.back();
+    free_.pop_back();
+    std::swap(pool_[b], out);
+    queues_[w].push_back({b, last, {}});
   }
-
-  const InOrder& work_;
-  std::mutex m_;
-  std::condition_variable to_writer_;
-  std::condition_variable to_workers_;
-  std::vector<archive::Sink> pool_;
-  std::vector<std::size_t> free_;
-  std::vector<std::deque<Chunk>> queues_;  // by worker
-  std::vector<std::size_t> owner_;         // by stretch: its worker
-  std::size_t next_ = 0;                   // the next stretch to take
-  std::size_t head_ = 0;                   // the stretch being written
-  std::size_t end_;                        // no stretch from here on is taken
-  bool stop_ = false;
-};
-
-}  // namespace
-
-void convert_in_order(const InOrder& work) {
-  Pipeline p(work);
-  p.run();
+  lock.unlock();
+  to_writer_.notify_one();
+  // A buffer from the pool is sized when it is first used.
+  if (out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
 }
 
 }  // namespace run

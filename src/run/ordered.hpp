@@ -1,12 +1,19 @@
 // Numbered stretches of work converted by several threads at once, each
-// into buffers of its own, while the calling thread writes the buffers out
-// in the order of the stretches: the output is the same as one thread's.
+// into buffers of its own, while a writer thread writes the buffers out in
+// the order of the stretches: the output is the same as one thread's.
+// Stretches can be added while the work goes on.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "archive/writer.hpp"
 
@@ -16,20 +23,68 @@ namespace run {
 inline constexpr std::size_t kChunk = 512 * 1024;
 
 struct InOrder {
-  std::size_t stretches = 0;
   std::size_t threads = 1;
+  // At most this many stretches are added and not yet written.
+  std::size_t in_flight = 1;
   // Converts a stretch into `out`, in worker `worker` (from 0 to threads - 1;
   // one stretch at a time in each), calling pass() whenever `out` holds
   // kChunk bytes or more: pass() hands them to the writer and empties `out`.
   std::function<void(std::size_t worker, std::size_t stretch, archive::Sink& out,
                      const std::function<void()>& pass)>
       convert;
-  // Writes bytes out, in the calling thread.
+  // Writes bytes out, in the writer's thread.
   std::function<void(std::span<const std::uint8_t>)> write;
 };
 
-// Runs the work. Whatever a conversion or a write throws comes out of it,
-// the first in the order of the output, once every worker has stopped.
-void convert_in_order(const InOrder& work);
+class Ordered {
+ public:
+  // Starts the workers and the writer.
+  explicit Ordered(const InOrder& work);
+  // Stops them, whatever they are doing, and waits until they have.
+  ~Ordered();
+  Ordered(const Ordered&) = delete;
+  Ordered& operator=(const Ordered&) = delete;
+
+  // Adds the next stretch, once fewer than in_flight are unwritten: fill()
+  // sets it up (as stretch `added()`) before any worker may take it. If the
+  // work has failed meanwhile, throws what failed instead.
+  void add(const std::function<void()>& fill);
+  std::size_t added() const { return added_; }
+  // No stretch comes after those added: waits until all are written, and
+  // throws whatever failed first in the order of the output.
+  void finish();
+
+ private:
+  struct Chunk {
+    std::size_t buffer;    // kNone: nothing to write
+    bool last;             // of its stretch
+    std::exception_ptr error;  // what ended its stretch instead
+  };
+  void run_worker(std::size_t w);
+  void write_all();
+  bool write_next();
+  void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last);
+  void stop(std::exception_ptr why);
+  void throw_failure();
+
+  const InOrder& work_;
+  std::mutex m_;
+  std::condition_variable to_writer_;
+  std::condition_variable to_workers_;
+  std::condition_variable to_adder_;
+  std::vector<archive::Sink> pool_;
+  std::vector<std::size_t> free_;
+  std::vector<std::deque<Chunk>> queues_;  // by worker
+  std::vector<std::size_t> owner_;         // by stretch, modulo in_flight: its worker
+  std::size_t added_ = 0;                  // stretches that can be taken
+  bool ended_ = false;                     // no more will be added
+  std::size_t next_ = 0;                   // the next stretch to take
+  std::size_t head_ = 0;                   // the stretch being written
+  std::size_t end_ = static_cast<std::size_t>(-1);  // no stretch from here on is taken
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  std::vector<std::thread> threads_;
+  std::thread writer_;
+};
 
 }  // namespace run

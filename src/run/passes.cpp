@@ -12,37 +12,45 @@ namespace {
 // every `spacing` bytes, and keeps their number bounded.
 class Noter {
  public:
-  Noter(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(job), spacing_(spacing) {
+  Noter(Reader& in, Job& job, std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint)
+      : in_(in), job_(job), spacing_(spacing), on_checkpoint_(on_checkpoint) {
     if (in_.decoder == nullptr || !csv::line_feed_unit(*in_.decoder).empty()) in_.wanted = spacing_;
   }
   void take(const Candidate& c, std::uint64_t records) {
     if (in_.decoder != nullptr && !resumable()) return;
+    const Checkpoint point{c.offset, records, c.lines};
+    in_.wanted = point.offset + spacing_;
+    if (on_checkpoint_) return on_checkpoint_(point);
     std::vector<Checkpoint>& points = job_.checkpoints;
-    points.push_back({c.offset, records, c.lines});
+    points.push_back(point);
     if (points.size() == kMostCheckpoints) {
       for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) points[i] = points[2 * i + 1];
       points.resize(points.size() / 2);
       spacing_ *= 2;
+      in_.wanted = points.back().offset + spacing_;
     }
-    in_.wanted = points.back().offset + spacing_;
   }
 
  private:
   // A decoder can take the input up after a line feed, and knows what to
-  // be given first.
+  // be given first (learnt once, before the first checkpoint).
   bool resumable() {
+    if (lead_known_) return true;
     const std::optional<std::string> lead = csv::resumption(*in_.decoder, in_.first_bytes);
     if (!lead) {
       in_.wanted = kNoOffset;
       return false;
     }
     job_.lead = *lead;
+    lead_known_ = true;
     return true;
   }
 
   Reader& in_;
   Job& job_;
   std::uint64_t spacing_;
+  const std::function<void(const Checkpoint&)>& on_checkpoint_;
+  bool lead_known_ = false;
 };
 
 // The default dialect: reads of at most 1022 bytes, each a record.
@@ -128,26 +136,45 @@ void count_records(Reader& in, Job& job, Noter* noter) {
 
 }  // namespace
 
-void count_pass(Reader& in, Job& job, std::uint64_t spacing) {
+void count_pass(Reader& in, Job& job, std::uint64_t spacing,
+                const std::function<void(const Checkpoint&)>& on_checkpoint) {
   job.reads.sep = job.sep;
   std::optional<Noter> noter;
-  if (spacing != 0) noter.emplace(in, job, spacing);
+  if (spacing != 0) noter.emplace(in, job, spacing, on_checkpoint);
   if (job.standard) count_records(in, job, noter ? &*noter : nullptr);
   else count_reads(in, job, noter ? &*noter : nullptr);
   if (in.decoder) job.decoded = csv::counts(*in.decoder);
 }
 
-std::vector<Stretch> stretches(const Job& job) {
-  std::vector<Stretch> all;
-  Stretch s;
-  for (const Checkpoint& c : job.checkpoints) {
+namespace {
+
+// Stretches from checkpoints, one after the other.
+class Stretcher {
+ public:
+  Stretch up_to(const Checkpoint& c) {
+    Stretch s = next_;
     s.to = c.offset;
     s.records = c.records - s.first;
-    all.push_back(s);
-    s = Stretch{all.size(), c.offset, kNoOffset, c.records, 0, c.lines};
+    next_ = Stretch{s.index + 1, c.offset, kNoOffset, c.records, 0, c.lines};
+    return s;
   }
-  s.records = job.records - s.first;
-  all.push_back(s);
+  Stretch last(std::uint64_t records) const {
+    Stretch s = next_;
+    s.records = records - s.first;
+    return s;
+  }
+
+ private:
+  Stretch next_;
+};
+
+}  // namespace
+
+std::vector<Stretch> stretches(const Job& job) {
+  std::vector<Stretch> all;
+  Stretcher cut;
+  for (const Checkpoint& c : job.checkpoints) all.push_back(cut.up_to(c));
+  all.push_back(cut.last(job.records));
   return all;
 }
 
@@ -227,26 +254,76 @@ namespace {
 // covers whole pages of the file, which the kernel takes in faster.
 constexpr std::size_t kDrainAt = 256 * 1024;
 
+// Each worker's reader, with a decoder of its own if the input needs one.
+struct Workers {
+  std::vector<Reader> readers;
+  std::vector<csv::DecoderPtr> decoders;
+
+  Workers(const Source& src, std::size_t threads) : readers(threads) {
+    if (!src.charset) return;
+    for (Reader& r : readers) {
+      decoders.push_back(csv::open_decoder(*src.charset));
+      if (!decoders.back()) fail("unknown encoding " + *src.charset);
+      r.decoder = decoders.back().get();
+      r.raw.resize(kInputBuffer);
+    }
+  }
+};
+
+// The stretches as they are added, for the workers to convert.
+struct Work {
+  const Job& job;
+  const Source& src;
+  Workers workers;
+  std::vector<Stretch> stretches;  // by number, modulo in_flight
+  InOrder in_order;
+
+  Work(const Job& j, const Source& s, std::size_t threads, std::size_t in_flight, const Write& write)
+      : job(j), src(s), workers(s, threads), stretches(in_flight) {
+    in_order.threads = threads;
+    in_order.in_flight = in_flight;
+    in_order.write = write;
+    in_order.convert = [this](std::size_t w, std::size_t n, archive::Sink& out, const std::function<void()>& pass) {
+      convert_stretch(job, src, stretches[n % stretches.size()], workers.readers[w], out, kChunk, pass);
+    };
+  }
+  void add(Ordered& ordered, const Stretch& s) {
+    ordered.add([&] { stretches[s.index % stretches.size()] = s; });
+  }
+};
+
 void write_in_parallel(const Source& src, const Job& job, const std::vector<Stretch>& parts, std::size_t threads,
                        const Write& write) {
-  threads = std::min(threads, parts.size());
-  std::vector<Reader> readers(threads);
-  std::vector<csv::DecoderPtr> decoders;
-  for (Reader& r : readers) {
-    if (!src.charset) continue;
-    decoders.push_back(csv::open_decoder(*src.charset));
-    if (!decoders.back()) fail("unknown encoding " + *src.charset);
-    r.decoder = decoders.back().get();
-    r.raw.resize(kInputBuffer);
+  Work work(job, src, std::min(threads, parts.size()), parts.size(), write);
+  Ordered ordered(work.in_order);
+  for (const Stretch& s : parts) work.add(ordered, s);
+  ordered.finish();
+}
+
+// How far the counting pass may run ahead of the writer, in stretches.
+constexpr std::size_t kAhead = 4096;
+
+// The stretches are converted and written as the counting pass notes them;
+// the header, with the count, comes last.
+void convert_at_once(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
+                     std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+  archive::Sink header;
+  archive::aba_header(header, category);
+  dest.skip(header.size + 4);
+  Work work(job, src, threads, kAhead, dest.append);
+  std::optional<Ordered> ordered(std::in_place, work.in_order);
+  Stretcher cut;
+  try {
+    count_pass(in, job, spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
+  } catch (const Failure&) {
+    ordered.reset();  // every worker stops first
+    dest.discard();
+    throw;
   }
-  InOrder work;
-  work.stretches = parts.size();
-  work.threads = threads;
-  work.convert = [&](std::size_t w, std::size_t s, archive::Sink& out, const std::function<void()>& pass) {
-    convert_stretch(job, src, parts[s], readers[w], out, kChunk, pass);
-  };
-  work.write = write;
-  convert_in_order(work);
+  work.add(*ordered, cut.last(job.records));
+  ordered->finish();
+  archive::aba_long(header, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
+  dest.put_at_start(archive::bytes(header));
 }
 
 }  // namespace
@@ -269,6 +346,13 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
       archive::drop_front(out, kDrainAt);
     });
   write(archive::bytes(out));
+}
+
+void convert_input(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
+                   std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+  if (threads > 1 && dest.skip) return convert_at_once(src, in, job, category, threads, dest, spacing);
+  count_pass(in, job, threads > 1 ? spacing : 0);
+  write_archive(src, job, category, threads, in, dest.append);
 }
 
 }  // namespace run

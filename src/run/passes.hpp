@@ -49,8 +49,10 @@ struct Job {
 };
 
 // The counting pass, which notes a checkpoint about every `spacing` bytes
-// (0: none).
-void count_pass(Reader& in, Job& job, std::uint64_t spacing);
+// (0: none): in job.checkpoints, or, if it is given, by calling
+// on_checkpoint with each.
+void count_pass(Reader& in, Job& job, std::uint64_t spacing,
+                const std::function<void(const Checkpoint&)>& on_checkpoint = {});
 
 // From one checkpoint (or the start) to the next (or the end).
 struct Stretch {
@@ -80,5 +82,23 @@ using Write = std::function<void(std::span<const std::uint8_t>)>;
 // thread. Whatever fails, no worker is left running.
 void write_archive(const Source& src, const Job& job, std::optional<std::string_view> category,
                    std::size_t threads, Reader& in, const Write& write);
+
+// Where an archive goes.
+struct Destination {
+  Write append;
+  // Set where the output can be written at an offset: skip(n) leaves room
+  // for the header, which put_at_start() writes once the records are
+  // counted; discard() empties the output.
+  std::function<void(std::uint64_t)> skip;
+  Write put_at_start;
+  std::function<void()> discard;
+};
+
+// A whole run: counts the input through `in` and writes its archive. With
+// several threads and an output that can be written at an offset, the
+// stretches are converted and written while the counting pass goes on, and
+// if that pass fails the output is emptied, as if nothing had been written.
+void convert_input(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
+                   std::size_t threads, const Destination& dest, std::uint64_t spacing = kSpacing);
 
 }  // namespace run
