@@ -28,6 +28,8 @@ struct Stopped {};
 // that one is kept for the stretch being written, which must go on.
 Ordered::Ordered(const InOrder& work)
     : work_(work),
+      for_buffer_(work.threads),
+      wants_buffer_(work.threads, 0),
       pool_(std::min(kMostBuffers, kBuffersPerWorker * work.threads)),
       queues_(work.threads),
       owner_(work.in_flight, kNone) {
@@ -57,6 +59,18 @@ void Ordered::stop(std::exception_ptr why) {
   to_workers_.notify_all();
   to_writer_.notify_all();
   to_adder_.notify_all();
+  for (std::condition_variable& cv : for_buffer_) cv.notify_all();
+}
+
+// Under the lock: the worker of the stretch being written if it waits for a
+// buffer, else any worker that waits and may take one.
+void Ordered::wake_for_buffer() {
+  if (free_.empty()) return;
+  const std::size_t head_owner = owner_[head_ % work_.in_flight];
+  if (head_owner != kNone && wants_buffer_[head_owner]) return for_buffer_[head_owner].notify_one();
+  if (free_.size() < 2) return;
+  for (std::size_t w = 0; w < wants_buffer_.size(); ++w)
+    if (wants_buffer_[w]) return for_buffer_[w].notify_one();
 }
 
 void Ordered::throw_failure() {
@@ -130,8 +144,8 @@ bool Ordered::write_next() {
     const std::lock_guard lock(m_);
     if (c.buffer != kNone) free_.push_back(c.buffer);
     if (c.last) owner_[head_++ % work_.in_flight] = kNone;
+    wake_for_buffer();
   }
-  to_workers_.notify_all();
   if (c.last) to_adder_.notify_one();
   return true;
 }
@@ -173,7 +187,9 @@ void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) 
   if (out.size == 0 && last) {
     queues_[w].push_back({kNone, true, {}});
   } else {
-    to_workers_.wait(lock, [&] { return stopping_ || free_.size() > 1 || (!free_.empty() && s == head_); });
+    wants_buffer_[w] = 1;
+    for_buffer_[w].wait(lock, [&] { return stopping_ || free_.size() > 1 || (!free_.empty() && s == head_); });
+    wants_buffer_[w] = 0;
     if (stopping_) throw Stopped{};
     const std::size_t b = free_.back();
     free_.pop_back();

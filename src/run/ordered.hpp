@@ -66,12 +66,17 @@ class Ordered {
   void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last);
   void stop(std::exception_ptr why);
   void throw_failure();
+  void wake_for_buffer();
 
   const InOrder& work_;
   std::mutex m_;
   std::condition_variable to_writer_;
-  std::condition_variable to_workers_;
+  std::condition_variable to_workers_;  // a stretch added, or the end
   std::condition_variable to_adder_;
+  // A worker waiting for a buffer is woken alone, so that a freed buffer
+  // does not wake them all.
+  std::vector<std::condition_variable> for_buffer_;  // by worker
+  std::vector<char> wants_buffer_;                  // by worker
   std::vector<archive::Sink> pool_;
   std::vector<std::size_t> free_;
   std::vector<std::deque<Chunk>> queues_;  // by worker
