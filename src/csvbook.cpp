@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,10 +183,9 @@ run::Destination destination(Output& out) {
     if (::lseek(out.fd, static_cast<off_t>(n), SEEK_SET) < 0) fail_writing(out);
   };
   d.put_at_start = [&out](std::span<const std::uint8_t> bytes) { write_at_start(out, bytes); };
+  // Only a file keeps what was written; the failure's own message stands.
   d.discard = [&out] {
-    if (::ftruncate(out.fd, 0) != 0) {
-      // Not a regular file: nothing was kept.
-    }
+    if (::ftruncate(out.fd, 0) != 0) return;
   };
   return d;
 }
@@ -335,6 +335,8 @@ int main(int argc, char** argv) {
     convert_files(args);
   } catch (const run::Failure& f) {
     die(f.what());
+  } catch (const std::exception& e) {
+    die(e.what());  // out of memory, or no thread to be had
   }
   return 0;
 }

@@ -1,9 +1,8 @@
 // The run split into stretches: where the counting pass puts checkpoints,
 // the archive of several threads against the plain rules, a stretch that no
 // longer holds what was counted, and failures with no thread left behind.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -62,7 +61,8 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
 
 // A whole run as the program makes it, into memory that can be written at
 // an offset: the records come while the lines are counted, the header last.
-std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing, std::size_t threads) {
+std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing,
+                        std::size_t threads) {
   run::Source src;
   run::open_source(src, path, mode.charset);
   csv::DecoderPtr decoder;
@@ -73,16 +73,22 @@ std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t
   run::Reader in = run::counting_reader(src, decoder.get());
   std::string out;
   run::Destination dest;
-  dest.append = [&](std::span<const std::uint8_t> b) { out.append(reinterpret_cast<const char*>(b.data()), b.size()); };
+  dest.append = [&](std::span<const std::uint8_t> b) {
+    out.append(reinterpret_cast<const char*>(b.data()), b.size());
+  };
   dest.skip = [&](std::uint64_t n) { out.assign(n, '\0'); };
-  dest.put_at_start = [&](std::span<const std::uint8_t> b) { out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size()); };
+  dest.put_at_start = [&](std::span<const std::uint8_t> b) {
+    out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size());
+  };
   dest.discard = [&] { out.clear(); };
   run::convert_input(src, in, job, {}, threads, dest, spacing);
   run::close_source(src);
   return out;
 }
 
-std::string plain_archive(std::string_view text) { return reference::archive(text, false, nullptr); }
+std::string plain_archive(std::string_view text) {
+  return reference::archive(text, false, nullptr);
+}
 std::string standard_archive(std::string_view text) {
   return reference::std_archive(reference::std_parse(text).records, nullptr);
 }
@@ -105,35 +111,99 @@ TEST(Stretches, CheckpointsFallWhereTheRulesSay) {
     std::string checkpoints;  // offset:records:lines, after the first line feed from each target on
     std::string archive;      // of the text as Windows-1252, by the plain rules
   };
-  const std::string utf16_text = std::string("\xFF\xFE\x41\x0A\x00\x41\x0A\x00\x62\x00\x0A\x00", 12);
+  const std::string utf16_text =
+      std::string("\xFF\xFE\x41\x0A\x00\x41\x0A\x00\x62\x00\x0A\x00", 12);
   const std::vector<Case> cases = {
-      {"lines", {}, "Doe,John\nRoe,Jane\nPoe,Edgar\n", 10, "18:2:0", plain_archive("Doe,John\nRoe,Jane\nPoe,Edgar\n")},
-      {"a line read in 1022-byte pieces across the target", {}, "a\n" + std::string(2500, 'x') + "\nb\n", 100,
-       "2503:4:0", plain_archive("a\n" + std::string(2500, 'x') + "\nb\n")},
-      {"the last line has no line feed", {}, "ab\ncd\nef", 1, "3:1:0 6:2:0", plain_archive("ab\ncd\nef")},
-      {"-s: a line feed inside quotes is passed over", {false, true, {}}, "a,\"x\ny\nz\"\nb\n", 5, "10:1:0",
+      {"lines",
+       {},
+       "Doe,John\nRoe,Jane\nPoe,Edgar\n",
+       10,
+       "18:2:0",
+       plain_archive("Doe,John\nRoe,Jane\nPoe,Edgar\n")},
+      {"a line read in 1022-byte pieces across the target",
+       {},
+       "a\n" + std::string(2500, 'x') + "\nb\n",
+       100,
+       "2503:4:0",
+       plain_archive("a\n" + std::string(2500, 'x') + "\nb\n")},
+      {"the last line has no line feed",
+       {},
+       "ab\ncd\nef",
+       1,
+       "3:1:0 6:2:0",
+       plain_archive("ab\ncd\nef")},
+      {"-s: a line feed inside quotes is passed over",
+       {false, true, {}},
+       "a,\"x\ny\nz\"\nb\n",
+       5,
+       "10:1:0",
        standard_archive("a,\"x\ny\nz\"\nb\n")},
-      {"-s: CRLF, quoted too", {false, true, {}}, "a\r\n\"q\r\nq\"\r\nb\r\n", 3, "11:2:0",
+      {"-s: CRLF, quoted too",
+       {false, true, {}},
+       "a\r\n\"q\r\nq\"\r\nb\r\n",
+       3,
+       "11:2:0",
        standard_archive("a\r\n\"q\r\nq\"\r\nb\r\n")},
-      {"-s: empty records are not counted", {false, true, {}}, "a\n\n\nb\nc\n", 2, "3:1:0 6:2:0",
+      {"-s: empty records are not counted",
+       {false, true, {}},
+       "a\n\n\nb\nc\n",
+       2,
+       "3:1:0 6:2:0",
        standard_archive("a\n\n\nb\nc\n")},
-      {"-s -h: after the header", {true, true, {}}, "name,first\nDoe,John\n\"R\noe\",Jane\nPoe,Ed\n", 1,
-       "20:1:0 32:2:0 39:3:0", standard_archive("Doe,John\n\"R\noe\",Jane\nPoe,Ed\n")},
-      {"-h: after the header", {true, false, {}}, "first,name\nJohn,Doe\nJane,Roe\n", 1, "20:1:0 29:2:0",
+      {"-s -h: after the header",
+       {true, true, {}},
+       "name,first\nDoe,John\n\"R\noe\",Jane\nPoe,Ed\n",
+       1,
+       "20:1:0 32:2:0 39:3:0",
+       standard_archive("Doe,John\n\"R\noe\",Jane\nPoe,Ed\n")},
+      {"-h: after the header",
+       {true, false, {}},
+       "first,name\nJohn,Doe\nJane,Roe\n",
+       1,
+       "20:1:0 29:2:0",
        reference::archive("first,name\nJohn,Doe\nJane,Roe\n", true, nullptr)},
-      {"-e UTF-8: a target inside a character", {false, false, "UTF-8"},
-       "ab\xC3\xA9\xC3\xA9\nc\xE2\x82\xAC\nd\n", 3, "7:1:1 12:2:2", plain_archive("ab\xE9\xE9\nc\x80\nd\n")},
-      {"-e UTF-16: a line feed's bytes between two characters are none", {false, false, "UTF-16"}, utf16_text,
-       1, "8:1:1 12:2:2", plain_archive("??\nb\n")},
-      {"-e UTF-16LE, its mark dropped", {false, false, "UTF-16LE"}, utf16_text, 1, "8:1:1 12:2:2",
+      {"-e UTF-8: a target inside a character",
+       {false, false, "UTF-8"},
+       "ab\xC3\xA9\xC3\xA9\nc\xE2\x82\xAC\nd\n",
+       3,
+       "7:1:1 12:2:2",
+       plain_archive("ab\xE9\xE9\nc\x80\nd\n")},
+      {"-e UTF-16: a line feed's bytes between two characters are none",
+       {false, false, "UTF-16"},
+       utf16_text,
+       1,
+       "8:1:1 12:2:2",
        plain_archive("??\nb\n")},
-      {"-e ISO-8859-15", {false, true, "ISO-8859-15"}, "\xA4,x\n\"y\nz\"\nw\n", 2, "4:1:1 10:2:3",
+      {"-e UTF-16LE, its mark dropped",
+       {false, false, "UTF-16LE"},
+       utf16_text,
+       1,
+       "8:1:1 12:2:2",
+       plain_archive("??\nb\n")},
+      {"-e ISO-8859-15",
+       {false, true, "ISO-8859-15"},
+       "\xA4,x\n\"y\nz\"\nw\n",
+       2,
+       "4:1:1 10:2:3",
        standard_archive("\x80,x\n\"y\nz\"\nw\n")},
-      {"-e UTF-16 without a mark: no byte order to take up", {false, false, "UTF-16"},
-       std::string("a\0\n\0b\0\n\0", 8), 1, "", plain_archive("a\nb\n")},
-      {"-e UTF-7 keeps state between characters", {false, false, "UTF-7"}, "a\nb\nc\n", 1, "",
+      {"-e UTF-16 without a mark: no byte order to take up",
+       {false, false, "UTF-16"},
+       std::string("a\0\n\0b\0\n\0", 8),
+       1,
+       "",
+       plain_archive("a\nb\n")},
+      {"-e UTF-7 keeps state between characters",
+       {false, false, "UTF-7"},
+       "a\nb\nc\n",
+       1,
+       "",
        plain_archive("a\nb\nc\n")},
-      {"-e ISO-2022-JP too", {false, false, "ISO-2022-JP"}, "a\nb\nc\n", 1, "", plain_archive("a\nb\nc\n")},
+      {"-e ISO-2022-JP too",
+       {false, false, "ISO-2022-JP"},
+       "a\nb\nc\n",
+       1,
+       "",
+       plain_archive("a\nb\nc\n")},
   };
   const support::TempDir dir;
   const std::string path = dir.path("in.csv");
@@ -153,8 +223,11 @@ TEST(Stretches, ManyStretchesGiveTheArchiveOfThePlainRules) {
   std::string standard;
   for (int i = 0; i < 3000; ++i) {
     const std::string n = std::to_string(i);
-    plain += i % 7 == 0 ? std::string(static_cast<std::size_t>(1500 + i % 300), 'x') + "\n" : "Doe" + n + ",\"J, " + n + "\",x\n";
-    standard += i % 5 == 0 ? "\"Doe\n" + n + "\",\"a \"\"b\"\"\"\r\n" : i % 11 == 0 ? "\r\n,,\n" : "Roe" + n + ",y\n";
+    plain += i % 7 == 0 ? std::string(static_cast<std::size_t>(1500 + i % 300), 'x') + "\n"
+                        : "Doe" + n + ",\"J, " + n + "\",x\n";
+    standard += i % 5 == 0    ? "\"Doe\n" + n + "\",\"a \"\"b\"\"\"\r\n"
+                : i % 11 == 0 ? "\r\n,,\n"
+                              : "Roe" + n + ",y\n";
   }
   const support::TempDir dir;
   const std::string path = dir.path("in.csv");
@@ -166,11 +239,13 @@ TEST(Stretches, ManyStretchesGiveTheArchiveOfThePlainRules) {
   for (const List& list : {List{Mode{}, plain, plain_archive(plain)},
                            List{Mode{false, true, {}}, standard, standard_archive(standard)}}) {
     support::write_file(path, list.text);
-    for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
+    for (const std::size_t threads :
+         {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
       const Ran ran = run_file(path, list.mode, 1000, threads);
       EXPECT_GT(ran.checkpoints.size(), 20u);
       EXPECT_TRUE(support::same_bytes(ran.archive, list.archive)) << threads;
-      EXPECT_TRUE(support::same_bytes(run_at_once(path, list.mode, 1000, threads), list.archive)) << threads;
+      EXPECT_TRUE(support::same_bytes(run_at_once(path, list.mode, 1000, threads), list.archive))
+          << threads;
     }
   }
 }
@@ -179,18 +254,16 @@ TEST(Stretches, ManyStretchesGiveTheArchiveOfThePlainRules) {
 // between the passes: a stretch then ends early or late.
 TEST(Stretches, AStretchThatEndsElsewhereIsAChangedInput) {
   std::string input;
-  for (int i = 0; i < 200; ++i) input += "Doe" + std::to_string(1000 + i) + ",John\n";  // 13 bytes a line
+  for (int i = 0; i < 200; ++i)
+    input += "Doe" + std::to_string(1000 + i) + ",John\n";  // 13 bytes a line
   struct Case {
     const char* what;
     std::int64_t offset;   // added to the fifth checkpoint
     std::int64_t records;  // added to its count
   };
   const std::vector<Case> cases = {
-      {"a line later", 13, 0},
-      {"a line earlier", -13, 0},
-      {"in the middle of a line", 5, 0},
-      {"a record more", 0, 1},
-      {"a record fewer", 0, -1},
+      {"a line later", 13, 0}, {"a line earlier", -13, 0}, {"in the middle of a line", 5, 0},
+      {"a record more", 0, 1}, {"a record fewer", 0, -1},
   };
   const support::TempDir dir;
   const std::string path = dir.path("in.csv");
@@ -208,7 +281,8 @@ TEST(Stretches, AStretchThatEndsElsewhereIsAChangedInput) {
           run_file(path, mode, 100, threads, tamper);
           ADD_FAILURE() << c.what << ": converted";
         } catch (const run::Failure& f) {
-          EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion") << c.what;
+          EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion")
+              << c.what;
         }
       }
     }

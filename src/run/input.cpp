@@ -13,7 +13,9 @@ namespace run {
 
 void fail(std::string message) { throw Failure(std::move(message)); }
 
-void fail_changed(const std::string& path) { fail("input file " + path + " changed during conversion"); }
+void fail_changed(const std::string& path) {
+  fail("input file " + path + " changed during conversion");
+}
 
 namespace {
 
@@ -49,9 +51,12 @@ void open_source(Source& src, const std::string& path, std::optional<std::string
   src.charset = std::move(charset);
   src.fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (src.fd < 0) fail("can't open input file " + path);
-  if (::fstat(src.fd, &src.st) != 0 || S_ISDIR(src.st.st_mode)) fail("can't open input file " + path);
-  if (S_ISREG(src.st.st_mode)) src.start = std::max<off_t>(::lseek(src.fd, 0, SEEK_CUR), 0);
-  else src.copy = open_copy(src);
+  if (::fstat(src.fd, &src.st) != 0 || S_ISDIR(src.st.st_mode))
+    fail("can't open input file " + path);
+  if (S_ISREG(src.st.st_mode))
+    src.start = std::max<off_t>(::lseek(src.fd, 0, SEEK_CUR), 0);
+  else
+    src.copy = open_copy(src);
 }
 
 // A regular file written while it converts has another size or time. Its
@@ -63,7 +68,8 @@ void check_unchanged(const Source& src) {
   const auto same_time = [](const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
   };
-  if (::fstat(src.fd, &now) != 0 || now.st_size != src.st.st_size || !same_time(now.st_mtim, src.st.st_mtim) ||
+  if (::fstat(src.fd, &now) != 0 || now.st_size != src.st.st_size ||
+      !same_time(now.st_mtim, src.st.st_mtim) ||
       (now.st_nlink == src.st.st_nlink && !same_time(now.st_ctim, src.st.st_ctim)))
     fail_changed(src.path);
 }
@@ -115,7 +121,9 @@ void store(const Source& src, const char* bytes, std::size_t n) {
 }
 
 // Where the list begins in what the conversion reads.
-std::uint64_t start_of(const Source& src) { return src.copy >= 0 ? 0 : static_cast<std::uint64_t>(src.start); }
+std::uint64_t start_of(const Source& src) {
+  return src.copy >= 0 ? 0 : static_cast<std::uint64_t>(src.start);
+}
 
 // Reads into `to`, keeping a copy if the input cannot be read again;
 // returns how many bytes came, 0 at the end.
@@ -128,7 +136,8 @@ std::size_t read_some(Reader& in, char* to, std::size_t room) {
   } else {
     room = static_cast<std::size_t>(std::min<std::uint64_t>(room, in.limit - in.pos));
     do {
-      got = room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(start_of(*in.src) + in.pos));
+      got =
+          room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(start_of(*in.src) + in.pos));
     } while (got < 0 && errno == EINTR);
   }
   if (got < 0) fail("can't read input file " + in.src->path);
@@ -155,7 +164,8 @@ std::size_t raw_line_feed(Reader& in) {
   std::uint64_t at = std::max(from, first);
   at += (unit.size() - at % unit.size()) % unit.size();
   const std::string_view raw(in.raw.data(), in.raw_end);
-  for (std::size_t i = static_cast<std::size_t>(at - first) + in.raw_beg; i + unit.size() <= raw.size();) {
+  for (std::size_t i = static_cast<std::size_t>(at - first) + in.raw_beg;
+       i + unit.size() <= raw.size();) {
     i = raw.find(unit, i);
     if (i == std::string_view::npos) break;
     if (raw_offset(in, i) % unit.size() == 0) {
@@ -169,8 +179,8 @@ std::size_t raw_line_feed(Reader& in) {
 }
 
 [[noreturn]] void fail_decoding(const Reader& in) {
-  fail(in.src->path + ":" + std::to_string(in.line_base + csv::counts(*in.decoder).lines) + ": invalid " +
-       *in.src->charset + " text");
+  fail(in.src->path + ":" + std::to_string(in.line_base + csv::counts(*in.decoder).lines) +
+       ": invalid " + *in.src->charset + " text");
 }
 
 // Decodes more of the input into the buffer, reading more as needed. Where
@@ -179,15 +189,16 @@ std::size_t raw_line_feed(Reader& in) {
 void decode_more(Reader& in, std::optional<Candidate>& found) {
   for (;;) {
     const std::size_t lf = raw_line_feed(in);
-    const std::size_t stop = lf == std::string_view::npos ? in.raw_end : lf + csv::line_feed_unit(*in.decoder).size();
+    const std::size_t stop =
+        lf == std::string_view::npos ? in.raw_end : lf + csv::line_feed_unit(*in.decoder).size();
     const std::string_view raw(in.raw.data() + in.raw_beg, stop - in.raw_beg);
-    const csv::Decoded d =
-        csv::decode(*in.decoder, raw, in.raw_eof && stop == in.raw_end, in.data() + in.end, kInputBuffer - in.end);
+    const csv::Decoded d = csv::decode(*in.decoder, raw, in.raw_eof && stop == in.raw_end,
+                                       in.data() + in.end, kInputBuffer - in.end);
     in.raw_beg += d.used;
     in.end += d.made;
     if (d.invalid) fail_decoding(in);
-    if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop && csv::holds_nothing(*in.decoder) && in.end > 0 &&
-        in.data()[in.end - 1] == '\n')
+    if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop &&
+        csv::holds_nothing(*in.decoder) && in.end > 0 && in.data()[in.end - 1] == '\n')
       found = Candidate{in.end, raw_offset(in, in.raw_beg), csv::counts(*in.decoder).lines - 1};
     if (d.made > 0) return;
     if (in.raw_eof) {

@@ -38,10 +38,10 @@ inline constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::m
 // The input as opened for the run.
 struct Source {
   std::string path;
-  int fd = -1;         // the input
-  struct stat st {};   // as the run began
-  off_t start = 0;     // where the list begins in a regular file
-  int copy = -1;       // the copy of an input that can be read only once, read again instead
+  int fd = -1;        // the input
+  struct stat st {};  // as the run began
+  off_t start = 0;    // where the list begins in a regular file
+  int copy = -1;      // the copy of an input that can be read only once, read again instead
   std::optional<std::string> charset;  // with -e
 };
 
@@ -66,9 +66,9 @@ struct Reader {
   int fd = -1;
   bool sequential = false;  // read() as the input comes, copying it if need be
   bool copying = false;
-  std::uint64_t pos = 0;          // the next offset to read (pread), from src->start
+  std::uint64_t pos = 0;            // the next offset to read (pread), from src->start
   std::uint64_t limit = kNoOffset;  // where the stretch ends
-  std::uint64_t taken = 0;        // bytes read so far, from the start of the stretch
+  std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
 
   std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
   char* data() { return frame.data() + 1; }
@@ -90,7 +90,7 @@ struct Reader {
   std::uint64_t wanted = kNoOffset;
   std::uint64_t searched = 0;
   std::optional<Candidate> decoded;  // where decoding stopped, until taken
-  std::string first_bytes;  // the input's first few, for its byte-order mark
+  std::string first_bytes;           // the input's first few, for its byte-order mark
 };
 
 // The counting pass's reader, which reads the input as it comes, decoded
@@ -115,7 +115,8 @@ template <class Step>
 csv::StdStep next_record(Reader& in, bool final, const Step& step) {
   for (;;) {
     std::size_t used = 0;
-    const csv::StdStep s = step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof && final, used);
+    const csv::StdStep s =
+        step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof && final, used);
     in.beg += used;
     if (s != csv::StdStep::More || in.eof) return s;
     refill(in);

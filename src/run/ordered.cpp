@@ -35,7 +35,8 @@ Ordered::Ordered(const InOrder& work)
       owner_(work.in_flight, kNone) {
   for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
   try {
-    for (std::size_t w = 0; w < work_.threads; ++w) threads_.emplace_back([this, w] { run_worker(w); });
+    for (std::size_t w = 0; w < work_.threads; ++w)
+      threads_.emplace_back([this, w] { run_worker(w); });
     writer_ = std::thread([this] { write_all(); });
   } catch (...) {
     stop({});
@@ -188,7 +189,8 @@ void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) 
     queues_[w].push_back({kNone, true, {}});
   } else {
     wants_buffer_[w] = 1;
-    for_buffer_[w].wait(lock, [&] { return stopping_ || free_.size() > 1 || (!free_.empty() && s == head_); });
+    for_buffer_[w].wait(
+        lock, [&] { return stopping_ || free_.size() > 1 || (!free_.empty() && s == head_); });
     wants_buffer_[w] = 0;
     if (stopping_) throw Stopped{};
     const std::size_t b = free_.back();

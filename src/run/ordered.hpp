@@ -56,8 +56,8 @@ class Ordered {
 
  private:
   struct Chunk {
-    std::size_t buffer;    // kNone: nothing to write
-    bool last;             // of its stretch
+    std::size_t buffer;        // kNone: nothing to write
+    bool last;                 // of its stretch
     std::exception_ptr error;  // what ended its stretch instead
   };
   void run_worker(std::size_t w);
@@ -76,15 +76,15 @@ class Ordered {
   // A worker waiting for a buffer is woken alone, so that a freed buffer
   // does not wake them all.
   std::vector<std::condition_variable> for_buffer_;  // by worker
-  std::vector<char> wants_buffer_;                  // by worker
+  std::vector<char> wants_buffer_;                   // by worker
   std::vector<archive::Sink> pool_;
   std::vector<std::size_t> free_;
-  std::vector<std::deque<Chunk>> queues_;  // by worker
-  std::vector<std::size_t> owner_;         // by stretch, modulo in_flight: its worker
-  std::size_t added_ = 0;                  // stretches that can be taken
-  bool ended_ = false;                     // no more will be added
-  std::size_t next_ = 0;                   // the next stretch to take
-  std::size_t head_ = 0;                   // the stretch being written
+  std::vector<std::deque<Chunk>> queues_;           // by worker
+  std::vector<std::size_t> owner_;                  // by stretch, modulo in_flight: its worker
+  std::size_t added_ = 0;                           // stretches that can be taken
+  bool ended_ = false;                              // no more will be added
+  std::size_t next_ = 0;                            // the next stretch to take
+  std::size_t head_ = 0;                            // the stretch being written
   std::size_t end_ = static_cast<std::size_t>(-1);  // no stretch from here on is taken
   bool stopping_ = false;
   std::exception_ptr failure_;

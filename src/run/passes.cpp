@@ -12,7 +12,8 @@ namespace {
 // every `spacing` bytes, and keeps their number bounded.
 class Noter {
  public:
-  Noter(Reader& in, Job& job, std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint)
+  Noter(Reader& in, Job& job, std::uint64_t spacing,
+        const std::function<void(const Checkpoint&)>& on_checkpoint)
       : in_(in), job_(job), spacing_(spacing), on_checkpoint_(on_checkpoint) {
     if (in_.decoder == nullptr || !csv::line_feed_unit(*in_.decoder).empty()) in_.wanted = spacing_;
   }
@@ -101,9 +102,10 @@ void count_records(Reader& in, Job& job, Noter* noter) {
   StdConversion counting;
   std_begin(counting, job.sep, in.decoder != nullptr);
   if (job.header) {
-    const csv::StdStep step = next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
-      return std_read_header(counting, p, eof, used, true);
-    });
+    const csv::StdStep step =
+        next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
+          return std_read_header(counting, p, eof, used, true);
+        });
     if (step == csv::StdStep::Error) fail_of(in, counting.reader);
     if (step == csv::StdStep::End) fail("empty in-file");
     job.names = counting.names;
@@ -119,7 +121,8 @@ void count_records(Reader& in, Job& job, Noter* noter) {
     const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
     const std::size_t stop = c ? c->at : in.end;
     std::size_t used = 0;
-    const csv::StdStep step = csv::std_count(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used, records);
+    const csv::StdStep step =
+        csv::std_count(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used, records);
     in.beg += used;
     if (step == csv::StdStep::Error) fail_of(in, r);
     if (records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
@@ -141,8 +144,10 @@ void count_pass(Reader& in, Job& job, std::uint64_t spacing,
   job.reads.sep = job.sep;
   std::optional<Noter> noter;
   if (spacing != 0) noter.emplace(in, job, spacing, on_checkpoint);
-  if (job.standard) count_records(in, job, noter ? &*noter : nullptr);
-  else count_reads(in, job, noter ? &*noter : nullptr);
+  if (job.standard)
+    count_records(in, job, noter ? &*noter : nullptr);
+  else
+    count_reads(in, job, noter ? &*noter : nullptr);
   if (in.decoder) job.decoded = csv::counts(*in.decoder);
 }
 
@@ -180,8 +185,8 @@ std::vector<Stretch> stretches(const Job& job) {
 
 namespace {
 
-void convert_reads(const Job& job, const Stretch& s, Reader& in, archive::Sink& out, std::size_t drain_at,
-                   const std::function<void()>& drain) {
+void convert_reads(const Job& job, const Stretch& s, Reader& in, archive::Sink& out,
+                   std::size_t drain_at, const std::function<void()>& drain) {
   Conversion conv = job.reads;
   conv.number = static_cast<std::uint32_t>(s.first + 1);
   if (s.index == 0 && job.header && !next_read(in)) fail_changed(in.src->path);
@@ -205,8 +210,8 @@ void convert_reads(const Job& job, const Stretch& s, Reader& in, archive::Sink& 
   if (converted != s.records) fail_changed(in.src->path);
 }
 
-void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink& out, std::size_t drain_at,
-                     const std::function<void()>& drain) {
+void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink& out,
+                     std::size_t drain_at, const std::function<void()>& drain) {
   StdConversion conv;
   conv.names = job.names;
   // Only the input's start may have a byte-order mark.
@@ -219,9 +224,10 @@ void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink
   conv.number = static_cast<std::uint32_t>(s.first + 1);
   std::uint64_t converted = 0;
   for (;;) {
-    const csv::StdStep step = next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
-      return std_convert_next(conv, p, eof, used, out);
-    });
+    const csv::StdStep step =
+        next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+          return std_convert_next(conv, p, eof, used, out);
+        });
     if (step == csv::StdStep::End) break;
     if (step == csv::StdStep::More) {
       // A stretch ends with a record.
@@ -236,16 +242,20 @@ void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink
 
 }  // namespace
 
-void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in, archive::Sink& out,
-                     std::size_t drain_at, const std::function<void()>& drain) {
+void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in,
+                     archive::Sink& out, std::size_t drain_at, const std::function<void()>& drain) {
   read_stretch(in, src, s.from, s.to);
   if (in.decoder) {
-    if (s.index == 0) csv::reset(*in.decoder);
-    else csv::resume(*in.decoder, job.lead);
+    if (s.index == 0)
+      csv::reset(*in.decoder);
+    else
+      csv::resume(*in.decoder, job.lead);
     in.line_base = s.lines;
   }
-  if (job.standard) convert_records(job, s, in, out, drain_at, drain);
-  else convert_reads(job, s, in, out, drain_at, drain);
+  if (job.standard)
+    convert_records(job, s, in, out, drain_at, drain);
+  else
+    convert_reads(job, s, in, out, drain_at, drain);
 }
 
 namespace {
@@ -278,13 +288,16 @@ struct Work {
   std::vector<Stretch> stretches;  // by number, modulo in_flight
   InOrder in_order;
 
-  Work(const Job& j, const Source& s, std::size_t threads, std::size_t in_flight, const Write& write)
+  Work(const Job& j, const Source& s, std::size_t threads, std::size_t in_flight,
+       const Write& write)
       : job(j), src(s), workers(s, threads), stretches(in_flight) {
     in_order.threads = threads;
     in_order.in_flight = in_flight;
     in_order.write = write;
-    in_order.convert = [this](std::size_t w, std::size_t n, archive::Sink& out, const std::function<void()>& pass) {
-      convert_stretch(job, src, stretches[n % stretches.size()], workers.readers[w], out, kChunk, pass);
+    in_order.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
+                              const std::function<void()>& pass) {
+      convert_stretch(job, src, stretches[n % stretches.size()], workers.readers[w], out, kChunk,
+                      pass);
     };
   }
   void add(Ordered& ordered, const Stretch& s) {
@@ -292,8 +305,8 @@ struct Work {
   }
 };
 
-void write_in_parallel(const Source& src, const Job& job, const std::vector<Stretch>& parts, std::size_t threads,
-                       const Write& write) {
+void write_in_parallel(const Source& src, const Job& job, const std::vector<Stretch>& parts,
+                       std::size_t threads, const Write& write) {
   Work work(job, src, std::min(threads, parts.size()), parts.size(), write);
   Ordered ordered(work.in_order);
   for (const Stretch& s : parts) work.add(ordered, s);
@@ -305,8 +318,9 @@ constexpr std::size_t kAhead = 4096;
 
 // The stretches are converted and written as the counting pass notes them;
 // the header, with the count, comes last.
-void convert_at_once(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
-                     std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+void convert_at_once(const Source& src, Reader& in, Job& job,
+                     std::optional<std::string_view> category, std::size_t threads,
+                     const Destination& dest, std::uint64_t spacing) {
   archive::Sink header;
   archive::aba_header(header, category);
   dest.skip(header.size + 4);
@@ -315,13 +329,14 @@ void convert_at_once(const Source& src, Reader& in, Job& job, std::optional<std:
   Stretcher cut;
   try {
     count_pass(in, job, spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
+    work.add(*ordered, cut.last(job.records));
+    ordered->finish();
   } catch (const Failure&) {
+    // Records without their header are no archive.
     ordered.reset();  // every worker stops first
     dest.discard();
     throw;
   }
-  work.add(*ordered, cut.last(job.records));
-  ordered->finish();
   archive::aba_long(header, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
   dest.put_at_start(archive::bytes(header));
 }
@@ -348,9 +363,11 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
   write(archive::bytes(out));
 }
 
-void convert_input(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
-                   std::size_t threads, const Destination& dest, std::uint64_t spacing) {
-  if (threads > 1 && dest.skip) return convert_at_once(src, in, job, category, threads, dest, spacing);
+void convert_input(const Source& src, Reader& in, Job& job,
+                   std::optional<std::string_view> category, std::size_t threads,
+                   const Destination& dest, std::uint64_t spacing) {
+  if (threads > 1 && dest.skip)
+    return convert_at_once(src, in, job, category, threads, dest, spacing);
   count_pass(in, job, threads > 1 ? spacing : 0);
   write_archive(src, job, category, threads, in, dest.append);
 }

@@ -36,15 +36,16 @@ struct Job {
   bool standard = false;
   char sep = ',';
 
-  Conversion reads;       // the default dialect: the header's column map
+  Conversion reads;                            // the default dialect: the header's column map
   csv::NameMap names = csv::identity_names();  // standard CSV: the header's names
-  std::vector<std::string> header_names;  // as read, as far as they are kept
+  std::vector<std::string> header_names;       // as read, as far as they are kept
   std::size_t header_width = 0;
 
   std::uint64_t records = 0;
   std::uint64_t skipped = 0;  // standard CSV's empty records
   std::vector<Checkpoint> checkpoints;
-  std::string lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
+  std::string
+      lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
   csv::DecodeCounts decoded;  // with -e
 };
 
@@ -71,8 +72,8 @@ std::vector<Stretch> stretches(const Job& job);
 // one) into `out`, calling drain() whenever `out` holds `drain_at` bytes or
 // more. Fails if the stretch does not end where it was counted to, with the
 // records counted.
-void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in, archive::Sink& out,
-                     std::size_t drain_at, const std::function<void()>& drain);
+void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in,
+                     archive::Sink& out, std::size_t drain_at, const std::function<void()>& drain);
 
 using Write = std::function<void(std::span<const std::uint8_t>)>;
 
@@ -96,9 +97,10 @@ struct Destination {
 
 // A whole run: counts the input through `in` and writes its archive. With
 // several threads and an output that can be written at an offset, the
-// stretches are converted and written while the counting pass goes on, and
-// if that pass fails the output is emptied, as if nothing had been written.
-void convert_input(const Source& src, Reader& in, Job& job, std::optional<std::string_view> category,
-                   std::size_t threads, const Destination& dest, std::uint64_t spacing = kSpacing);
+// stretches are converted and written while the counting pass goes on, the
+// header last; if the run fails, the output is emptied.
+void convert_input(const Source& src, Reader& in, Job& job,
+                   std::optional<std::string_view> category, std::size_t threads,
+                   const Destination& dest, std::uint64_t spacing = kSpacing);
 
 }  // namespace run
