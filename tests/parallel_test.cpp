@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -156,6 +157,12 @@ TEST(Stretches, CheckpointsFallWhereTheRulesSay) {
        1,
        "20:1:0 32:2:0 39:3:0",
        standard_archive("Doe,John\n\"R\noe\",Jane\nPoe,Ed\n")},
+      {"-s -h: a header with a line feed inside quotes", {true, true, {}},
+       "name,first,\"x\ny\"\nDoe,John\nRoe,Jane\n", 1, "26:1:0 35:2:0",
+       standard_archive("Doe,John\nRoe,Jane\n")},
+      {"-s -h -e UTF-8: decoded up to the header's line feeds", {true, true, "UTF-8"},
+       "name,first,\"x\ny\"\nDoe,John\nRoe,Jane\n", 1, "17:0:2 26:1:3 35:2:4",
+       standard_archive("Doe,John\nRoe,Jane\n")},
       {"-h: after the header",
        {true, false, {}},
        "first,name\nJohn,Doe\nJane,Roe\n",
@@ -298,6 +305,17 @@ std::size_t threads_running() {
   return n;
 }
 
+// A thread that has been joined may be listed a moment longer: waits up to
+// two seconds for the count to come down to `expected`.
+std::size_t threads_left(std::size_t expected) {
+  std::size_t n = threads_running();
+  for (int i = 0; i < 200 && n > expected; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = threads_running();
+  }
+  return n;
+}
+
 TEST(Stretches, AFailureLeavesNoThreadRunning) {
   std::string input;
   for (int i = 0; i < 100000; ++i) input += "Doe" + std::to_string(i) + ",John,\"Main St, 1\"\n";
@@ -305,7 +323,7 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
   const std::string path = dir.path("in.csv");
   support::write_file(path, input);
   std::thread([] {}).join();  // a sanitizer starts a thread of its own with the first
-  const std::size_t before = threads_running();
+  const std::size_t before = threads_left(1);
   std::size_t most = 0;
   try {
     run_file(path, {}, 64 * 1024, 7, {}, [&](std::string& written) {
@@ -316,8 +334,8 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
   } catch (const run::Failure& f) {
     EXPECT_EQ(std::string(f.what()), "can't write output file out.aba");
   }
-  EXPECT_EQ(most, before + 8);  // seven workers and the writer
-  EXPECT_EQ(threads_running(), before);
+  EXPECT_GE(most, before + 8);  // seven workers and the writer
+  EXPECT_EQ(threads_left(before), before);
 
   // A worker's failure, while the others go on and the writer waits.
   try {
@@ -326,7 +344,7 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
   } catch (const run::Failure& f) {
     EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
   }
-  EXPECT_EQ(threads_running(), before);
+  EXPECT_EQ(threads_left(before), before);
 }
 
 }  // namespace

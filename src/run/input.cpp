@@ -218,6 +218,7 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
 }  // namespace
 
 void refill(Reader& in) {
+  in.decoded.reset();  // a candidate not taken by now is passed over
   std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
   in.end -= in.beg;
   in.beg = 0;
@@ -228,7 +229,11 @@ void refill(Reader& in) {
 }
 
 std::optional<Candidate> candidate(Reader& in) {
-  if (in.decoder) return std::exchange(in.decoded, std::nullopt);
+  if (in.decoder) {
+    // One within a header, read past meanwhile, is passed over.
+    const std::optional<Candidate> c = std::exchange(in.decoded, std::nullopt);
+    return c && c->at >= in.beg ? c : std::nullopt;
+  }
   if (in.wanted == kNoOffset) return std::nullopt;
   // data[i] lies at offset taken - (end - i).
   const std::uint64_t first = in.taken - (in.end - in.beg);
