@@ -156,9 +156,12 @@ Run run(const std::vector<std::string>& args, const std::string& out = "/dev/nul
 }
 
 // The fastest of several runs, and the largest peak memory among them.
+// After a run that wrote a file, the dirty pages are written back before
+// the next run (and untimed), so that it does not pay for them.
 Run best_of(int times, const std::vector<std::string>& args, const std::string& out = "/dev/null") {
   Run best{1e30, 0};
   for (int i = 0; i < times; ++i) {
+    ::sync();
     const Run r = run(args, out);
     best.seconds = std::min(best.seconds, r.seconds);
     best.max_rss_kib = std::max(best.max_rss_kib, r.max_rss_kib);
@@ -206,12 +209,12 @@ Measured measure(const std::string& csvbook, const Mode& m, const fs::path& dir,
     return a;
   };
   Measured r;
+  r.null_default = best_of(times, args(nullptr, "/dev/null"));
+  r.null_one = best_of(times, args("1", "/dev/null"));
   r.file_default = best_of(times, args(nullptr, archive));
   r.out_size = fs::file_size(archive);
   r.in_size = fs::file_size(m.list);
   r.file_one = best_of(times, args("1", archive));
-  r.null_default = best_of(times, args(nullptr, "/dev/null"));
-  r.null_one = best_of(times, args("1", "/dev/null"));
   r.read_twice = best_of(times, {"cat", m.list.string(), m.list.string()});
   r.dd = dd_write(times, r.out_size, dir / "dd.aba");
   fs::remove(archive);

@@ -34,15 +34,7 @@ Ordered::Ordered(const InOrder& work)
       queues_(work.threads),
       owner_(work.in_flight, kNone) {
   for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
-  try {
-    for (std::size_t w = 0; w < work_.threads; ++w)
-      threads_.emplace_back([this, w] { run_worker(w); });
-    writer_ = std::thread([this] { write_all(); });
-  } catch (...) {
-    stop({});
-    for (std::thread& t : threads_) t.join();
-    throw;
-  }
+  writer_ = std::thread([this] { write_all(); });
 }
 
 Ordered::~Ordered() {
@@ -99,6 +91,12 @@ void Ordered::add(const std::function<void()>& fill) {
     ++added_;
   }
   to_workers_.notify_all();
+  // A worker more for each stretch, up to the number asked for: a short
+  // list starts few.
+  if (threads_.size() < work_.threads) {
+    const std::size_t w = threads_.size();
+    threads_.emplace_back([this, w] { run_worker(w); });
+  }
 }
 
 void Ordered::finish() {

@@ -38,7 +38,7 @@ struct InOrder {
 
 class Ordered {
  public:
-  // Starts the workers and the writer.
+  // Starts the writer; the workers start as stretches are added.
   explicit Ordered(const InOrder& work);
   // Stops them, whatever they are doing, and waits until they have.
   ~Ordered();

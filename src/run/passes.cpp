@@ -1,6 +1,7 @@
 #include "run/passes.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "run/ordered.hpp"
 
@@ -264,19 +265,24 @@ namespace {
 // covers whole pages of the file, which the kernel takes in faster.
 constexpr std::size_t kDrainAt = 256 * 1024;
 
-// Each worker's reader, with a decoder of its own if the input needs one.
+// Each worker's reader, with a decoder of its own if the input needs one,
+// made by the worker when it first converts: a worker not started costs
+// nothing.
 struct Workers {
-  std::vector<Reader> readers;
+  std::vector<std::unique_ptr<Reader>> readers;
   std::vector<csv::DecoderPtr> decoders;
 
-  Workers(const Source& src, std::size_t threads) : readers(threads) {
-    if (!src.charset) return;
-    for (Reader& r : readers) {
-      decoders.push_back(csv::open_decoder(*src.charset));
-      if (!decoders.back()) fail("unknown encoding " + *src.charset);
-      r.decoder = decoders.back().get();
-      r.raw.resize(kInputBuffer);
+  explicit Workers(std::size_t threads) : readers(threads), decoders(threads) {}
+  Reader& reader(const Source& src, std::size_t w) {
+    if (readers[w]) return *readers[w];
+    readers[w] = std::make_unique<Reader>();
+    if (src.charset) {
+      decoders[w] = csv::open_decoder(*src.charset);
+      if (!decoders[w]) fail("unknown encoding " + *src.charset);
+      readers[w]->decoder = decoders[w].get();
+      readers[w]->raw.resize(kInputBuffer);
     }
+    return *readers[w];
   }
 };
 
@@ -290,14 +296,14 @@ struct Work {
 
   Work(const Job& j, const Source& s, std::size_t threads, std::size_t in_flight,
        const Write& write)
-      : job(j), src(s), workers(s, threads), stretches(in_flight) {
+      : job(j), src(s), workers(threads), stretches(in_flight) {
     in_order.threads = threads;
     in_order.in_flight = in_flight;
     in_order.write = write;
     in_order.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
                               const std::function<void()>& pass) {
-      convert_stretch(job, src, stretches[n % stretches.size()], workers.readers[w], out, kChunk,
-                      pass);
+      convert_stretch(job, src, stretches[n % stretches.size()], workers.reader(src, w), out,
+                      kChunk, pass);
     };
   }
   void add(Ordered& ordered, const Stretch& s) {
@@ -366,6 +372,9 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
 void convert_input(const Source& src, Reader& in, Job& job,
                    std::optional<std::string_view> category, std::size_t threads,
                    const Destination& dest, std::uint64_t spacing) {
+  // A file of less than two stretches is converted by this thread alone.
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
+  if (S_ISREG(src.st.st_mode) && size < 2 * spacing) threads = 1;
   if (threads > 1 && dest.skip)
     return convert_at_once(src, in, job, category, threads, dest, spacing);
   count_pass(in, job, threads > 1 ? spacing : 0);
