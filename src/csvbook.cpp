@@ -154,20 +154,13 @@ void open_output(Output& out) {
   out.seekable = ::lseek(out.fd, 0, SEEK_CUR) == 0;
 }
 
-void write_out(Output& out, std::span<const std::uint8_t> data) {
+// Writes all of `data`: where the file stands, or at offset `at`.
+void write_out(Output& out, std::span<const std::uint8_t> data, std::optional<off_t> at = {}) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = ::write(out.fd, data.data() + done, data.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) fail_writing(out);
-    done += static_cast<std::size_t>(put);
-  }
-}
-
-void write_at_start(Output& out, std::span<const std::uint8_t> data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t put = ::pwrite(out.fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    const void* from = data.data() + done;
+    const std::size_t n = data.size() - done;
+    const ssize_t put = at ? ::pwrite(out.fd, from, n, *at + static_cast<off_t>(done)) : ::write(out.fd, from, n);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) fail_writing(out);
     done += static_cast<std::size_t>(put);
@@ -182,7 +175,7 @@ run::Destination destination(Output& out) {
   d.skip = [&out](std::uint64_t n) {
     if (::lseek(out.fd, static_cast<off_t>(n), SEEK_SET) < 0) fail_writing(out);
   };
-  d.put_at_start = [&out](std::span<const std::uint8_t> bytes) { write_at_start(out, bytes); };
+  d.put_at_start = [&out](std::span<const std::uint8_t> bytes) { write_out(out, bytes, 0); };
   // Only a file keeps what was written; the failure's own message stands.
   d.discard = [&out] {
     if (::ftruncate(out.fd, 0) != 0) return;

@@ -30,33 +30,43 @@ struct Ran {
   std::string archive;
 };
 
-// A file run in this process: counted with checkpoints `spacing` bytes
-// apart, changed by `tamper` if given, then converted by `threads`.
+// A run of the program's own parts in this process, on a file in `mode`.
+struct InProcess {
+  run::Source src;
+  csv::DecoderPtr decoder;
+  run::Job job;
+  run::Reader in;
+
+  InProcess(const std::string& path, const Mode& mode) {
+    run::open_source(src, path, mode.charset);
+    if (mode.charset) decoder = csv::open_decoder(*mode.charset);
+    job.header = mode.header;
+    job.standard = mode.standard;
+    in = run::counting_reader(src, decoder.get());
+  }
+  ~InProcess() { run::close_source(src); }
+  InProcess(const InProcess&) = delete;
+  InProcess& operator=(const InProcess&) = delete;
+};
+
+void append(std::string& out, std::span<const std::uint8_t> b) {
+  out.append(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// Counted with checkpoints `spacing` bytes apart, changed by `tamper` if
+// given, then converted by `threads`.
 Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, std::size_t threads,
              const std::function<void(run::Job&)>& tamper = {},
              const std::function<void(std::string&)>& on_write = {}) {
-  run::Source src;
-  run::open_source(src, path, mode.charset);
-  csv::DecoderPtr decoder;
-  if (mode.charset) decoder = csv::open_decoder(*mode.charset);
-  run::Job job;
-  job.header = mode.header;
-  job.standard = mode.standard;
-  run::Reader in = run::counting_reader(src, decoder.get());
-  run::count_pass(in, job, spacing);
+  InProcess p(path, mode);
+  run::count_pass(p.in, p.job, spacing);
   Ran ran;
-  ran.checkpoints = job.checkpoints;
-  if (tamper) tamper(job);
-  try {
-    run::write_archive(src, job, {}, threads, in, [&](std::span<const std::uint8_t> bytes) {
-      ran.archive.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (on_write) on_write(ran.archive);
-    });
-  } catch (...) {
-    run::close_source(src);
-    throw;
-  }
-  run::close_source(src);
+  ran.checkpoints = p.job.checkpoints;
+  if (tamper) tamper(p.job);
+  run::write_archive(p.src, p.job, {}, threads, p.in, [&](std::span<const std::uint8_t> bytes) {
+    append(ran.archive, bytes);
+    if (on_write) on_write(ran.archive);
+  });
   return ran;
 }
 
@@ -64,26 +74,16 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
 // an offset: the records come while the lines are counted, the header last.
 std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing,
                         std::size_t threads) {
-  run::Source src;
-  run::open_source(src, path, mode.charset);
-  csv::DecoderPtr decoder;
-  if (mode.charset) decoder = csv::open_decoder(*mode.charset);
-  run::Job job;
-  job.header = mode.header;
-  job.standard = mode.standard;
-  run::Reader in = run::counting_reader(src, decoder.get());
+  InProcess p(path, mode);
   std::string out;
   run::Destination dest;
-  dest.append = [&](std::span<const std::uint8_t> b) {
-    out.append(reinterpret_cast<const char*>(b.data()), b.size());
-  };
+  dest.append = [&](std::span<const std::uint8_t> b) { append(out, b); };
   dest.skip = [&](std::uint64_t n) { out.assign(n, '\0'); };
   dest.put_at_start = [&](std::span<const std::uint8_t> b) {
     out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size());
   };
   dest.discard = [&] { out.clear(); };
-  run::convert_input(src, in, job, {}, threads, dest, spacing);
-  run::close_source(src);
+  run::convert_input(p.src, p.in, p.job, {}, threads, dest, spacing);
   return out;
 }
 
