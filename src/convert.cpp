@@ -129,41 +129,123 @@ std::string_view next_read(std::string_view& input) {
 
 }  // namespace
 
-void std_begin(StdConversion& conv, char sep, bool decoded) {
+void std_begin(StdConversion& conv, char sep, bool decoded, bool middle) {
   conv.reader.sep = sep;
-  conv.reader.started = conv.reader.started || decoded;
+  conv.reader.mark_done = conv.reader.mark_done || decoded || middle;
+  conv.reader.started = conv.reader.started || middle;
   conv.reader.kept = conv.names.columns;
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
   if (conv.cols)
     conv.cut.wanted = static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
 }
 
+bool reads_as_header(const csv::NameMap& names, bool first) {
+  if (first && names.named > 0 && names.by_table == names.named) return true;
+  return names.understood >= 2 && 2 * names.understood >= names.named;
+}
+
+namespace {
+
+// Takes the record just read as the header.
+void take_as_header(StdConversion& conv) {
+  csv::finish_names(conv.names);
+  conv.names.vocabulary = nullptr;  // the names are read
+  if (!conv.names.utf8)
+    for (std::string& name : conv.header) name = csv::utf8_from_windows_1252(name);
+}
+
+// No record read as a header: the first is the header, and the others read
+// in the search are data.
+void take_the_first(StdConversion& conv) {
+  StdConversion::Search& s = conv.search;
+  conv.names = std::move(s.first);
+  conv.header = std::move(s.first_header);
+  conv.header_width = s.first_width;
+  conv.header_line = s.first_line;
+  conv.passed_over = 0;
+  conv.data_before = s.records - 1;
+  take_as_header(conv);
+  for (const auto& [line, columns] : s.long_fields) {
+    const auto kept = [&](std::size_t c) {
+      return std::binary_search(conv.names.columns.begin(), conv.names.columns.end(), c);
+    };
+    if (std::any_of(columns.begin(), columns.end(), kept)) {
+      conv.too_long_line = line;
+      break;
+    }
+  }
+}
+
+// A record of the search has been read; true if the search is over.
+bool weigh_record(StdConversion& conv) {
+  StdConversion::Search& s = conv.search;
+  const csv::StdReader& r = conv.reader;
+  const bool first = ++s.records == 1;
+  if (reads_as_header(conv.names, first)) {
+    conv.header_line = r.record_line;
+    conv.passed_over = static_cast<std::size_t>(s.records - 1);
+    take_as_header(conv);
+    return true;
+  }
+  if (first) {
+    s.first = conv.names;
+    s.first_header = conv.header;
+    s.first_width = conv.header_width;
+    s.first_line = r.record_line;
+  } else if (!s.long_columns.empty()) {
+    s.long_fields.emplace_back(r.record_line, s.long_columns);
+  }
+  if (s.records < kHeaderSearch) return false;
+  take_the_first(conv);
+  return true;
+}
+
+void collect_name(StdConversion& conv, std::size_t column, std::string_view name, std::size_t size) {
+  if (column == 1) {  // a new record
+    conv.names = csv::header_names(conv.vocabulary, conv.names_1252);
+    conv.header.clear();
+    conv.search.long_columns.clear();
+  }
+  csv::name_column(conv.names, column, name, size <= csv::kMaxName);
+  if (size > csv::kMaxField) conv.search.long_columns.push_back(column);
+  conv.header_width = column;
+  if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
+}
+
+csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof, std::size_t& used) {
+  csv::StdReader& r = conv.reader;
+  used = 0;
+  for (;;) {
+    std::size_t n = 0;
+    const csv::StdStep step = csv::std_next(r, pending.substr(used), eof, n);
+    used += n;
+    if (step == csv::StdStep::More || step == csv::StdStep::Error) return step;
+    if (step == csv::StdStep::End) {
+      if (conv.search.records == 0) return step;
+      take_the_first(conv);
+      return csv::StdStep::Record;
+    }
+    if (weigh_record(conv)) return step;
+  }
+}
+
+}  // namespace
+
 csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
                              std::size_t& used, bool learn) {
   csv::StdReader& r = conv.reader;
   if (!r.on_name) {
-    if (learn) {
-      conv.names = csv::header_names();
-      r.on_name = [&conv](std::size_t column, std::string_view name, bool whole) {
-        if (column == 1) {  // a record skipped before
-          conv.names = csv::header_names();
-          conv.header.clear();
-        }
-        csv::name_column(conv.names, column, name, whole);
-        conv.header_width = column;
-        if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
+    if (learn)
+      r.on_name = [&conv](std::size_t column, std::string_view name, std::size_t size) {
+        collect_name(conv, column, name, size);
       };
-    } else {
-      r.on_name = [](std::size_t, std::string_view, bool) {};
-    }
+    else
+      r.on_name = [](std::size_t, std::string_view, std::size_t) {};
   }
-  const csv::StdStep step = csv::std_next(r, pending, eof, used);
+  const csv::StdStep step = learn ? find_header(conv, pending, eof, used) : csv::std_next(r, pending, eof, used);
   if (step == csv::StdStep::More) return step;
   r.on_name = nullptr;
-  if (step == csv::StdStep::Record) {
-    if (learn) csv::finish_names(conv.names);
-    std_begin(conv, r.sep, r.started);
-  }
+  if (step == csv::StdStep::Record) std_begin(conv, r.sep);
   return step;
 }
 
@@ -222,19 +304,31 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     return Outcome::BadInput;
   };
 
+  const csv::Vocabulary vocabulary;
   StdConversion counting;
+  counting.vocabulary = &vocabulary;
   std_begin(counting, opts.sep);
+  counting.reader.sep_fixed = opts.sep_fixed;
   std::size_t at = 0;
   std::size_t used = 0;
+  std::uint64_t records = 0;
   if (opts.header) {
     const csv::StdStep step = std_read_header(counting, framed, true, used, true);
     if (step == csv::StdStep::Error) return failed(counting.reader);
     if (step == csv::StdStep::End) return Outcome::EmptyInput;
+    if (!csv::feeds_a_field(counting.names)) {
+      if (problem) problem->line = counting.header_line;
+      return Outcome::HeaderFeedsNothing;
+    }
+    if (counting.too_long_line != 0) {
+      if (problem) *problem = {csv::StdError::FieldTooLong, counting.too_long_line};
+      return Outcome::BadInput;
+    }
+    records = counting.data_before;
     at = used;
   }
   archive::aba_header(out, opts.category);
   counting.reader.texts_wanted = false;
-  std::uint64_t records = 0;
   if (csv::std_count(counting.reader, framed.substr(at), true, used, records) == csv::StdStep::Error)
     return failed(counting.reader);
   if (records > archive::kMaxRecords) return Outcome::TooManyLines;
@@ -243,10 +337,11 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
   StdConversion converting;
   converting.names = counting.names;
   std_begin(converting, opts.sep);
+  converting.reader.sep_fixed = opts.sep_fixed;
   at = 0;
-  if (opts.header) {
-    std_read_header(converting, framed, true, used, false);
-    at = used;
+  for (std::size_t k = 0; opts.header && k <= counting.passed_over; ++k) {
+    std_read_header(converting, framed.substr(at), true, used, false);
+    at += used;
   }
   while (std_convert_next(converting, framed.substr(at), true, used, out) == csv::StdStep::Record) at += used;
   return Outcome::Converted;

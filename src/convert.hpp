@@ -45,22 +45,49 @@ struct StdConversion {
   std::optional<csv::ColumnMap> cols = csv::identity_map();
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
-  // The header's names as read, to show how they were taken; the first
-  // kShownNames of them.
+  // The header's names as read (in UTF-8), to show how they were taken; the
+  // first kShownNames of them.
   std::vector<std::string> header;
   std::size_t header_width = 0;
+  std::uint64_t header_line = 0;  // where it starts
+
+  // Finding the header: with a vocabulary, names are also read by their
+  // words, and the header is the first of the first kHeaderSearch records
+  // that reads as one (see reads_as_header); if none does, the first.
+  const csv::Vocabulary* vocabulary = nullptr;
+  bool names_1252 = false;   // the input is decoded into Windows-1252
+  std::size_t passed_over = 0;    // records before the header
+  std::uint64_t data_before = 0;  // records read in the search that are data
+  std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
+  struct Search {
+    std::uint64_t records = 0;
+    csv::NameMap first;
+    std::vector<std::string> first_header;
+    std::size_t first_width = 0;
+    std::uint64_t first_line = 0;
+    std::vector<std::size_t> long_columns;  // of the record being read
+    std::vector<std::pair<std::uint64_t, std::vector<std::size_t>>> long_fields;  // of later ones
+  } search;
 };
 
 inline constexpr std::size_t kShownNames = 4096;
+inline constexpr std::uint64_t kHeaderSearch = 100;
+
+// A record reads as a header when at least two of its columns and at least
+// half of its names are understood; so does a first record whose every
+// name is a keyword or an exporter's name.
+bool reads_as_header(const csv::NameMap& names, bool first);
 
 // Sets up a pass: the separator, and the columns a record keeps. In header
 // mode, the header is read first with std_read_header. A `decoded` input
-// has had its byte-order mark dealt with.
-void std_begin(StdConversion& conv, char sep, bool decoded = false);
+// has had its byte-order mark dealt with; one read from the `middle` has
+// no start to look at.
+void std_begin(StdConversion& conv, char sep, bool decoded = false, bool middle = false);
 
-// Header mode: the first record not skipped names the columns. With
-// `learn`, its names build conv.names; otherwise they were learnt by the
-// first pass and the header is only read past. Record once it is read.
+// Header mode. With `learn`, the header is found and its names build
+// conv.names (and passed_over, data_before and too_long_line are set);
+// otherwise they were learnt by the first pass and one record is read
+// past. Record once it is read.
 csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
                              std::size_t& used, bool learn);
 
@@ -74,9 +101,10 @@ struct Options {
   std::optional<std::string_view> category;
   bool standard = false;
   char sep = ',';
+  bool sep_fixed = false;  // chosen by the user: a "sep=" line does not change it
 };
 
-enum class Outcome { Converted, EmptyInput, TooManyLines, BadInput };
+enum class Outcome { Converted, EmptyInput, TooManyLines, BadInput, HeaderFeedsNothing };
 
 // What is wrong with a standard CSV input, and on which line.
 struct Problem {

@@ -71,6 +71,7 @@ struct Args {
   bool standard = false;
   bool verbose = false;
   char sep = ',';
+  bool sep_given = false;
   std::optional<std::string_view> category;
   std::optional<std::string_view> shown_category;  // as given
   std::optional<std::string> charset;  // of the input, with -e
@@ -82,9 +83,7 @@ struct Args {
 enum class Request { Convert, Usage, Help, Version };
 
 // One byte that cannot be mistaken for part of a field's text or its quotes.
-bool is_separator(std::string_view arg) {
-  return arg.size() == 1 && arg[0] != '"' && arg[0] != ' ' && arg[0] != '\r' && arg[0] != '\n';
-}
+bool is_separator(std::string_view arg) { return arg.size() == 1 && csv::is_separator(arg[0]); }
 
 // 1 to kMostThreads, in decimal digits; 0 for anything else.
 std::size_t thread_count(std::string_view arg) {
@@ -122,6 +121,7 @@ Request parse_args(int argc, char** argv, Args& args) {
       i += 2;
     } else if (letter == 'd' && i + 1 < argc && is_separator(argv[i + 1])) {
       args.sep = argv[i + 1][0];
+      args.sep_given = true;
       i += 2;
     } else {
       return Request::Usage;
@@ -197,9 +197,22 @@ struct Report {
   std::array<std::vector<std::size_t>, contact::kFields + 1> fields;  // the columns feeding each
   std::vector<std::size_t> typed_phones;
   std::vector<std::size_t> phone_types;
+  std::vector<std::size_t> group_types;
+  std::vector<csv::Understood> words;  // the columns understood by their words
   std::vector<std::string> names;  // of the header's columns, as far as they are kept
   std::size_t width = 0;           // of the header
+  std::size_t passed_over = 0;     // records before the header
 };
+
+// How a column understood by its words was read: "(phone, work)".
+std::string how_read(const csv::Understood& u) {
+  std::string s = "(" + std::string(csv::concept_label(u.meaning));
+  const bool numbered = u.meaning == csv::Concept::Custom || (u.meaning == csv::Concept::Street && u.reading.ordinal >= 2);
+  if (numbered) s += " " + std::to_string(u.reading.ordinal);
+  if (u.reading.owner != csv::Owner::None && u.meaning != csv::Concept::Private)
+    s += ", " + std::string(csv::owner_label(u.reading.owner));
+  return s + ")";
+}
 
 std::string quoted_names(const Report& report, const std::vector<std::size_t>& columns) {
   std::string line;
@@ -207,6 +220,9 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
     if (!line.empty()) line += ", ";
     if (column <= report.names.size()) line += "\"" + report.names[column - 1] + "\"";
     else line += "column " + std::to_string(column);
+    const auto u = std::lower_bound(report.words.begin(), report.words.end(), column,
+                                    [](const csv::Understood& w, std::size_t c) { return w.column < c; });
+    if (u != report.words.end() && u->column == column) line += " " + how_read(*u);
   }
   return line;
 }
@@ -221,9 +237,12 @@ void say_report(const Args& args, const Report& report, bool standard) {
     }
     for (std::size_t c : report.typed_phones) feeds[c] = true;
     for (std::size_t c : report.phone_types) feeds[c] = true;
+    for (std::size_t c : report.group_types) feeds[c] = true;
     if (!report.typed_phones.empty())
       say("csvbook: phone1 to phone4, by their type <- " + quoted_names(report, report.typed_phones) +
           (report.phone_types.empty() ? "" : " (types from " + quoted_names(report, report.phone_types) + ")"));
+    if (!report.group_types.empty())
+      say("csvbook: the address chosen by its type <- " + quoted_names(report, report.group_types));
     std::vector<std::size_t> idle;
     for (std::size_t c = 1; c <= report.width; ++c)
       if (!feeds[c]) idle.push_back(c);
@@ -233,6 +252,8 @@ void say_report(const Args& args, const Report& report, bool standard) {
   std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " + args.out +
                      " (category " + std::string(args.shown_category.value_or("Unfiled")) + ")";
   if (standard) line += ", " + std::to_string(report.skipped) + " empty records skipped";
+  if (report.passed_over > 0)
+    line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
   say(line);
 }
 
@@ -259,6 +280,14 @@ void report_header(const run::Job& job, Report& report) {
   report.fields = f.fields;
   report.typed_phones = f.typed_phones;
   report.phone_types = f.phone_types;
+  report.group_types = f.group_types;
+  report.words = f.words;
+  report.passed_over = job.passed_over;
+}
+
+// A header in the default dialect names its columns by keywords only.
+bool header_feeds_nothing(const run::Job& job) {
+  return job.header && !job.standard && job.reads.cols == contact::ColumnMap{};
 }
 
 void convert_files(Args& args) {
@@ -285,6 +314,7 @@ void convert_files(Args& args) {
   job.header = args.header;
   job.standard = args.standard;
   job.sep = args.sep;
+  job.sep_given = args.sep_given;
   run::Reader in = run::counting_reader(src, decoder.get());
   run::convert_input(src, in, job, args.category, args.threads, destination(out));
   run::check_unchanged(src);
@@ -297,6 +327,9 @@ void convert_files(Args& args) {
     report.skipped = job.skipped;
     report_header(job, report);
     say_report(args, report, args.standard);
+  }
+  if (header_feeds_nothing(job)) {
+    std::fputs("csvbook: warning: no column of the header names a contact field (for an export, try -s -h)\n", stderr);
   }
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0)

@@ -207,12 +207,14 @@ TEST(Abadump, RoundTrip) {
   const TempDir dir;
   write_file(dir.path("list.csv"), list);
   write_file(dir.path("standard.csv"), standard);
+  // A header must name some contact field.
+  write_file(dir.path("headed.csv"), "note,x,name,phone3,first,private,country,custom4\r\n" + standard);
   struct Mode {
     std::vector<std::string> options;
     std::string input;
   };
   for (const Mode& m : {Mode{{}, "list.csv"}, Mode{{"-h"}, "list.csv"}, Mode{{"-s"}, "standard.csv"},
-                        Mode{{"-s", "-h"}, "standard.csv"}}) {
+                        Mode{{"-s", "-h"}, "headed.csv"}}) {
     std::vector<std::string> args = m.options;
     args.insert(args.end(), {"-c", "Mixed", dir.path(m.input), dir.path("a.aba")});
     const support::Result r = support::run_csvbook(args);

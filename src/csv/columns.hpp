@@ -28,6 +28,12 @@ inline constexpr std::size_t kSlotCount = kMaxRead + 1;
 // Column texts of the current line, indexed by column number; views into it.
 using Slots = std::array<std::string_view, kSlotCount>;
 
+// Whether a byte can separate columns: it cannot be mistaken for part of a
+// field's text or its quotes.
+constexpr bool is_separator(char c) {
+  return c != '"' && c != ' ' && c != '\r' && c != '\n' && c != '\0';
+}
+
 // Length of the next read at the front of `pending`: up to and including the
 // first line feed, at most kMaxRead bytes. Returns 0 when `pending` holds no
 // complete read yet; at the end of the input (`eof`) whatever is left is one.

@@ -56,7 +56,11 @@ constexpr int kPhone1 = 5;
 constexpr int kPhone5 = 9;
 
 // Address groups are chosen in this order; "address N" comes after them.
-enum Group : std::uint32_t { Plain, Business, Home, Other, FirstNumbered };
+enum Group : std::uint32_t { Plain, Business, Home, Mailing, Other, FirstNumbered };
+
+// Among the columns of one target, those understood by their words come
+// after every exporter's name, in header order.
+constexpr std::uint16_t kWordRank = 0x400;
 
 std::string lower_trimmed(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
@@ -151,6 +155,12 @@ std::optional<Feed> exporter_feed(std::string_view name) {
   }
   std::string_view rest;
   if (const auto n = number_after(name, "address ", rest)) {
+      if (rest == "type") {
+      Feed f;
+      f.kind = Feed::Kind::GroupType;
+      f.index = FirstNumbered + *n - 1;
+      return f;
+    }
     for (std::size_t part = 0; part < std::size(kNumberedAddress); ++part) {
       if (rest != kNumberedAddress[part]) continue;
       const std::uint32_t group = FirstNumbered + *n - 1;
@@ -182,7 +192,9 @@ bool is_numbered(Feed::Kind kind) {
          kind == Feed::Kind::PhoneLabel || kind == Feed::Kind::EmailValue;
 }
 
-bool is_address(Feed::Kind kind) { return kind == Feed::Kind::Street || kind == Feed::Kind::Place; }
+bool is_address(Feed::Kind kind) {
+  return kind == Feed::Kind::Street || kind == Feed::Kind::Place || kind == Feed::Kind::GroupType;
+}
 
 // Replaces the keys met in the header by their places in key order; returns
 // the keys in that order.
@@ -222,6 +234,15 @@ int phone_field(std::string_view type) {
   return 8;
 }
 
+// The group a numbered address's type names, or Plain for none.
+std::uint32_t group_of_type(std::string_view type) {
+  if (type.starts_with("* ")) type.remove_prefix(2);
+  if (contains_word(type, "work") || contains_word(type, "business")) return Business;
+  if (contains_word(type, "home")) return Home;
+  if (contains_word(type, "other")) return Other;
+  return Plain;
+}
+
 // A value that holds several, as in "a ::: b", gives its first.
 std::string_view first_value(std::string_view value) { return value.substr(0, value.find(" ::: ")); }
 
@@ -236,22 +257,184 @@ NameMap identity_names() {
   return map;
 }
 
-NameMap header_names() {
+NameMap header_names(const Vocabulary* vocabulary, bool names_1252) {
   NameMap map;
   map.identity = false;
+  map.vocabulary = vocabulary;
+  map.names_1252 = names_1252;
+  map.utf8 = !names_1252;
   return map;
 }
 
+namespace {
+
+bool has_high_bytes(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::optional<Reading> read_words(const NameMap& map, std::string_view name, bool as_utf8) {
+  return as_utf8 ? map.vocabulary->read(name) : map.vocabulary->read(utf8_from_windows_1252(name));
+}
+
+void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
+  const bool utf8 = !map.names_1252 && is_utf8(name);
+  map.utf8 = map.utf8 && utf8;
+  const std::optional<Reading> reading = read_words(map, name, utf8);
+  if (!reading) return;
+  ++map.understood;
+  if (map.words.size() >= kMaxWordColumns) return;
+  // Read as UTF-8, it is read again if the header turns out not to be.
+  map.words.push_back({column, *reading, Concept::None, utf8 && has_high_bytes(name) ? std::string(name) : ""});
+}
+
+}  // namespace
+
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole) {
-  if (!whole || map.columns.size() >= kMaxFeedingColumns) return;
+  if (!name.empty()) ++map.named;
+  if (!whole) return;
   if (const std::optional<Feed> feed = feed_of(name)) {
+    ++map.understood;
+    ++map.by_table;
+    if (map.columns.size() >= kMaxFeedingColumns) return;
     map.columns.push_back(column);
     map.feeds.push_back(*feed);
+    return;
+  }
+  if (map.vocabulary != nullptr) read_by_words(map, column, name);
+}
+
+std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
+  using C = Concept;
+  const auto owner_group = [&] {
+    switch (reading.owner) {
+      case Owner::Work: return Business;
+      case Owner::Home: return Home;
+      case Owner::Mailing: return Mailing;
+      case Owner::Other: return Other;
+      case Owner::None: break;
+    }
+    return Plain;
+  };
+  const auto field = [](int k) { return field_feed(k, kWordRank); };
+  switch (meaning) {
+    case C::GivenName: return field(2);
+    case C::FamilyName: return field(1);
+    case C::JobTitle: return field(3);
+    case C::Company: return field(4);
+    case C::Note: return field(15);
+    case C::Private: return field(16);
+    case C::Email: return field(kPhone5);
+    case C::Fax: return field(7);
+    case C::Mobile:
+    case C::Pager: return field(8);
+    case C::Phone:
+      return field(reading.owner == Owner::Work ? 5 : reading.owner == Owner::Home ? 6 : 8);
+    case C::Custom:
+      if (reading.ordinal < 1 || reading.ordinal > 4) return std::nullopt;
+      return field(16 + static_cast<int>(reading.ordinal));
+    case C::FullName: {
+      Feed f;
+      f.kind = Feed::Kind::FullName;
+      f.rank = kWordRank;
+      return f;
+    }
+    case C::Street: {
+      // "Adresse 2", "Straße geschäftlich 3": the second and third lines.
+      if (reading.ordinal > 3) return std::nullopt;
+      const auto line = static_cast<std::uint8_t>(reading.ordinal >= 2 ? reading.ordinal - 1 : 0);
+      return address_feed(kAddress, line, owner_group(), kWordRank);
+    }
+    case C::City: return address_feed(11, 0, owner_group(), kWordRank);
+    case C::State: return address_feed(12, 0, owner_group(), kWordRank);
+    case C::PostalCode: return address_feed(13, 0, owner_group(), kWordRank);
+    case C::Country: return address_feed(kCountry, 0, owner_group(), kWordRank);
+    default: return std::nullopt;
   }
 }
 
+namespace {
+
+// What the rest of the header says, for the words with two meanings.
+struct HeaderFacts {
+  bool job_title = false;
+  bool given = false;
+  bool family = false;
+};
+
+HeaderFacts facts_of(const NameMap& map) {
+  HeaderFacts h;
+  for (const Feed& f : map.feeds) {
+    if (f.kind != Feed::Kind::Field) continue;
+    h.job_title = h.job_title || f.field == 3;
+    h.given = h.given || f.field == 2;
+    h.family = h.family || f.field == 1;
+  }
+  for (const Understood& u : map.words) {
+    h.job_title = h.job_title || u.reading.what == Concept::JobTitle;
+    h.given = h.given || u.reading.what == Concept::GivenName;
+    h.family = h.family || u.reading.what == Concept::FamilyName;
+  }
+  return h;
+}
+
+bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t at) {
+  switch (when) {
+    case Condition::Always: return true;
+    case Condition::HeaderHasJobTitle: return h.job_title;
+    case Condition::AnotherOfTheSameLater:
+      return std::any_of(map.words.begin() + static_cast<std::ptrdiff_t>(at) + 1, map.words.end(),
+                         [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
+    case Condition::FamilyWithoutGiven: return h.family && !h.given;
+    case Condition::GivenWithoutFamily: return h.given && !h.family;
+  }
+  return false;
+}
+
+// Settles each word column's meaning, and adds the feeds of those that feed
+// a field to the exporters' names, in column order and as many as fit.
+void feed_words(NameMap& map) {
+  if (!map.utf8) {
+    for (Understood& u : map.words)
+      if (!u.name.empty())
+        if (const std::optional<Reading> r = read_words(map, u.name, false)) u.reading = *r;
+  }
+  const HeaderFacts h = facts_of(map);
+  std::vector<std::pair<std::size_t, Feed>> merged;
+  for (std::size_t i = 0; i < map.columns.size(); ++i) merged.emplace_back(map.columns[i], map.feeds[i]);
+  for (std::size_t i = 0; i < map.words.size(); ++i) {
+    Understood& u = map.words[i];
+    u.meaning = u.reading.what;
+    for (const Rule& rule : resolution_rules()) {
+      if (rule.word != u.meaning || !holds(rule.when, h, map, i)) continue;
+      u.meaning = rule.meaning;
+      break;
+    }
+    if (const std::optional<Feed> f = word_feed(u.meaning, u.reading)) merged.emplace_back(u.column, *f);
+  }
+  std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (merged.size() > kMaxFeedingColumns) merged.resize(kMaxFeedingColumns);
+  map.columns.clear();
+  map.feeds.clear();
+  for (const auto& [column, feed] : merged) {
+    map.columns.push_back(column);
+    map.feeds.push_back(feed);
+  }
+}
+
+}  // namespace
+
+bool feeds_a_field(const NameMap& map) {
+  return std::any_of(map.feeds.begin(), map.feeds.end(), [](const Feed& f) {
+    return f.kind != Feed::Kind::PhoneType && f.kind != Feed::Kind::PhoneLabel && f.kind != Feed::Kind::GroupType;
+  });
+}
+
 void finish_names(NameMap& map) {
-  map.groups = index_keys(map.feeds, is_address).size();
+  if (!map.words.empty()) feed_words(map);
+  map.typed_groups = std::any_of(map.feeds.begin(), map.feeds.end(),
+                                 [](const Feed& f) { return f.kind == Feed::Kind::GroupType; });
+  map.group_keys = index_keys(map.feeds, is_address);
+  map.groups = map.group_keys.size();
   // A numbered phone or e-mail has its kind in its key's low bit.
   const std::vector<std::uint32_t> numbers = index_keys(map.feeds, is_numbered);
   map.numbered = numbers.size();
@@ -301,14 +484,33 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::PhoneLabel:
         if (!map.number_is_email[f.index]) out.phone_types.push_back(column);
         break;
+      case Feed::Kind::GroupType: out.group_types.push_back(column); break;
     }
   }
+  out.words = map.words;
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.order, a.group, a.rank) < std::tie(b.order, b.group, b.rank);
   });
   for (const Entry& e : entries) out.fields[static_cast<std::size_t>(e.field)].push_back(e.column);
   return out;
 }
+
+namespace {
+
+// The order in which the groups are looked at: that of their keys, but a
+// numbered group whose type names its owner comes right after the named
+// group of that owner ("Address 2 - Type" Work before "Home Street").
+void order_groups(const NameMap& map, Picks& picks) {
+  picks.group_order.clear();
+  for (std::size_t g = 0; g < map.groups; ++g) {
+    const std::uint32_t key = map.group_keys[g];
+    const std::uint32_t owner = key >= FirstNumbered ? group_of_type(picks.group_types[g]) : Plain;
+    picks.group_order.emplace_back(owner != Plain ? owner * 2 + 1 : key * 2, g);
+  }
+  std::sort(picks.group_order.begin(), picks.group_order.end());
+}
+
+}  // namespace
 
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                  contact::Texts& out) {
@@ -320,6 +522,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   std::array<Pick, contact::kFields + 1> fields{};
   Pick full;
   picks.groups.assign(map.groups, {});
+  if (map.typed_groups) picks.group_types.assign(map.groups, {});
   picks.numbered.assign(map.numbered, {});
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string_view text = texts[i];
@@ -334,6 +537,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
       case Feed::Kind::EmailValue: take(picks.numbered[f.index][0], first_value(text), 0); break;
       case Feed::Kind::PhoneType: take(picks.numbered[f.index][1], text, 0); break;
       case Feed::Kind::PhoneLabel: take(picks.numbered[f.index][2], text, 0); break;
+      case Feed::Kind::GroupType: picks.group_types[f.index] = text; break;
     }
   }
   for (std::size_t k = 1; k <= contact::kFields; ++k) out[k] = fields[k].text;
@@ -341,7 +545,9 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
 
   // Address, city, state, zip and country all come from the first group
   // that has any of them.
-  for (const auto& group : picks.groups) {
+  if (map.typed_groups) order_groups(map, picks);
+  for (std::size_t g = 0; g < picks.groups.size(); ++g) {
+    const auto& group = picks.groups[map.typed_groups ? picks.group_order[g].second : g];
     if (std::none_of(group.begin(), group.end(), [](const Pick& p) { return !p.text.empty(); }))
       continue;
     picks.street.clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contact.hpp"
+#include "csv/words.hpp"
 
 namespace csv {
 
@@ -32,6 +33,7 @@ struct Feed {
     PhoneType,
     PhoneLabel,
     EmailValue,
+    GroupType,  // "Address N - Type": Work, Home or Other orders group `index` among the others
   };
   Kind kind = Kind::Field;
   std::uint8_t field = 0;   // Field: the contact field
@@ -40,14 +42,38 @@ struct Feed {
   std::uint32_t index = 0;  // of the group, or of the numbered phone or e-mail
 };
 
+// The columns understood by their words that are kept to be shown: at most
+// this many.
+inline constexpr std::size_t kMaxWordColumns = 4096;
+
+// A column understood by its words.
+struct Understood {
+  std::size_t column = 0;
+  Reading reading;
+  Concept meaning = Concept::None;  // the reading's concept, as the header decides it
+  std::string name;                 // as written, if it may have to be read again
+};
+
 // The columns a header feeds, built name by name.
 struct NameMap {
   bool identity = true;  // no header: column k feeds contact field k
   std::vector<std::size_t> columns;  // the columns that feed something, ascending
   std::vector<Feed> feeds;           // what each of them feeds
   std::size_t groups = 0;            // address groups; index 0 is chosen first
+  std::vector<std::uint32_t> group_keys;  // of each group, in the order of Group
+  bool typed_groups = false;              // some group's type orders the groups
   std::size_t numbered = 0;          // numbered phones and e-mails, in N order
   std::vector<bool> number_is_email;
+
+  // Reading a header: names that are no keyword and no exporter's name are
+  // read by their words where there is a vocabulary.
+  const Vocabulary* vocabulary = nullptr;
+  bool names_1252 = false;  // the names are Windows-1252 (decoded with -e)
+  bool utf8 = true;         // every name read so far is UTF-8
+  std::vector<Understood> words;  // in column order
+  std::size_t named = 0;       // columns with a name
+  std::size_t understood = 0;  // columns understood: keywords, exporters' names or words
+  std::size_t by_table = 0;    // columns understood by keywords or exporters' names
 };
 
 // The map of plain standard CSV: columns 1 to 20 in field order.
@@ -56,9 +82,15 @@ NameMap identity_names();
 // An empty map for a header, then one call per header column: its number
 // (from 1, ascending), its name (unquoted and trimmed), and whether the name
 // is whole. Then finish_names before the records.
-NameMap header_names();
+NameMap header_names(const Vocabulary* vocabulary = nullptr, bool names_1252 = false);
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole);
 void finish_names(NameMap& map);
+
+// Whether some column feeds a contact field (types and labels alone do not).
+bool feeds_a_field(const NameMap& map);
+
+// What a column understood by its words feeds, if anything.
+std::optional<Feed> word_feed(Concept meaning, const Reading& reading);
 
 // The column map of a header whose every contact field has one column at
 // most, with no name that is only a fallback, no numbered phone or e-mail,
@@ -74,6 +106,8 @@ struct Feeding {
   std::array<std::vector<std::size_t>, contact::kFields + 1> fields;
   std::vector<std::size_t> typed_phones;
   std::vector<std::size_t> phone_types;  // the columns that give their types
+  std::vector<std::size_t> group_types;  // the columns that order the address groups
+  std::vector<Understood> words;         // how the columns understood by words read
 };
 Feeding feeding(const NameMap& map);
 
@@ -86,6 +120,8 @@ struct Pick {
 // What picking a record's fields needs, kept from record to record.
 struct Picks {
   std::vector<std::array<Pick, 7>> groups;  // street lines 1 to 3, city, state, zip, country
+  std::vector<std::string_view> group_types;                  // of each group, if typed
+  std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
   std::vector<std::array<Pick, 3>> numbered;  // value, type, label
   std::string street;                        // the chosen group's street lines, joined
 };

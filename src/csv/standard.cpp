@@ -21,12 +21,34 @@ StdStep fail(StdReader& r, StdError error, std::uint64_t line) {
   return StdStep::Error;
 }
 
-// Byte-order marks: UTF-8's is skipped, UTF-16's refused.
+// Byte-order marks: UTF-8's is skipped, UTF-16's refused. Then a first line
+// "sep=X", as spreadsheets write it, is passed over and names the separator.
 StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
-  if (in.size() < 3 && !eof) return StdStep::More;
+  if (!r.mark_done) {
+    if (in.size() < 3 && !eof) return StdStep::More;
+    r.mark_done = true;
+    if (in.starts_with("\xEF\xBB\xBF")) {
+      used += 3;
+      in.remove_prefix(3);
+    } else if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+      return fail(r, StdError::Utf16, 1);
+    }
+  }
+  constexpr std::string_view kSepLine = "sep=";
+  // "sep=X" and its line break: at most 7 bytes.
+  if (!eof && in.size() < kSepLine.size() + 3 && kSepLine.starts_with(in.substr(0, kSepLine.size())))
+    return StdStep::More;
   r.started = true;
-  if (in.starts_with("\xEF\xBB\xBF")) used += 3;
-  else if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) return fail(r, StdError::Utf16, 1);
+  const std::size_t n = kSepLine.size() + 1;
+  if (in.size() < n || !in.starts_with(kSepLine) || !is_separator(in[n - 1])) return StdStep::Record;
+  if (in.size() > n && in[n] != '\n' && in[n] != '\r') return StdStep::Record;
+  if (!r.sep_fixed) r.sep = in[n - 1];
+  used += n;
+  if (in.size() > n) {
+    ++used;
+    ++r.line;
+    r.after_cr = in[n] == '\r';
+  }
   return StdStep::Record;  // go on
 }
 
@@ -81,7 +103,7 @@ bool add_after_spaces(StdReader& r, char c) {
 void end_field(StdReader& r) {
   Partial& p = r.partial;
   if (p.keep) {
-    if (r.on_name) r.on_name(p.column, p.name, p.name_size <= kMaxName);
+    if (r.on_name) r.on_name(p.column, p.name, p.name_size);
     else ++p.cursor;
   }
   p.record_empty = p.record_empty && p.field_empty;
@@ -510,6 +532,11 @@ StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& 
 StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
                      StdCut& cut) {
   return next_record(r, pending, eof, used, &cut);
+}
+
+StdStep std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+  used = 0;
+  return r.started ? StdStep::Record : look_at_start(r, pending, eof, used);
 }
 
 StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,

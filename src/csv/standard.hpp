@@ -51,10 +51,13 @@ struct StdReader {
   // Set by the caller before the first record.
   char sep = ',';
   std::vector<std::size_t> kept;  // columns (from 1, ascending) whose texts a record keeps
+  // The user chose the separator: a first line "sep=X" is passed over but
+  // does not change it.
+  bool sep_fixed = false;
   // If set, the next record is a header: each of its names is passed here,
-  // with its column and whether it is whole (at most kMaxName bytes), instead
-  // of keeping texts.
-  std::function<void(std::size_t column, std::string_view name, bool whole)> on_name;
+  // with its column and its length (it is whole if at most kMaxName bytes;
+  // only so many are passed), instead of keeping texts.
+  std::function<void(std::size_t column, std::string_view name, std::size_t size)> on_name;
 
   // The record just read: the line it starts on (from 1) and the texts of
   // the kept columns, in the order of `kept` (empty where it lacks one). They
@@ -72,7 +75,8 @@ struct StdReader {
 
   // Where the reader is.
   std::uint64_t line = 1;
-  bool started = false;   // the byte-order mark has been looked at
+  bool mark_done = false;  // the byte-order mark has been looked at
+  bool started = false;    // and the "sep=" line
   bool after_cr = false;  // the last record ended in a carriage return
 
   // A record read byte by byte, maybe across calls.
@@ -153,6 +157,11 @@ StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& 
 // cut.record null.
 StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
                      StdCut& cut);
+
+// Reads the start of the input, before its first record: a byte-order mark
+// and a spreadsheet's line "sep=X" (which sets the separator unless it is
+// fixed). Record once it is read.
+StdStep std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
 
 // Counts the records from the front of `pending` as std_next would read them
 // (adding them to `records`), block by block where it can; More, End or Error.

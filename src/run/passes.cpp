@@ -98,26 +98,46 @@ void count_reads(Reader& in, Job& job, Noter* noter) {
   fail(where + "unreadable");
 }
 
+// Standard CSV with a header: finds it, learns its names, and counts the
+// records read meanwhile that are data.
+void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& records) {
+  const csv::Vocabulary vocabulary;
+  counting.vocabulary = &vocabulary;
+  counting.names_1252 = in.decoder != nullptr;
+  const csv::StdStep step = next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
+    return std_read_header(counting, p, eof, used, true);
+  });
+  counting.vocabulary = nullptr;
+  if (step == csv::StdStep::Error) fail_of(in, counting.reader);
+  if (step == csv::StdStep::End) fail("empty in-file");
+  const std::string where = in.src->path + ":" + std::to_string(counting.header_line) + ": ";
+  if (!csv::feeds_a_field(counting.names)) fail(where + "no column of the header names a contact field");
+  if (counting.too_long_line != 0)
+    fail(in.src->path + ":" + std::to_string(counting.too_long_line) + ": field longer than 65535 bytes");
+  job.names = counting.names;
+  job.header_names = std::move(counting.header);
+  job.header_width = counting.header_width;
+  job.passed_over = counting.passed_over;
+  records = counting.data_before;
+}
+
 // Standard CSV: records of any length, found by honouring quotes.
 void count_records(Reader& in, Job& job, Noter* noter) {
   StdConversion counting;
   std_begin(counting, job.sep, in.decoder != nullptr);
-  if (job.header) {
-    const csv::StdStep step =
-        next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
-          return std_read_header(counting, p, eof, used, true);
-        });
-    if (step == csv::StdStep::Error) fail_of(in, counting.reader);
-    if (step == csv::StdStep::End) fail("empty in-file");
-    job.names = counting.names;
-    job.header_names = std::move(counting.header);
-    job.header_width = counting.header_width;
-  }
+  csv::StdReader& r = counting.reader;
+  r.sep_fixed = job.sep_given;
+  // The start first: it may name the separator, which the workers take.
+  if (next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        return csv::std_read_start(r, p, eof, used);
+      }) == csv::StdStep::Error)
+    fail_of(in, r);
+  job.sep = r.sep;
+  std::uint64_t records = 0;
+  if (job.header) read_header(in, job, counting, records);
   // Counted block by block; a refill at a time, so that an endless input
   // stops at the limit.
-  csv::StdReader& r = counting.reader;
   r.texts_wanted = false;
-  std::uint64_t records = 0;
   for (;;) {
     const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
     const std::size_t stop = c ? c->at : in.end;
@@ -215,13 +235,15 @@ void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink
                      std::size_t drain_at, const std::function<void()>& drain) {
   StdConversion conv;
   conv.names = job.names;
-  // Only the input's start may have a byte-order mark.
-  std_begin(conv, job.sep, in.decoder != nullptr || s.index > 0);
-  if (s.index == 0 && job.header &&
-      next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
-        return std_read_header(conv, p, eof, used, false);
-      }) != csv::StdStep::Record)
-    fail_changed(in.src->path);
+  // Only the input's start may have a byte-order mark or a "sep=" line.
+  std_begin(conv, job.sep, in.decoder != nullptr, s.index > 0);
+  conv.reader.sep_fixed = true;
+  // The records before the header, and the header.
+  for (std::size_t k = 0; s.index == 0 && job.header && k <= job.passed_over; ++k)
+    if (next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+          return std_read_header(conv, p, eof, used, false);
+        }) != csv::StdStep::Record)
+      fail_changed(in.src->path);
   conv.number = static_cast<std::uint32_t>(s.first + 1);
   std::uint64_t converted = 0;
   for (;;) {

@@ -34,7 +34,8 @@ inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 struct Job {
   bool header = false;
   bool standard = false;
-  char sep = ',';
+  char sep = ',';         // standard CSV: as the counting pass found it
+  bool sep_given = false;  // by the user: a "sep=" line does not change it
 
   Conversion reads;                            // the default dialect: the header's column map
   csv::NameMap names = csv::identity_names();  // standard CSV: the header's names
@@ -43,6 +44,7 @@ struct Job {
 
   std::uint64_t records = 0;
   std::uint64_t skipped = 0;  // standard CSV's empty records
+  std::size_t passed_over = 0;  // standard CSV's records before the header
   std::vector<Checkpoint> checkpoints;
   std::string
       lead;  // with -e: what a decoder taking up the input after a checkpoint is given first

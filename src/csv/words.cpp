@@ -1,0 +1,171 @@
+#include "csv/words.hpp"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace csv {
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t count) {
+  std::string key = words[from];
+  for (std::size_t i = from + 1; i < from + count; ++i) key.append(1, ' ').append(words[i]);
+  return key;
+}
+
+bool all_digits(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+enum class CharClass { Separator, Letter, Digit };
+
+CharClass char_class(utf8proc_int32_t c) {
+  switch (utf8proc_category(c)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO: return CharClass::Letter;
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO: return CharClass::Digit;
+    default: return CharClass::Separator;
+  }
+}
+
+}  // namespace
+
+std::string fold(std::string_view utf8) {
+  if (is_ascii(utf8)) {
+    // NFKD and case folding leave ASCII as its lower case.
+    std::string s(utf8);
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  }
+  utf8proc_uint8_t* out = nullptr;
+  const auto options = static_cast<utf8proc_option_t>(UTF8PROC_COMPAT | UTF8PROC_DECOMPOSE |
+                                                       UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
+  const utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                   static_cast<utf8proc_ssize_t>(utf8.size()), &out, options);
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(out, &std::free);
+  if (n < 0) return {};
+  return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)};
+}
+
+std::vector<std::string> split_words(std::string_view folded) {
+  std::vector<std::string> words;
+  CharClass last = CharClass::Separator;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(folded.data());
+  auto left = static_cast<utf8proc_ssize_t>(folded.size());
+  while (left > 0) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n <= 0) break;
+    const CharClass now = char_class(c);
+    if (now != CharClass::Separator) {
+      if (now != last) words.emplace_back();
+      words.back().append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+    }
+    last = now;
+    p += n;
+    left -= n;
+  }
+  return words;
+}
+
+Vocabulary::Vocabulary() {
+  for (const VocabularyRow& row : vocabulary_rows()) {
+    const Meaning meaning{row.what, row.owner, row.alone};
+    for (std::size_t at = 0; at <= row.words.size();) {
+      std::size_t bar = row.words.find('|', at);
+      if (bar == std::string_view::npos) bar = row.words.size();
+      const std::vector<std::string> words = split_words(fold(row.words.substr(at, bar - at)));
+      at = bar + 1;
+      if (words.empty()) continue;
+      longest_ = std::max(longest_, words.size());
+      const auto [it, added] = phrases_.emplace(joined(words, 0, words.size()), meaning);
+      if (!added && !(it->second == meaning)) conflicts_.push_back(it->first);
+    }
+  }
+}
+
+std::optional<Reading> Vocabulary::read(std::string_view name) const {
+  const std::vector<std::string> words = split_words(fold(name));
+  Reading r;
+  Concept alone = Concept::None;
+  for (std::size_t i = 0; i < words.size();) {
+    if (all_digits(words[i])) {
+      if (r.ordinal == 0 && words[i].size() <= 6) r.ordinal = static_cast<std::uint32_t>(std::stoul(words[i]));
+      ++i;
+      continue;
+    }
+    // The longest phrase that starts here.
+    const Meaning* m = nullptr;
+    std::size_t length = std::min(longest_, words.size() - i);
+    for (; length > 0; --length) {
+      const auto it = phrases_.find(joined(words, i, length));
+      if (it == phrases_.end()) continue;
+      m = &it->second;
+      break;
+    }
+    if (m == nullptr) return std::nullopt;
+    i += length;
+    if (r.owner == Owner::None) r.owner = m->owner;
+    if (m->what == Concept::None) continue;
+    if (m->alone) {
+      if (alone == Concept::None) alone = m->what;
+    } else if (r.what == Concept::None || m->what < r.what) {
+      r.what = m->what;
+    }
+  }
+  if (r.what == Concept::None) r.what = alone;
+  if (r.what == Concept::None || r.what == Concept::Ignored) return std::nullopt;
+  return r;
+}
+
+bool is_utf8(std::string_view text) {
+  if (is_ascii(text)) return true;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n <= 0 || c < 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+std::string utf8_from_windows_1252(std::string_view text) {
+  // 0x80 to 0x9F; the rest is Latin-1.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out += ch;
+      continue;
+    }
+    const utf8proc_int32_t c = b < 0xA0 ? kHigh[b - 0x80] : b;
+    utf8proc_uint8_t buf[4];
+    const utf8proc_ssize_t n = utf8proc_encode_char(c, buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace csv
