@@ -1,5 +1,7 @@
-// The shipped exports of a desktop mail program, a web address book and a
-// spreadsheet, converted with -s -h as a user would, checked field by field.
+// The shipped exports, converted with -s -h as a user would, checked field
+// by field: a desktop mail program in English, German and French, a web
+// address book, a web mail, a professional network's connections, a CRM and
+// two spreadsheets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +46,50 @@ TEST(Exports, ConvertFieldByField) {
         {{1, "Rossi"}, {2, "Giulia"}, {4, "Trattoria da Giulia"}, {6, "+39 06 5550102"},
          {10, "Via Roma 1"}, {11, "Roma"}, {13, "00184"}, {14, "Italia"},
          {15, "chiuso lunedì; \r\nterrazza"}, {16, "falso"}}}},
+      // Names read by their words. The desktop mail program in German,
+      // Windows-1252 read as it is; in French, decoded.
+      {"outlook-de.csv",
+       {},
+       {{{1, "M\xFCller"}, {2, "J\xFCrgen"}, {3, "Leiter Einkauf"}, {4, "M\xFCller & S\xF6hne GmbH"},
+         {5, "0211 555-11"}, {6, "02131 555-13"}, {7, "0211 555-10"}, {8, "0170 5550114"},
+         {9, "juergen.mueller@example.de"}, {10, "K\xF6nigsallee 12\n3. Stock"}, {11, "D\xFCsseldorf"},
+         {12, "NRW"}, {13, "40212"}, {14, "Deutschland"},
+         {15, "Zahlt per \xDC" "berweisung.\r\nBitte vormittags anrufen."}, {16, "Falsch"}, {17, "Golf"}},
+        {{1, "Sch\xE4" "fer"}, {2, "Grete"}, {6, "0761 555-20"}, {9, "grete@example.de"},
+         {10, "Am B\xE4" "chle 3"}, {11, "Freiburg"}, {12, "Baden-W\xFCrttemberg"}, {13, "79098"},
+         {14, "Deutschland"}, {16, "Wahr"}}}},
+      {"outlook-fr.csv",
+       {"-e", "WINDOWS-1252"},
+       {{{1, "Lef\xE8vre"}, {2, "Fran\xE7ois"}, {3, "Directeur commercial"},
+         {4, "Soci\xE9t\xE9 G\xE9n\xE9rale des Eaux"}, {5, "01 23 45 67 89"}, {7, "01 23 45 67 80"},
+         {8, "06 12 34 56 78"}, {9, "francois.lefevre@example.fr"}, {10, "10 rue de la Paix\nB\xE2timent B"},
+         {11, "Paris"}, {12, "\xCEle-de-France"}, {13, "75002"}, {14, "France"},
+         {15, "Pr\xE9" "f\xE8re \xEAtre appel\xE9 le matin."}, {16, "Faux"}},
+        {{1, "Dubois"}, {2, "H\xE9l\xE8ne"}, {6, "04 72 00 00 01"}, {9, "helene@example.fr"},
+         {10, "4 chemin des \xC9" "coliers"}, {11, "Lyon"}, {13, "69001"}, {14, "France"}, {16, "Vrai"}}}},
+      {"webmail.csv",
+       {"-e", "UTF-8"},
+       {{{1, "Garc\xED" "a"}, {2, "Mar\xED" "a"}, {3, "Arquitecta"}, {4, "Estudio Garc\xED" "a"},
+         {5, "+34 91 555 0102"}, {6, "+34 91 555 0101"}, {7, "+34 91 555 0103"}, {8, "+34 600 555 010"},
+         {9, "maria.garcia@example.es"}, {10, "Calle Mayor 1"}, {11, "Madrid"}, {12, "Madrid"},
+         {13, "28013"}, {14, "Spain"}, {15, "Prefers WhatsApp"}},
+        {{1, "Baker"}, {2, "Tom"}, {8, "+44 20 5550 0199"}, {9, "tom@example.com"}, {10, "9 Mill Lane"},
+         {11, "Bath"}, {13, "BA1 1AA"}, {14, "UK"}}}},
+      {"connections.csv",
+       {},
+       {{{1, "Raman"}, {2, "Priya"}, {3, "Engineering Manager"}, {4, "Kavya Systems"}, {9, "priya@example.in"}},
+        {{1, "Eriksen"}, {2, "Lars"}, {3, "Logistics Lead"}, {4, "Fjord Freight AS"}}}},
+      {"crm.csv",
+       {},
+       {{{1, "Tanaka"}, {2, "Aiko"}, {3, "VP Operations"}, {4, "Sakura Logistics"}, {7, "+81 3 5550 0102"},
+         {8, "+81 3 5550 0100"}, {9, "aiko.tanaka@example.jp"}, {10, "1-2-3 Marunouchi"}, {11, "Tokyo"},
+         {12, "Tokyo"}, {13, "100-0005"}, {14, "Japan"}, {15, "Key account since 2019"}},
+        {{1, "Okoro"}, {2, "Ben"}, {4, "Okoro Farms"}, {8, "+234 2 555 0110"}, {9, "ben@example.ng"},
+         {10, "22 Market Road"}, {11, "Ibadan"}}}},
+      {"sheet.csv",
+       {},
+       {{{1, "Berg"}, {2, "Anna"}, {8, "+47 22 55 50 10"}, {11, "Oslo"}, {13, "0150"}},
+        {{1, "Nilsen"}, {2, "Ole"}, {8, "+47 55 55 50 20"}, {11, "Bergen"}, {13, "5003"}}}},
   };
   for (const Export& e : exports) {
     const support::TempDir dir;
@@ -65,7 +111,7 @@ TEST(Exports, ConvertFieldByField) {
       std::vector<std::string> expected(21);
       for (const auto& [field, text] : e.records[i]) expected[static_cast<std::size_t>(field)] = text;
       const std::string flag = expected[16];
-      const bool set = flag == "True" || flag == "WAHR";
+      const bool set = flag == "True" || flag == "WAHR" || flag == "Wahr" || flag == "Vrai";
       for (int k = 1; k <= 20; ++k) {
         if (k == 16) continue;
         EXPECT_EQ(aba_reader::contact_text(a.records[i], k), expected[static_cast<std::size_t>(k)])

@@ -12,9 +12,10 @@ namespace {
 using Row = std::vector<std::string>;
 using Fields = std::vector<std::pair<int, std::string>>;  // contact field, text; the rest empty
 
-// The contact fields picked from one record under a header.
-std::vector<std::string> pick(const Row& header, const Row& row) {
-  csv::NameMap map = csv::header_names();
+// The contact fields picked from one record under a header, whose names
+// are read by their words too if there is a vocabulary.
+std::vector<std::string> pick(const Row& header, const Row& row, const csv::Vocabulary* words = nullptr) {
+  csv::NameMap map = csv::header_names(words);
   for (std::size_t i = 0; i < header.size(); ++i) csv::name_column(map, i + 1, header[i], true);
   csv::finish_names(map);
   std::vector<std::string_view> texts;
@@ -106,6 +107,69 @@ TEST(Names, TypedValuesGoWhereTheirTypeSays) {
       {"in N order", header, {"", "1", "", "2", "", "", "", "3"}, {{8, "1"}}},
       {"after the named columns", {"Mobile Phone", "Phone 1 - Value", "Phone 1 - Type", "Email", "E-mail 1 - Value"},
        {"m", "t", "Mobile", "", "e"}, {{8, "m"}, {9, "e"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pick(c.header, c.row), fields(c.expected)) << c.rule;
+}
+
+TEST(Names, WordsWithTwoMeaningsAreDecidedByTheHeader) {
+  const csv::Vocabulary words;
+  const std::vector<Case> cases = {
+      {"Title beside a job title is the prefix", {"Title", "Job Title"}, {"Dr.", "Chief"}, {{3, "Chief"}}},
+      {"... beside Position too", {"Titre", "Fonction"}, {"M.", "Chef"}, {{3, "Chef"}}},
+      {"... otherwise the job title", {"Title", "Company"}, {"Chief", "ACME"}, {{3, "Chief"}, {4, "ACME"}}},
+      {"... the first of two is the prefix", {"Titre", "Prénom", "Titre"}, {"M.", "Jean", "Chef"},
+       {{2, "Jean"}, {3, "Chef"}}},
+      {"Name beside Surname is the first name", {"Name", "Surname"}, {"Anna", "Berg"},
+       {{1, "Berg"}, {2, "Anna"}}},
+      {"Name beside Vorname the family name", {"Vorname", "Name"}, {"Anna", "Berg"},
+       {{1, "Berg"}, {2, "Anna"}}},
+      {"Nom beside Prénom too", {"Prénom", "Nom"}, {"Jean", "Dupont"}, {{1, "Dupont"}, {2, "Jean"}}},
+      {"Name beside both, the full name, a fallback", {"Name", "First Name", "Last Name"},
+       {"Anna Berg", "Anna", ""}, {{2, "Anna"}}},
+      {"... taken without last and first", {"Name", "First Name", "Last Name"}, {"Anna Berg", "", ""},
+       {{1, "Anna Berg"}}},
+      {"Name alone, the full name", {"Name", "Phone"}, {"Anna Berg", "1"}, {{1, "Anna Berg"}, {8, "1"}}},
+      {"Privat alone, the flag", {"Privat", "Vorname"}, {"Wahr", "J"}, {{16, "Wahr"}, {2, "J"}}},
+      {"... with a concept word, home", {"Telefon privat", "Telefon geschäftlich"}, {"1", "2"},
+       {{5, "2"}, {6, "1"}}},
+      {"Work and Home alone are phones", {"Work", "Home", "Other"}, {"1", "2", "3"},
+       {{5, "1"}, {6, "2"}, {8, "3"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pick(c.header, c.row, &words), fields(c.expected)) << c.rule;
+}
+
+TEST(Names, WordsFeedAfterTheExportersNames) {
+  const csv::Vocabulary words;
+  const std::vector<Case> cases = {
+      {"the exporter's name first, wherever it stands", {"Telefon", "Mobile Phone"}, {"t", "m"}, {{8, "m"}}},
+      {"... unless it is empty", {"Telefon", "Mobile Phone"}, {"t", ""}, {{8, "t"}}},
+      {"words among themselves in header order", {"Mobil", "Telefon"}, {"m", "t"}, {{8, "m"}}},
+      {"the keyword first", {"Vorname", "first"}, {"a", "b"}, {{2, "b"}}},
+      {"custom by its number, 1 to 4", {"Benutzer 2", "Benutzer 5", "Divers 4"}, {"a", "b", "c"},
+       {{18, "a"}, {20, "c"}}},
+      {"street lines by their number", {"Adresse 2", "Adresse", "Adresse 3", "Adresse 4"}, {"b", "a", "c", "d"},
+       {{10, "a\nb\nc"}}},
+      {"a group by its owner: business first",
+       {"Straße privat", "Ort privat", "Ort geschäftlich"}, {"Elm 1", "Lyon", "Paris"}, {{11, "Paris"}}},
+      {"... mailing before other", {"Other Street", "Mailing Street", "Mailing City"}, {"o", "m", ""},
+       {{10, "m"}}},
+      {"... a group of its own", {"Mailing Street", "City"}, {"m", "Oslo"}, {{11, "Oslo"}}},
+      {"a Windows-1252 name is read too", {"Stra\xDF" "e", "Vorname"}, {"x", "J"},
+       {{10, "x"}, {2, "J"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pick(c.header, c.row, &words), fields(c.expected)) << c.rule;
+}
+
+TEST(Names, NumberedAddressesTakeTheirGroupFromTheirType) {
+  const Row header = {"Address 1 - Street", "Address 1 - Type", "Address 2 - Street", "Address 2 - Type",
+                      "Home Street"};
+  const std::vector<Case> cases = {
+      {"work before the named home", header, {"a1", "Home", "a2", "Work", "h"}, {{10, "a2"}}},
+      {"home after the named home", header, {"a1", "Home", "a2", "", "h"}, {{10, "h"}}},
+      {"... and before the untyped", header, {"", "", "a2", "* Home", ""}, {{10, "a2"}}},
+      {"untyped in N order, after the named", header, {"a1", "", "a2", "", "h"}, {{10, "h"}}},
+      {"other before the untyped", header, {"a1", "", "a2", "Other", ""}, {{10, "a2"}}},
+      {"an unknown type is none", header, {"a1", "Cottage", "a2", "", ""}, {{10, "a1"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(pick(c.header, c.row), fields(c.expected)) << c.rule;
 }

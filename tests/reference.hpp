@@ -191,8 +191,10 @@ struct StdParse {
   bool utf16 = false;
 };
 
-// `checked` fields (the first ones) may hold at most 65535 bytes.
-inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t checked = 20) {
+// `checked` fields (the first ones) may hold at most 65535 bytes. A first
+// line "sep=X" is passed over, and X is the separator unless `sep_fixed`.
+inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t checked = 20,
+                          bool sep_fixed = false) {
   StdParse out;
   if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
     out.utf16 = true;
@@ -207,6 +209,14 @@ inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t check
     i += in[i] == '\r' && i + 1 < n && in[i + 1] == '\n' ? std::size_t{2} : std::size_t{1};
     ++line;
   };
+  if (in.substr(i, 4) == "sep=" && i + 4 < n && (i + 5 == n || is_break(i + 5))) {
+    const char x = in[i + 4];
+    if (x != '"' && x != ' ' && x != '\r' && x != '\n' && x != '\0') {
+      if (!sep_fixed) sep = x;
+      i += 5;
+      if (i < n) past_break();
+    }
+  }
   while (i < n) {
     StdRecord rec;
     rec.line = line;

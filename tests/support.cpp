@@ -52,6 +52,7 @@ bool exists(const std::string& path) {
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
+  const std::string err_path = scratch.path("stderr");
   std::string exe = CSVBOOK_EXE;
   std::vector<std::string> copies(args);
   std::vector<char*> argv{exe.data()};
@@ -67,7 +68,9 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   if (pid == 0) {
     const int in = opts.input ? pipe_fds[0] : ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(127);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+      ::_exit(127);
     if (opts.input) {
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
@@ -100,6 +103,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   r.max_rss_kib = usage.ru_maxrss;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.out = read_file(out_path);
+  r.err = read_file(err_path);
   return r;
 }
 

@@ -38,6 +38,7 @@ bool exists(const std::string& path);
 struct Result {
   int status = -1;  // exit status, or -1 if the process did not exit normally
   std::string out;  // what it printed on standard output
+  std::string err;  // and on standard error
   // Peak resident memory of the process. A forked child starts out with the
   // resident memory of this process, so it is never below resident_kib().
   long max_rss_kib = 0;

@@ -1,0 +1,221 @@
+// Column names read by their words: folding, the vocabulary, and how each
+// exporter's name in each language is understood.
+#include "csv/words.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using csv::Concept;
+using csv::Owner;
+
+TEST(Words, FoldAndSplit) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {"Straße geschäftlich", {"strasse", "geschaftlich"}},
+      {"Tél. mobile", {"tel", "mobile"}},
+      {"Mobil-Tel.-Nr.", {"mobil", "tel", "nr"}},
+      {"E-Mail 2: Adresse", {"e", "mail", "2", "adresse"}},
+      {"Dép/Région (bureau)", {"dep", "region", "bureau"}},
+      {"Nom de l\u2019écran", {"nom", "de", "l", "ecran"}},
+      {"ÉTAT", {"etat"}},
+      {"phone2", {"phone", "2"}},
+      {"ＦＵＬＬ ＮＡＭＥ", {"full", "name"}},  // compatibility forms
+      {"  ,;  ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csv::split_words(csv::fold(c.text)), c.words) << c.text;
+  EXPECT_EQ(csv::fold("Stra\xDF" "e"), "");  // not UTF-8
+}
+
+TEST(Words, Windows1252AndUtf8) {
+  EXPECT_EQ(csv::utf8_from_windows_1252("Stra\xDF" "e \x80 \x9F \x81"), "Straße € Ÿ \u0081");
+  EXPECT_TRUE(csv::is_utf8("Straße"));
+  EXPECT_FALSE(csv::is_utf8("Stra\xDF" "e"));
+  EXPECT_FALSE(csv::is_utf8("\xC3"));
+  EXPECT_FALSE(csv::is_utf8("\xED\xA0\x80"));  // a surrogate
+}
+
+TEST(Words, NoPhraseHasTwoMeanings) {
+  const csv::Vocabulary vocabulary;
+  EXPECT_EQ(vocabulary.conflicts(), std::vector<std::string>{});
+  for (const csv::VocabularyRow& row : csv::vocabulary_rows()) {
+    EXPECT_FALSE(row.words.empty()) << row.language;
+    EXPECT_EQ(row.words.find("||"), std::string_view::npos) << row.words;
+  }
+}
+
+struct Case {
+  std::string name;
+  std::optional<csv::Reading> reading;
+};
+
+csv::Reading is(Concept c, Owner o = Owner::None, std::uint32_t ordinal = 0) { return {c, o, ordinal}; }
+
+void expect_readings(const std::vector<Case>& cases) {
+  const csv::Vocabulary vocabulary;
+  for (const Case& c : cases) {
+    const std::optional<csv::Reading> r = vocabulary.read(c.name);
+    ASSERT_EQ(r.has_value(), c.reading.has_value()) << c.name;
+    if (!r) continue;
+    EXPECT_EQ(static_cast<int>(r->what), static_cast<int>(c.reading->what)) << c.name;
+    EXPECT_EQ(static_cast<int>(r->owner), static_cast<int>(c.reading->owner)) << c.name;
+    EXPECT_EQ(r->ordinal, c.reading->ordinal) << c.name;
+  }
+}
+
+TEST(Words, EachLanguagesNames) {
+  expect_readings({
+      // English: web mails, CRMs, spreadsheets.
+      {"First", is(Concept::GivenName)},
+      {"Last", is(Concept::FamilyName)},
+      {"Middle", is(Concept::MiddleName)},
+      {"Comments", is(Concept::Note)},
+      {"Phone Number", is(Concept::Phone)},
+      {"Mobile Phone Number", is(Concept::Mobile)},
+      {"Street Address", is(Concept::Street)},
+      {"State/Region", is(Concept::State)},
+      {"Company Name", is(Concept::Company)},
+      {"Account Name", is(Concept::Company)},
+      {"Mailing Street", is(Concept::Street, Owner::Mailing)},
+      {"Alternate Email 1", is(Concept::Email, Owner::None, 1)},
+      {"Work ZIP", is(Concept::PostalCode, Owner::Work)},
+      {"Personal Website", is(Concept::WebPage, Owner::Home)},
+      {"Birthday", is(Concept::Birthday)},
+      {"Salutation", is(Concept::NamePrefix)},
+      // German: the desktop mail program and the mail client.
+      {"Vorname", is(Concept::GivenName)},
+      {"Nachname", is(Concept::FamilyName)},
+      {"Weitere Vornamen", is(Concept::MiddleName)},
+      {"Anrede", is(Concept::NamePrefix)},
+      {"Firma", is(Concept::Company)},
+      {"Abteilung", is(Concept::Department)},
+      {"Position", is(Concept::JobTitle)},
+      {"Straße geschäftlich 2", is(Concept::Street, Owner::Work, 2)},
+      {"Ort privat", is(Concept::City, Owner::Home)},
+      {"Bundesland/Kanton privat", is(Concept::State, Owner::Home)},
+      {"Postleitzahl geschäftlich", is(Concept::PostalCode, Owner::Work)},
+      {"Land/Region geschäftlich", is(Concept::Country, Owner::Work)},
+      {"Weitere Straße", is(Concept::Street, Owner::Other)},
+      {"Weiteres/r Bundesland/Kanton", is(Concept::State, Owner::Other)},
+      {"Telefon geschäftlich", is(Concept::Phone, Owner::Work)},
+      {"Tel. dienstlich", is(Concept::Phone, Owner::Work)},
+      {"Mobiltelefon", is(Concept::Mobile)},
+      {"Mobil-Tel.-Nr.", is(Concept::Mobile)},
+      {"Fax-Nummer", is(Concept::Fax)},
+      {"Pager-Nummer", is(Concept::Pager)},
+      {"E-Mail-Adresse", is(Concept::Email)},
+      {"Primäre E-Mail-Adresse", is(Concept::Email)},
+      {"E-Mail 2: Adresse", is(Concept::Email, Owner::None, 2)},
+      {"Privat: PLZ", is(Concept::PostalCode, Owner::Home)},
+      {"Dienstlich: Adresse 2", is(Concept::Street, Owner::Work, 2)},
+      {"Notizen", is(Concept::Note)},
+      {"Kategorien", is(Concept::Category)},
+      {"Geburtstag", is(Concept::Birthday)},
+      {"Benutzer 3", is(Concept::Custom, Owner::None, 3)},
+      {"Benutzerdef. 1", is(Concept::Custom, Owner::None, 1)},
+      {"Anzeigename", is(Concept::FullName)},
+      // French.
+      {"Prénom", is(Concept::GivenName)},
+      {"Nom de famille", is(Concept::FamilyName)},
+      {"Nom complet", is(Concept::FullName)},
+      {"Deuxième prénom", is(Concept::MiddleName)},
+      {"Société", is(Concept::Company)},
+      {"Fonction", is(Concept::JobTitle)},
+      {"Rue (bureau) 2", is(Concept::Street, Owner::Work, 2)},
+      {"Dép/Région (bureau)", is(Concept::State, Owner::Work)},
+      {"Code postal (domicile)", is(Concept::PostalCode, Owner::Home)},
+      {"Pays/Région (autre)", is(Concept::Country, Owner::Other)},
+      {"Téléphone bureau", is(Concept::Phone, Owner::Work)},
+      {"Tél. personnel", is(Concept::Phone, Owner::Home)},
+      {"Télécopie (bureau)", is(Concept::Fax, Owner::Work)},
+      {"Tél. mobile", is(Concept::Mobile)},
+      {"Portable", is(Concept::Mobile)},
+      {"Récepteur de radiomessagerie", is(Concept::Pager)},
+      {"Adresse de messagerie", is(Concept::Email)},
+      {"Adresse e-mail principale", is(Concept::Email)},
+      {"Adresse privée", is(Concept::Street, Owner::Home)},
+      // Spanish.
+      {"Apellidos", is(Concept::FamilyName)},
+      {"Segundo nombre", is(Concept::MiddleName)},
+      {"Compañía", is(Concept::Company)},
+      {"Puesto", is(Concept::JobTitle)},
+      {"Calle del trabajo", is(Concept::Street, Owner::Work)},
+      {"Provincia o estado de trabajo", is(Concept::State, Owner::Work)},
+      {"País o región del trabajo", is(Concept::Country, Owner::Work)},
+      {"Teléfono particular", is(Concept::Phone, Owner::Home)},
+      {"Móvil", is(Concept::Mobile)},
+      {"Dirección de correo electrónico", is(Concept::Email)},
+      {"Ciudad donde vive", is(Concept::City, Owner::Home)},
+      // Italian.
+      {"Cognome", is(Concept::FamilyName)},
+      {"Società", is(Concept::Company)},
+      {"Via (uff.)", is(Concept::Street, Owner::Work)},
+      {"CAP (ab.)", is(Concept::PostalCode, Owner::Home)},
+      {"Fax (uff.)", is(Concept::Fax, Owner::Work)},
+      {"Telefono (ab.)", is(Concept::Phone, Owner::Home)},
+      {"Cellulare", is(Concept::Mobile)},
+      {"Indirizzo posta elettronica", is(Concept::Email)},
+      {"Città di residenza", is(Concept::City, Owner::Home)},
+      // Dutch.
+      {"Voornaam", is(Concept::GivenName)},
+      {"Achternaam", is(Concept::FamilyName)},
+      {"Telefoon werk", is(Concept::Phone, Owner::Work)},
+      {"Mobiel nummer", is(Concept::Mobile)},
+      {"Primair e-mailadres", is(Concept::Email)},
+      {"Werkpostcode", is(Concept::PostalCode, Owner::Work)},
+      {"Woonplaats", is(Concept::City)},
+      // Portuguese.
+      {"Primeiro nome", is(Concept::GivenName)},
+      {"Sobrenome", is(Concept::FamilyName)},
+      {"Telefone comercial", is(Concept::Phone, Owner::Work)},
+      {"Telefone residencial", is(Concept::Phone, Owner::Home)},
+      {"Número do celular", is(Concept::Mobile)},
+      {"Endereço comercial 2", is(Concept::Street, Owner::Work, 2)},
+      {"CEP", is(Concept::PostalCode)},
+  });
+}
+
+TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
+  expect_readings({
+      {"Work", is(Concept::Phone, Owner::Work)},
+      {"Home", is(Concept::Phone, Owner::Home)},
+      {"Other", is(Concept::Phone, Owner::Other)},
+      {"Domicile", is(Concept::Phone, Owner::Home)},
+      {"Privat", is(Concept::Private, Owner::Home)},
+      {"Privé", is(Concept::Private, Owner::Home)},
+      {"Telefon privat", is(Concept::Phone, Owner::Home)},
+      {"Straße privat", is(Concept::Street, Owner::Home)},
+      {"Title", is(Concept::Title)},
+      {"Titre", is(Concept::Title)},
+      {"Name", is(Concept::BareName)},
+      {"Nom", is(Concept::BareName)},
+      {"Nome", is(Concept::BareName)},
+      {"Company Name", is(Concept::Company)},  // a concept word before "name"
+  });
+}
+
+TEST(Words, NamesThatMeanNothingKnown) {
+  expect_readings({
+      {"Connected On", std::nullopt},
+      {"Messenger-Name", std::nullopt},  // an unknown word with a known one
+      {"E-Mail-Typ", std::nullopt},
+      {"E-mail Display Name", std::nullopt},
+      {"Nom complet de l'adresse de messagerie", std::nullopt},
+      {"Telefon Assistent", std::nullopt},
+      {"Business", std::nullopt},  // an owner alone that is no phone
+      {"Büro", std::nullopt},
+      {"Number", std::nullopt},
+      {"2", std::nullopt},
+      {"", std::nullopt},
+      {"When exporting your connection data, some email addresses are missing", std::nullopt},
+  });
+}
+
+}  // namespace
