@@ -111,12 +111,18 @@ constexpr const char* kHeader =
     "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
     "country,note,private,custom1,custom2,custom3,custom4\n";
 
+// The same columns as a German desktop mail program names them.
+constexpr const char* kGermanHeader =
+    "Nachname,Vorname,Position,Firma,Telefon geschäftlich,Telefon privat,Fax geschäftlich,"
+    "Mobiltelefon,E-Mail-Adresse,Straße,Ort,Bundesland,Postleitzahl,Land,Notizen,Privat,"
+    "Benutzer 1,Benutzer 2,Benutzer 3,Benutzer 4\r\n";
+
 void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines,
-              bool standard = false) {
+              bool standard = false, const char* header = kHeader) {
   std::ofstream a(plain, std::ios::binary);
   std::ofstream b;
   if (!with_header.empty()) b.open(with_header, std::ios::binary);
-  b << kHeader;
+  b << header;
   Random r{42};
   for (std::size_t i = 0; i < lines; ++i) {
     const std::string line = contact(r, standard);
@@ -229,6 +235,9 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const fs::path standard_header = dir / "contacts-standard-header.csv";
   generate(plain, with_header, lines);
   generate(standard, standard_header, lines, true);
+  const fs::path german_header = dir / "contacts-standard-german.csv";
+  generate(dir / "unused.csv", german_header, lines, true, kGermanHeader);
+  fs::remove(dir / "unused.csv");
   const int times = lines > 2'000'000 ? 3 : 7;
   const unsigned threads = default_threads();
 
@@ -242,6 +251,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   for (const Mode& m : modes) ms.push_back(measure(csvbook, m, dir, times));
   const Run header = best_of(times, {csvbook, "-h", with_header.string(), "/dev/null"});
   const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header.string(), "/dev/null"});
+  const Run keywords_one = best_of(times, {csvbook, "-s", "-h", "-j", "1", standard_header.string(), "/dev/null"});
+  const Run german_one = best_of(times, {csvbook, "-s", "-h", "-j", "1", german_header.string(), "/dev/null"});
 
   std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB; %u threads by default\n", lines,
               mb(ms[0].in_size), static_cast<double>(ms[0].in_size) / static_cast<double>(lines), mb(ms[0].out_size),
@@ -261,6 +272,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   }
   row("header mode to /dev/null", threads, header, ms[0]);
   row("-s -h to /dev/null", threads, std_header, ms[1]);
+  row("-s -h, keywords, to /dev/null", 1, keywords_one, ms[1]);
+  row("-s -h, German names, to /dev/null", 1, german_one, ms[1]);
 
   std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s", "null / cat",
               "file / (cat+dd)", "speed-up null", "speed-up file");
@@ -275,7 +288,9 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   std::printf("-s / plain (%u threads, to /dev/null) %.2f; -e UTF-8 / plain %.2f\n", threads,
               ms[1].null_default.seconds / ms[0].null_default.seconds,
               ms[2].null_default.seconds / ms[0].null_default.seconds);
-  for (const fs::path& f : {plain, with_header, standard, standard_header}) fs::remove(f);
+  std::printf("-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most 1.10)\n",
+              german_one.seconds / keywords_one.seconds);
+  for (const fs::path& f : {plain, with_header, standard, standard_header, german_header}) fs::remove(f);
 }
 
 }  // namespace
