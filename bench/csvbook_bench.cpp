@@ -39,27 +39,29 @@ struct Random {
   std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
   bool chance(unsigned percent) { return below(100) < percent; }
   template <std::size_t N>
-  const char* pick(const std::array<const char*, N>& words) { return words[below(N)]; }
+  const char* pick(const std::array<const char*, N>& words) {
+    return words[below(N)];
+  }
 };
 
-constexpr std::array<const char*, 12> kLast = {
-    "Lindqvist", "Okafor", "Moreau", "Tanaka", "Schmidt", "García",
-    "O'Brien",   "Nguyen", "Kowalski", "Rossi", "Johnson", "Haddad"};
-constexpr std::array<const char*, 12> kFirst = {
-    "Anna", "Chidi", "Camille", "Hiroshi", "Jonas", "Lucía",
-    "Siobhan", "Minh", "Piotr", "Giulia", "Mark", "Leila"};
+constexpr std::array<const char*, 12> kLast = {"Lindqvist", "Okafor", "Moreau",  "Tanaka",
+                                               "Schmidt",   "García", "O'Brien", "Nguyen",
+                                               "Kowalski",  "Rossi",  "Johnson", "Haddad"};
+constexpr std::array<const char*, 12> kFirst = {"Anna",  "Chidi",  "Camille", "Hiroshi",
+                                                "Jonas", "Lucía",  "Siobhan", "Minh",
+                                                "Piotr", "Giulia", "Mark",    "Leila"};
 constexpr std::array<const char*, 6> kTitle = {
     "Engineer", "Head of Research", "Sales Director", "Architect", "Nurse", "Accountant"};
 constexpr std::array<const char*, 6> kCompany = {
-    "\"Nordlys Labs, AB\"", "Brightwater Ltd", "Kumo Trading", "\"Schmidt & Söhne, GmbH\"",
-    "Riverside Food Bank", "Trattoria da Giulia"};
-constexpr std::array<const char*, 6> kCity = {
-    "Stockholm", "Manchester", "Lyon", "Tokyo", "Berlin", "Portland"};
-constexpr std::array<const char*, 6> kCountry = {
-    "Sweden", "United Kingdom", "France", "Japan", "Germany", "USA"};
+    "\"Nordlys Labs, AB\"",      "Brightwater Ltd",     "Kumo Trading",
+    "\"Schmidt & Söhne, GmbH\"", "Riverside Food Bank", "Trattoria da Giulia"};
+constexpr std::array<const char*, 6> kCity = {"Stockholm", "Manchester", "Lyon",
+                                              "Tokyo",     "Berlin",     "Portland"};
+constexpr std::array<const char*, 6> kCountry = {"Sweden", "United Kingdom", "France",
+                                                 "Japan",  "Germany",        "USA"};
 constexpr std::array<const char*, 5> kNote = {
-    "Met at the fair", "\"Prefers calls after 6pm, not before\"", "Old friend",
-    "Night shifts", "\"Closed Mondays, ask for the terrace\""};
+    "Met at the fair", "\"Prefers calls after 6pm, not before\"", "Old friend", "Night shifts",
+    "\"Closed Mondays, ask for the terrace\""};
 // The same notes as standard CSV writes them, some over two lines or with a
 // doubled quote.
 constexpr std::array<const char*, 5> kStandardNote = {
@@ -88,7 +90,8 @@ std::string contact(Random& r, bool standard = false) {
       "",
       "",
       "",
-      r.chance(30) ? "\"" + std::to_string(r.below(200)) + " Main Street, Apt " + std::to_string(r.below(40)) + "\""
+      r.chance(30) ? "\"" + std::to_string(r.below(200)) + " Main Street, Apt " +
+                         std::to_string(r.below(40)) + "\""
                    : std::to_string(r.below(2000)) + " Main Street",
       r.pick(kCity),
       r.chance(30) ? "IL" : "",
@@ -188,7 +191,8 @@ unsigned default_threads() {
 // Writing `bytes` with write() from memory, 256 KiB at a time, as dd does it.
 Run dd_write(int times, std::uintmax_t bytes, const fs::path& to) {
   const std::string blocks = std::to_string((bytes + (256 << 10) - 1) / (256 << 10));
-  return best_of(times, {"dd", "if=/dev/zero", "of=" + to.string(), "bs=256k", "count=" + blocks, "status=none"});
+  return best_of(times, {"dd", "if=/dev/zero", "of=" + to.string(), "bs=256k", "count=" + blocks,
+                         "status=none"});
 }
 
 // One mode of conversion, measured with the default threads and with one,
@@ -250,18 +254,23 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   std::vector<Measured> ms;
   for (const Mode& m : modes) ms.push_back(measure(csvbook, m, dir, times));
   const Run header = best_of(times, {csvbook, "-h", with_header.string(), "/dev/null"});
-  const Run std_header = best_of(times, {csvbook, "-s", "-h", standard_header.string(), "/dev/null"});
-  const Run keywords_one = best_of(times, {csvbook, "-s", "-h", "-j", "1", standard_header.string(), "/dev/null"});
-  const Run german_one = best_of(times, {csvbook, "-s", "-h", "-j", "1", german_header.string(), "/dev/null"});
+  const Run std_header =
+      best_of(times, {csvbook, "-s", "-h", standard_header.string(), "/dev/null"});
+  const Run keywords_one =
+      best_of(times, {csvbook, "-s", "-h", "-j", "1", standard_header.string(), "/dev/null"});
+  const Run german_one =
+      best_of(times, {csvbook, "-s", "-h", "-j", "1", german_header.string(), "/dev/null"});
 
-  std::printf("\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB; %u threads by default\n", lines,
-              mb(ms[0].in_size), static_cast<double>(ms[0].in_size) / static_cast<double>(lines), mb(ms[0].out_size),
-              threads);
-  std::printf("%-36s %7s %10s %12s %9s %10s\n", "case", "threads", "input MB/s", "archive MB/s", "seconds",
-              "peak RSS");
+  std::printf(
+      "\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB; %u threads by default\n",
+      lines, mb(ms[0].in_size), static_cast<double>(ms[0].in_size) / static_cast<double>(lines),
+      mb(ms[0].out_size), threads);
+  std::printf("%-36s %7s %10s %12s %9s %10s\n", "case", "threads", "input MB/s", "archive MB/s",
+              "seconds", "peak RSS");
   const auto row = [&](const std::string& name, unsigned n, const Run& r, const Measured& m) {
-    std::printf("%-36s %7u %10.0f %12.0f %9.3f %6.2f MiB\n", name.c_str(), n, mb(m.in_size) / r.seconds,
-                mb(m.out_size) / r.seconds, r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
+    std::printf("%-36s %7u %10.0f %12.0f %9.3f %6.2f MiB\n", name.c_str(), n,
+                mb(m.in_size) / r.seconds, mb(m.out_size) / r.seconds, r.seconds,
+                static_cast<double>(r.max_rss_kib) / 1024);
   };
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const std::string name = modes[i].name;
@@ -275,22 +284,28 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   row("-s -h, keywords, to /dev/null", 1, keywords_one, ms[1]);
   row("-s -h, German names, to /dev/null", 1, german_one, ms[1]);
 
-  std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s", "null / cat",
-              "file / (cat+dd)", "speed-up null", "speed-up file");
+  std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s",
+              "null / cat", "file / (cat+dd)", "speed-up null", "speed-up file");
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const Measured& m = ms[i];
     const double floor = m.read_twice.seconds + m.dd.seconds;
-    std::printf("%-10s %12.3f %12.3f %14.2f %16.2f %14.2f %14.2f\n", modes[i].name, m.read_twice.seconds,
-                m.dd.seconds, m.null_default.seconds / m.read_twice.seconds, m.file_default.seconds / floor,
-                m.null_one.seconds / m.null_default.seconds, m.file_one.seconds / m.file_default.seconds);
+    std::printf("%-10s %12.3f %12.3f %14.2f %16.2f %14.2f %14.2f\n", modes[i].name,
+                m.read_twice.seconds, m.dd.seconds, m.null_default.seconds / m.read_twice.seconds,
+                m.file_default.seconds / floor, m.null_one.seconds / m.null_default.seconds,
+                m.file_one.seconds / m.file_default.seconds);
   }
-  std::printf("targets: to /dev/null at most 2 times cat twice; to a file at most 1.2 times cat twice + dd\n");
+  std::printf(
+      "targets: to /dev/null at most 2 times cat twice; to a file at most 1.2 times cat twice + "
+      "dd\n");
   std::printf("-s / plain (%u threads, to /dev/null) %.2f; -e UTF-8 / plain %.2f\n", threads,
               ms[1].null_default.seconds / ms[0].null_default.seconds,
               ms[2].null_default.seconds / ms[0].null_default.seconds);
-  std::printf("-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most 1.10)\n",
-              german_one.seconds / keywords_one.seconds);
-  for (const fs::path& f : {plain, with_header, standard, standard_header, german_header}) fs::remove(f);
+  std::printf(
+      "-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most "
+      "1.10)\n",
+      german_one.seconds / keywords_one.seconds);
+  for (const fs::path& f : {plain, with_header, standard, standard_header, german_header})
+    fs::remove(f);
 }
 
 }  // namespace
@@ -300,7 +315,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
     return 1;
   }
-  if (argc == 4 && (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-standard")) {
+  if (argc == 4 &&
+      (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-standard")) {
     generate(argv[3], {}, std::stoul(argv[2]), std::string(argv[1]) == "--generate-standard");
     return 0;
   }

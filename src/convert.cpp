@@ -1,13 +1,13 @@
 #include "convert.hpp"
 
-#include "archive/record.hpp"
-
 #include <algorithm>
-#include <type_traits>
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
+
+#include "archive/record.hpp"
 
 void take_header(Conversion& conv, std::string_view read) {
   csv::anal_header(csv::without_line_feed(read), conv.cols, conv.sep);
@@ -49,7 +49,8 @@ struct FramedTexts {
   [[gnu::always_inline]] std::uint8_t* put(std::uint8_t* p, std::string_view text) const {
     using namespace archive::detail;
     static_assert(kOverRead <= csv::kLinePadding);
-    return ((text.size() < kOverRead) & columns.in_frame(text)) ? put_short_text(p, text) : put_cstr(p, text);
+    return ((text.size() < kOverRead) & columns.in_frame(text)) ? put_short_text(p, text)
+                                                                : put_cstr(p, text);
   }
 };
 
@@ -58,7 +59,9 @@ struct LineColumns {
   const csv::Cuts& cuts;
 
   [[gnu::always_inline]] std::size_t count() const { return cuts.columns; }
-  [[gnu::always_inline]] std::string_view column(std::size_t k) const { return csv::column_text(cuts, k); }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const {
+    return csv::column_text(cuts, k);
+  }
   [[gnu::always_inline]] std::string_view empty() const { return {cuts.line, 0}; }
   [[gnu::always_inline]] static std::string_view private_text(std::string_view t) { return t; }
   [[gnu::always_inline]] static bool in_frame(std::string_view) { return true; }
@@ -100,7 +103,8 @@ void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& ou
   const std::string_view empty = line.substr(0, 0);
   flds[0] = empty;
   std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
-  archive::aba_record(out, conv.number, flds, conv.cols, {line.data(), line.size() + csv::kLinePadding});
+  archive::aba_record(out, conv.number, flds, conv.cols,
+                      {line.data(), line.size() + csv::kLinePadding});
 }
 
 }  // namespace
@@ -136,7 +140,8 @@ void std_begin(StdConversion& conv, char sep, bool decoded, bool middle) {
   conv.reader.kept = conv.names.columns;
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
   if (conv.cols)
-    conv.cut.wanted = static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
+    conv.cut.wanted =
+        static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
 }
 
 bool reads_as_header(const csv::NameMap& names, bool first) {
@@ -200,7 +205,8 @@ bool weigh_record(StdConversion& conv) {
   return true;
 }
 
-void collect_name(StdConversion& conv, std::size_t column, std::string_view name, std::size_t size) {
+void collect_name(StdConversion& conv, std::size_t column, std::string_view name,
+                  std::size_t size) {
   if (column == 1) {  // a new record
     conv.names = csv::header_names(conv.vocabulary, conv.names_1252);
     conv.header.clear();
@@ -212,7 +218,8 @@ void collect_name(StdConversion& conv, std::size_t column, std::string_view name
   if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
 }
 
-csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof, std::size_t& used) {
+csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof,
+                         std::size_t& used) {
   csv::StdReader& r = conv.reader;
   used = 0;
   for (;;) {
@@ -242,7 +249,8 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
     else
       r.on_name = [](std::size_t, std::string_view, std::size_t) {};
   }
-  const csv::StdStep step = learn ? find_header(conv, pending, eof, used) : csv::std_next(r, pending, eof, used);
+  const csv::StdStep step =
+      learn ? find_header(conv, pending, eof, used) : csv::std_next(r, pending, eof, used);
   if (step == csv::StdStep::More) return step;
   r.on_name = nullptr;
   if (step == csv::StdStep::Record) std_begin(conv, r.sep);
@@ -257,12 +265,18 @@ struct RecordColumns {
   const csv::StdCut& cut;
 
   [[gnu::always_inline]] std::size_t count() const { return cut.fields; }
-  [[gnu::always_inline]] std::string_view column(std::size_t k) const { return csv::std_cut_text(reader, cut, k); }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const {
+    return csv::std_cut_text(reader, cut, k);
+  }
   [[gnu::always_inline]] std::string_view empty() const { return {cut.record, 0}; }
-  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) { return csv::std_private_text(t); }
+  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) {
+    return csv::std_private_text(t);
+  }
   // A text with "" in it lies apart from the record.
   [[gnu::always_inline]] bool in_frame(std::string_view t) const {
-    return reinterpret_cast<std::uintptr_t>(t.data()) - reinterpret_cast<std::uintptr_t>(cut.record) <= cut.length;
+    return reinterpret_cast<std::uintptr_t>(t.data()) -
+               reinterpret_cast<std::uintptr_t>(cut.record) <=
+           cut.length;
   }
 };
 
@@ -287,7 +301,8 @@ csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, boo
   csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts);
   texts[contact::kPrivate] = csv::std_private_text(texts[contact::kPrivate]);
   // Texts cut where they lie in the input's frame are copied in blocks.
-  archive::aba_record(out, conv.number++, texts, {pending.data(), pending.size() + csv::kLinePadding});
+  archive::aba_record(out, conv.number++, texts,
+                      {pending.data(), pending.size() + csv::kLinePadding});
   return step;
 }
 
@@ -329,7 +344,8 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
   }
   archive::aba_header(out, opts.category);
   counting.reader.texts_wanted = false;
-  if (csv::std_count(counting.reader, framed.substr(at), true, used, records) == csv::StdStep::Error)
+  if (csv::std_count(counting.reader, framed.substr(at), true, used, records) ==
+      csv::StdStep::Error)
     return failed(counting.reader);
   if (records > archive::kMaxRecords) return Outcome::TooManyLines;
   archive::aba_long(out, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
@@ -343,7 +359,8 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     std_read_header(converting, framed.substr(at), true, used, false);
     at += used;
   }
-  while (std_convert_next(converting, framed.substr(at), true, used, out) == csv::StdStep::Record) at += used;
+  while (std_convert_next(converting, framed.substr(at), true, used, out) == csv::StdStep::Record)
+    at += used;
   return Outcome::Converted;
 }
 
@@ -370,6 +387,7 @@ Outcome convert_memory(std::string_view input, const Options& opts, archive::Sin
   std::vector<char> frame(1 + input.size() + csv::kLinePadding);
   std::memcpy(frame.data() + 1, input.data(), input.size());
   std::string_view pending(frame.data() + 1, input.size());
-  while (const std::size_t length = convert_next_read(conv, pending, true, out)) pending.remove_prefix(length);
+  while (const std::size_t length = convert_next_read(conv, pending, true, out))
+    pending.remove_prefix(length);
   return Outcome::Converted;
 }

@@ -16,8 +16,8 @@ struct Conversion {
   csv::ColumnMap cols = csv::identity_map();
   csv::Slots flds{};
   std::size_t width = csv::slots_needed(cols);  // slots filled per line
-  bool in_order = true;                          // cols is the identity
-  std::uint32_t number = 1;                      // of the next record
+  bool in_order = true;                         // cols is the identity
+  std::uint32_t number = 1;                     // of the next record
 };
 
 // Takes a header read: its column names replace the column map.
@@ -55,9 +55,9 @@ struct StdConversion {
   // words, and the header is the first of the first kHeaderSearch records
   // that reads as one (see reads_as_header); if none does, the first.
   const csv::Vocabulary* vocabulary = nullptr;
-  bool names_1252 = false;   // the input is decoded into Windows-1252
-  std::size_t passed_over = 0;    // records before the header
-  std::uint64_t data_before = 0;  // records read in the search that are data
+  bool names_1252 = false;          // the input is decoded into Windows-1252
+  std::size_t passed_over = 0;      // records before the header
+  std::uint64_t data_before = 0;    // records read in the search that are data
   std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
   struct Search {
     std::uint64_t records = 0;

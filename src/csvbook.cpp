@@ -12,11 +12,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <exception>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -65,7 +65,6 @@ void say(std::string_view line) {
   std::exit(1);
 }
 
-
 struct Args {
   bool header = false;
   bool standard = false;
@@ -74,8 +73,8 @@ struct Args {
   bool sep_given = false;
   std::optional<std::string_view> category;
   std::optional<std::string_view> shown_category;  // as given
-  std::optional<std::string> charset;  // of the input, with -e
-  std::size_t threads = 0;  // 0: as many as default_threads() gives
+  std::optional<std::string> charset;              // of the input, with -e
+  std::size_t threads = 0;                         // 0: as many as default_threads() gives
   const char* in = nullptr;
   const char* out = nullptr;
 };
@@ -87,7 +86,9 @@ bool is_separator(std::string_view arg) { return arg.size() == 1 && csv::is_sepa
 
 // 1 to kMostThreads, in decimal digits; 0 for anything else.
 std::size_t thread_count(std::string_view arg) {
-  if (arg.empty() || arg.size() > 3 || arg.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  if (arg.empty() || arg.size() > 3 ||
+      arg.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
   const auto n = static_cast<std::size_t>(std::stoi(std::string(arg)));
   return n <= kMostThreads ? n : 0;
 }
@@ -146,7 +147,9 @@ struct Output {
   bool seekable = false;  // a file or a device written at any offset, /dev/null among them
 };
 
-[[noreturn]] void fail_writing(const Output& out) { run::fail(std::string("can't write output file ") + out.path); }
+[[noreturn]] void fail_writing(const Output& out) {
+  run::fail(std::string("can't write output file ") + out.path);
+}
 
 void open_output(Output& out) {
   out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -160,7 +163,8 @@ void write_out(Output& out, std::span<const std::uint8_t> data, std::optional<of
   while (done < data.size()) {
     const void* from = data.data() + done;
     const std::size_t n = data.size() - done;
-    const ssize_t put = at ? ::pwrite(out.fd, from, n, *at + static_cast<off_t>(done)) : ::write(out.fd, from, n);
+    const ssize_t put =
+        at ? ::pwrite(out.fd, from, n, *at + static_cast<off_t>(done)) : ::write(out.fd, from, n);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) fail_writing(out);
     done += static_cast<std::size_t>(put);
@@ -199,15 +203,16 @@ struct Report {
   std::vector<std::size_t> phone_types;
   std::vector<std::size_t> group_types;
   std::vector<csv::Understood> words;  // the columns understood by their words
-  std::vector<std::string> names;  // of the header's columns, as far as they are kept
-  std::size_t width = 0;           // of the header
-  std::size_t passed_over = 0;     // records before the header
+  std::vector<std::string> names;      // of the header's columns, as far as they are kept
+  std::size_t width = 0;               // of the header
+  std::size_t passed_over = 0;         // records before the header
 };
 
 // How a column understood by its words was read: "(phone, work)".
 std::string how_read(const csv::Understood& u) {
   std::string s = "(" + std::string(csv::concept_label(u.meaning));
-  const bool numbered = u.meaning == csv::Concept::Custom || (u.meaning == csv::Concept::Street && u.reading.ordinal >= 2);
+  const bool numbered = u.meaning == csv::Concept::Custom ||
+                        (u.meaning == csv::Concept::Street && u.reading.ordinal >= 2);
   if (numbered) s += " " + std::to_string(u.reading.ordinal);
   if (u.reading.owner != csv::Owner::None && u.meaning != csv::Concept::Private)
     s += ", " + std::string(csv::owner_label(u.reading.owner));
@@ -218,10 +223,13 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
   std::string line;
   for (std::size_t column : columns) {
     if (!line.empty()) line += ", ";
-    if (column <= report.names.size()) line += "\"" + report.names[column - 1] + "\"";
-    else line += "column " + std::to_string(column);
-    const auto u = std::lower_bound(report.words.begin(), report.words.end(), column,
-                                    [](const csv::Understood& w, std::size_t c) { return w.column < c; });
+    if (column <= report.names.size())
+      line += "\"" + report.names[column - 1] + "\"";
+    else
+      line += "column " + std::to_string(column);
+    const auto u =
+        std::lower_bound(report.words.begin(), report.words.end(), column,
+                         [](const csv::Understood& w, std::size_t c) { return w.column < c; });
     if (u != report.words.end() && u->column == column) line += " " + how_read(*u);
   }
   return line;
@@ -233,14 +241,19 @@ void say_report(const Args& args, const Report& report, bool standard) {
     for (int k = 1; k <= contact::kFields; ++k) {
       const auto& columns = report.fields[static_cast<std::size_t>(k)];
       for (std::size_t c : columns) feeds[c] = true;
-      if (!columns.empty()) say("csvbook: " + std::string(contact::keyword(k)) + " <- " + quoted_names(report, columns));
+      if (!columns.empty())
+        say("csvbook: " + std::string(contact::keyword(k)) + " <- " +
+            quoted_names(report, columns));
     }
     for (std::size_t c : report.typed_phones) feeds[c] = true;
     for (std::size_t c : report.phone_types) feeds[c] = true;
     for (std::size_t c : report.group_types) feeds[c] = true;
     if (!report.typed_phones.empty())
-      say("csvbook: phone1 to phone4, by their type <- " + quoted_names(report, report.typed_phones) +
-          (report.phone_types.empty() ? "" : " (types from " + quoted_names(report, report.phone_types) + ")"));
+      say("csvbook: phone1 to phone4, by their type <- " +
+          quoted_names(report, report.typed_phones) +
+          (report.phone_types.empty()
+               ? ""
+               : " (types from " + quoted_names(report, report.phone_types) + ")"));
     if (!report.group_types.empty())
       say("csvbook: the address chosen by its type <- " + quoted_names(report, report.group_types));
     std::vector<std::size_t> idle;
@@ -249,8 +262,9 @@ void say_report(const Args& args, const Report& report, bool standard) {
     say(idle.empty() ? std::string("csvbook: every column feeds a contact field")
                      : "csvbook: these columns feed nothing: " + quoted_names(report, idle));
   }
-  std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " + args.out +
-                     " (category " + std::string(args.shown_category.value_or("Unfiled")) + ")";
+  std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " +
+                     args.out + " (category " +
+                     std::string(args.shown_category.value_or("Unfiled")) + ")";
   if (standard) line += ", " + std::to_string(report.skipped) + " empty records skipped";
   if (report.passed_over > 0)
     line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
@@ -298,7 +312,8 @@ void convert_files(Args& args) {
     decoder = csv::open_decoder(*args.charset);
     if (!decoder) run::fail("unknown encoding " + *args.charset);
     if (args.category) {
-      if (!csv::utf8_to_windows_1252(*args.category, category)) run::fail("category: invalid UTF-8 text");
+      if (!csv::utf8_to_windows_1252(*args.category, category))
+        run::fail("category: invalid UTF-8 text");
       args.category = category;
     }
   }
@@ -329,7 +344,10 @@ void convert_files(Args& args) {
     say_report(args, report, args.standard);
   }
   if (header_feeds_nothing(job)) {
-    std::fputs("csvbook: warning: no column of the header names a contact field (for an export, try -s -h)\n", stderr);
+    std::fputs(
+        "csvbook: warning: no column of the header names a contact field (for an export, try -s "
+        "-h)\n",
+        stderr);
   }
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0)

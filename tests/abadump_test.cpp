@@ -1,9 +1,8 @@
 // abadump as a process: archives built byte by byte into exact CSV text, a
 // table of broken archives with their messages and offsets, and the round
 // trip through csvbook.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <random>
@@ -31,7 +30,8 @@ Dumped abadump(const std::vector<std::string>& args) {
   for (const std::string& a : args) command += " '" + a + "'";
   command += " > " + dir.path("out") + " 2> " + dir.path("err");
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path("out")), read_file(dir.path("err"))};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path("out")),
+          read_file(dir.path("err"))};
 }
 
 const std::string kKeywords =
@@ -39,11 +39,13 @@ const std::string kKeywords =
     "note,private,custom1,custom2,custom3,custom4";
 
 // An archive of one category, its records' columns in field order.
-std::string archive_of(const std::vector<std::vector<std::string>>& records, const std::string& category) {
+std::string archive_of(const std::vector<std::vector<std::string>>& records,
+                       const std::string& category) {
   reference::Archive a;
   reference::header(a, &category, records.size());
   unsigned long number = 1;
-  for (const auto& columns : records) reference::record(a, number++, columns, reference::identity());
+  for (const auto& columns : records)
+    reference::record(a, number++, columns, reference::identity());
   return a.bytes;
 }
 
@@ -63,7 +65,8 @@ std::string two_categories() {
     a.str(i == 1 ? "Unfiled" : "Business");
   }
   for (unsigned long v : {0x4Aul, 30ul, 0ul, 1ul, 2ul}) a.lng(v);
-  const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5, 1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
+  const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
+                              1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
   a.shrt(30);
   for (unsigned t : types) a.shrt(t);
   reference::Archive records;
@@ -90,19 +93,29 @@ TEST(Abadump, ArchivesAsCsv) {
   const std::vector<Case> cases = {
       {"empty", archive_of({}, "Unfiled"), {}, kKeywords + "\n"},
       {"quoting",
-       archive_of({{"Doe, J.", " padded ", "say \"hi\"", "two\r\nlines", "", "", "", "", "", "", "", "", "", "",
-                    "", "t", "plain"},
+       archive_of({{"Doe, J.", " padded ", "say \"hi\"", "two\r\nlines", "", "", "", "", "", "", "",
+                    "", "", "", "", "t", "plain"},
                    {long_text}},
                   "Friends"),
        {},
-       kKeywords + "\n\"Doe, J.\",\" padded \",\"say \"\"hi\"\"\",\"two\r\nlines\",,,,,,,,,,,,1,plain,,,\n" +
+       kKeywords +
+           "\n\"Doe, J.\",\" padded \",\"say "
+           "\"\"hi\"\"\",\"two\r\nlines\",,,,,,,,,,,,1,plain,,,\n" +
            long_text + ",,,,,,,,,,,,,,,0,,,,\n"},
-      {"several categories", two_categories(), {},
-       kKeywords + ",category\nDoe,John,,,,,,,,,,,,,,0,,,,,Unfiled\nRoe,,,,,,,,,,,,,,,0,,,,,Business partners\n"},
-      {"in UTF-8", archive_of({{"Jos\xE9", "\x80 5"}}, "Caf\xE9"), {"-e", "UTF-8"},
+      {"several categories",
+       two_categories(),
+       {},
+       kKeywords + ",category\nDoe,John,,,,,,,,,,,,,,0,,,,,Unfiled\nRoe,,,,,,,,,,,,,,,0,,,,,"
+                   "Business partners\n"},
+      {"in UTF-8",
+       archive_of({{"Jos\xE9", "\x80 5"}}, "Caf\xE9"),
+       {"-e", "UTF-8"},
        kKeywords + "\nJos\xC3\xA9,\xE2\x82\xAC 5,,,,,,,,,,,,,,0,,,,\n"},
-      {"info", two_categories(), {"-i"},
-       "category: Unfiled (short name Unfiled)\ncategory: Business partners (short name Business)\nrecords: 2\nsize: " +
+      {"info",
+       two_categories(),
+       {"-i"},
+       "category: Unfiled (short name Unfiled)\ncategory: Business partners (short name "
+       "Business)\nrecords: 2\nsize: " +
            std::to_string(two_categories().size()) + " bytes\n"},
   };
   for (const Case& c : cases) {
@@ -146,35 +159,41 @@ TEST(Abadump, BrokenArchives) {
   expect_fault(bad, "record 1 field 1 has type 2, not 1 at byte 204");
   bad = good;
   bad[192] = 90;  // three records said, two there
-  expect_fault(bad, "the entry count says 3 records, there are 2 at byte " + std::to_string(good.size()));
+  expect_fault(
+      bad, "the entry count says 3 records, there are 2 at byte " + std::to_string(good.size()));
   bad = good;
   bad[192] = 31;
   expect_fault(bad, "the entry count 31 is no multiple of 30 at byte 192");
   expect_fault(good + "x", "bytes follow the last record at byte " + std::to_string(good.size()));
   bad = good;
   bad[good.size() - 9] = 100;  // custom4 of the last record, longer than what is left
-  expect_fault(bad, "a string runs past the end of the file at byte " + std::to_string(good.size() - 9));
-  EXPECT_EQ(abadump({dir.path("none.aba")}).err, "abadump: can't open archive " + dir.path("none.aba") + "\n");
+  expect_fault(bad,
+               "a string runs past the end of the file at byte " + std::to_string(good.size() - 9));
+  EXPECT_EQ(abadump({dir.path("none.aba")}).err,
+            "abadump: can't open archive " + dir.path("none.aba") + "\n");
   EXPECT_EQ(abadump({"-e", "KLINGON", path}).err, "abadump: unknown encoding KLINGON\n");
   EXPECT_EQ(abadump({}).status, 1);
 }
 
 // abadump A, then csvbook -s -h -c CATEGORY, gives A again.
-void expect_round_trip(const std::string& archive, const std::string& category, const std::string& what) {
+void expect_round_trip(const std::string& archive, const std::string& category,
+                       const std::string& what) {
   const TempDir dir;
   write_file(dir.path("a.aba"), archive);
   const Dumped d = abadump({dir.path("a.aba")});
   ASSERT_EQ(d.status, 0) << what << ": " << d.err;
   write_file(dir.path("list.csv"), d.out);
-  const support::Result r = support::run_csvbook({"-s", "-h", "-c", category, dir.path("list.csv"), dir.path("b.aba")});
+  const support::Result r =
+      support::run_csvbook({"-s", "-h", "-c", category, dir.path("list.csv"), dir.path("b.aba")});
   ASSERT_EQ(r.status, 0) << what << ": " << r.out;
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("b.aba")), archive)) << what;
 }
 
 TEST(Abadump, RoundTrip) {
   for (const char* golden : {"contacts", "header"})
-    expect_round_trip(read_file(std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/" + golden + ".aba"),
-                      golden == std::string("contacts") ? "Unfiled" : "Friends", golden);
+    expect_round_trip(
+        read_file(std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/" + golden + ".aba"),
+        golden == std::string("contacts") ? "Unfiled" : "Friends", golden);
   // Generated lists, converted by csvbook in each mode first.
   std::mt19937 rng(5);
   const std::string bytes = " ab,\"\r\n\t;x";
@@ -208,13 +227,14 @@ TEST(Abadump, RoundTrip) {
   write_file(dir.path("list.csv"), list);
   write_file(dir.path("standard.csv"), standard);
   // A header must name some contact field.
-  write_file(dir.path("headed.csv"), "note,x,name,phone3,first,private,country,custom4\r\n" + standard);
+  write_file(dir.path("headed.csv"),
+             "note,x,name,phone3,first,private,country,custom4\r\n" + standard);
   struct Mode {
     std::vector<std::string> options;
     std::string input;
   };
-  for (const Mode& m : {Mode{{}, "list.csv"}, Mode{{"-h"}, "list.csv"}, Mode{{"-s"}, "standard.csv"},
-                        Mode{{"-s", "-h"}, "headed.csv"}}) {
+  for (const Mode& m : {Mode{{}, "list.csv"}, Mode{{"-h"}, "list.csv"},
+                        Mode{{"-s"}, "standard.csv"}, Mode{{"-s", "-h"}, "headed.csv"}}) {
     std::vector<std::string> args = m.options;
     args.insert(args.end(), {"-c", "Mixed", dir.path(m.input), dir.path("a.aba")});
     const support::Result r = support::run_csvbook(args);

@@ -32,32 +32,72 @@ struct Found {
   std::string input;
   std::string as_plain;  // the same records, their columns in field order
   char sep;
-  std::string said;      // the end of -v's last line
+  std::string said;  // the end of -v's last line
 };
 
 TEST(Header, FoundWhereTheRulesSay) {
   const std::string kSkipped = "0 empty records skipped";
   const std::vector<Found> cases = {
-      {"notes before the header", {},
+      {"notes before the header",
+       {},
        "Notes:\n\"When exporting, you may notice that some email addresses are missing.\"\n\n"
        "last name,first name\nDoe,John\n",
-       "Doe,John\n", ',', "1 empty records skipped, 2 records before the header passed over"},
-      {"a first record every name of which is known", {}, "name\nfirst,name\nJohn,Doe\n",
-       "first\nJohn\n", ',', kSkipped},
-      {"nothing reads as a header: the first record, the rest are data", {},
-       "x,name\n1,Doe\nfoo,bar\n", "Doe\nbar\n", ',', kSkipped},
-      {"half the names understood", {}, "Vorname,Nachname,a,b\nJohn,Doe,1,2\n", "Doe,John\n", ',',
+       "Doe,John\n",
+       ',',
+       "1 empty records skipped, 2 records before the header passed over"},
+      {"a first record every name of which is known",
+       {},
+       "name\nfirst,name\nJohn,Doe\n",
+       "first\nJohn\n",
+       ',',
        kSkipped},
-      {"... but not fewer", {}, "x\nVorname,Nachname,a,b,c\nNachname,Name,a,b\nJo,Do,1,2\n", "Jo,Do\n", ',',
+      {"nothing reads as a header: the first record, the rest are data",
+       {},
+       "x,name\n1,Doe\nfoo,bar\n",
+       "Doe\nbar\n",
+       ',',
+       kSkipped},
+      {"half the names understood",
+       {},
+       "Vorname,Nachname,a,b\nJohn,Doe,1,2\n",
+       "Doe,John\n",
+       ',',
+       kSkipped},
+      {"... but not fewer",
+       {},
+       "x\nVorname,Nachname,a,b,c\nNachname,Name,a,b\nJo,Do,1,2\n",
+       "Jo,Do\n",
+       ',',
        kSkipped + ", 2 records before the header passed over"},
-      {"the header as the 100th record", {}, lines(99, "x\n") + "first,name\nJohn,Doe\n",
-       "Doe,John\n", ',', kSkipped + ", 99 records before the header passed over"},
-      {"a spreadsheet's sep= line", {}, "sep=;\nname;first\nDoe;John\n", "Doe;John\n", ';', kSkipped},
-      {"... after a byte-order mark, with CRLF", {},
-       "\xEF\xBB\xBFsep=|\r\nname|first\r\nDoe|John\r\n", "Doe|John\n", '|', kSkipped},
-      {"... -d wins, the line is passed over", {"-d", ","}, "sep=;\nname,first\nDoe,John\n",
-       "Doe,John\n", ',', kSkipped},
-      {"... only exactly sep=X", {"-d", ";"}, "sep=;;\nname;first\nDoe;John\n", "Doe;John\n", ';',
+      {"the header as the 100th record",
+       {},
+       lines(99, "x\n") + "first,name\nJohn,Doe\n",
+       "Doe,John\n",
+       ',',
+       kSkipped + ", 99 records before the header passed over"},
+      {"a spreadsheet's sep= line",
+       {},
+       "sep=;\nname;first\nDoe;John\n",
+       "Doe;John\n",
+       ';',
+       kSkipped},
+      {"... after a byte-order mark, with CRLF",
+       {},
+       "\xEF\xBB\xBFsep=|\r\nname|first\r\nDoe|John\r\n",
+       "Doe|John\n",
+       '|',
+       kSkipped},
+      {"... -d wins, the line is passed over",
+       {"-d", ","},
+       "sep=;\nname,first\nDoe,John\n",
+       "Doe,John\n",
+       ',',
+       kSkipped},
+      {"... only exactly sep=X",
+       {"-d", ";"},
+       "sep=;;\nname;first\nDoe;John\n",
+       "Doe;John\n",
+       ';',
        kSkipped + ", 1 records before the header passed over"},
   };
   for (const Found& c : cases) {
@@ -68,7 +108,8 @@ TEST(Header, FoundWhereTheRulesSay) {
     args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
     const support::Result r = run_csvbook(args);
     ASSERT_EQ(r.status, 0) << c.what << ": " << r.out;
-    EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), plain(c.as_plain, c.sep))) << c.what;
+    EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), plain(c.as_plain, c.sep)))
+        << c.what;
     EXPECT_TRUE(r.out.ends_with(c.said + "\n")) << c.what << ": " << r.out;
   }
 }
@@ -84,7 +125,8 @@ TEST(Header, SepLineWithoutAHeader) {
     write_file(dir.path("in.csv"), c.list);
     const support::Result r = run_csvbook({"-s", dir.path("in.csv"), dir.path("out.aba")});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), plain(c.records, ';'))) << c.list;
+    EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), plain(c.records, ';')))
+        << c.list;
   }
   // In the default dialect it is a line like any other.
   write_file(dir.path("in.csv"), "sep=;\na;b\n");
@@ -102,18 +144,35 @@ TEST(Header, ThatNamesNothing) {
     std::string err;
   };
   const std::string kWarning =
-      "csvbook: warning: no column of the header names a contact field (for an export, try -s -h)\n";
+      "csvbook: warning: no column of the header names a contact field (for an export, try -s "
+      "-h)\n";
   const std::vector<Case> cases = {
-      {{"-s", "-h"}, "a,b\n1,2\n", 1, "csvbook: IN:1: no column of the header names a contact field\n", ""},
-      {{"-s", "-h"}, "Notes:\nBirthday,Nickname\n1990,Bob\n", 1,
-       "csvbook: IN:2: no column of the header names a contact field\n", ""},
-      {{"-s", "-h"}, lines(100, "x\n") + "first,name\nJohn,Doe\n", 1,
-       "csvbook: IN:1: no column of the header names a contact field\n", ""},
-      {{"-s", "-h"}, "\n\nPhone 1 - Type\nMobile\n", 1,
-       "csvbook: IN:3: no column of the header names a contact field\n", ""},
+      {{"-s", "-h"},
+       "a,b\n1,2\n",
+       1,
+       "csvbook: IN:1: no column of the header names a contact field\n",
+       ""},
+      {{"-s", "-h"},
+       "Notes:\nBirthday,Nickname\n1990,Bob\n",
+       1,
+       "csvbook: IN:2: no column of the header names a contact field\n",
+       ""},
+      {{"-s", "-h"},
+       lines(100, "x\n") + "first,name\nJohn,Doe\n",
+       1,
+       "csvbook: IN:1: no column of the header names a contact field\n",
+       ""},
+      {{"-s", "-h"},
+       "\n\nPhone 1 - Type\nMobile\n",
+       1,
+       "csvbook: IN:3: no column of the header names a contact field\n",
+       ""},
       {{"-h"}, "a,b\n1,2\n", 0, "", kWarning},
-      {{"-h", "-v"}, "First Name\nJohn\n", 0,
-       "csvbook: these columns feed nothing: \"First Name\"\ncsvbook: 1 contacts written to OUT (category Unfiled)\n",
+      {{"-h", "-v"},
+       "First Name\nJohn\n",
+       0,
+       "csvbook: these columns feed nothing: \"First Name\"\ncsvbook: 1 contacts written to OUT "
+       "(category Unfiled)\n",
        kWarning},
       {{"-h"}, "first\nJohn\n", 0, "", ""},
       {{"-s", "-h"}, "first\nJohn\n", 0, "", ""},
@@ -127,8 +186,10 @@ TEST(Header, ThatNamesNothing) {
     args.insert(args.end(), {in, out});
     const support::Result r = run_csvbook(args);
     std::string expected = c.out;
-    for (const auto& [token, path] : {std::pair<std::string_view, std::string>{"IN", in}, {"OUT", out}})
-      if (const std::size_t at = expected.find(token); at != std::string::npos) expected.replace(at, token.size(), path);
+    for (const auto& [token, path] :
+         {std::pair<std::string_view, std::string>{"IN", in}, {"OUT", out}})
+      if (const std::size_t at = expected.find(token); at != std::string::npos)
+        expected.replace(at, token.size(), path);
     EXPECT_EQ(r.status, c.status) << c.input;
     EXPECT_EQ(r.out, expected) << c.input;
     EXPECT_EQ(r.err, c.err) << c.input;
@@ -173,11 +234,13 @@ TEST(Header, PassedOverInEveryThreadCount) {
   write_file(dir.path("in.csv"), list);
   const std::string expected = plain(as_plain, ';');
   for (const char* threads : {"1", "3", "8"}) {
-    const support::Result r = run_csvbook({"-s", "-h", "-j", threads, dir.path("in.csv"), dir.path("out.aba")});
+    const support::Result r =
+        run_csvbook({"-s", "-h", "-j", threads, dir.path("in.csv"), dir.path("out.aba")});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
     // Into a pipe: counted first.
-    const support::Result piped = run_csvbook({"-s", "-h", "-j", threads, "-", dir.path("out.aba")}, support::RunOptions{list, {}, 0});
+    const support::Result piped = run_csvbook({"-s", "-h", "-j", threads, "-", dir.path("out.aba")},
+                                              support::RunOptions{list, {}, 0});
     ASSERT_EQ(piped.status, 0) << piped.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
   }
@@ -186,12 +249,16 @@ TEST(Header, PassedOverInEveryThreadCount) {
 TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
   const TempDir dir;
   // Windows-1252 without -e, and the same decoded with -e.
-  write_file(dir.path("in.csv"), "Stra\xDF" "e privat;Vorname;Gr\xF6\xDF" "e\r\nHauptstr. 1;Jo;x\r\n");
+  write_file(dir.path("in.csv"),
+             "Stra\xDF"
+             "e privat;Vorname;Gr\xF6\xDF"
+             "e\r\nHauptstr. 1;Jo;x\r\n");
   const std::string expected =
       "csvbook: first <- \"Vorname\" (given name)\n"
       "csvbook: address <- \"Straße privat\" (street, home)\n"
       "csvbook: these columns feed nothing: \"Größe\"\n";
-  for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"-e", "WINDOWS-1252"}}) {
+  for (const std::vector<std::string>& more :
+       {std::vector<std::string>{}, {"-e", "WINDOWS-1252"}}) {
     std::vector<std::string> args = {"-s", "-h", "-v", "-d", ";"};
     args.insert(args.end(), more.begin(), more.end());
     args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
@@ -201,9 +268,11 @@ TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
   }
   // A UTF-8 header is shown as it is.
   write_file(dir.path("in.csv"), "Téléphone (bureau),Prénom\n1,Jo\n");
-  const support::Result r = run_csvbook({"-s", "-h", "-v", dir.path("in.csv"), dir.path("out.aba")});
-  EXPECT_TRUE(r.out.starts_with("csvbook: first <- \"Prénom\" (given name)\n"
-                                "csvbook: phone1 <- \"Téléphone (bureau)\" (phone, work)\n"))
+  const support::Result r =
+      run_csvbook({"-s", "-h", "-v", dir.path("in.csv"), dir.path("out.aba")});
+  EXPECT_TRUE(
+      r.out.starts_with("csvbook: first <- \"Prénom\" (given name)\n"
+                        "csvbook: phone1 <- \"Téléphone (bureau)\" (phone, work)\n"))
       << r.out;
 }
 

@@ -88,10 +88,10 @@ class Archive {
 };
 
 inline const std::vector<std::string>& keywords() {
-  static const std::vector<std::string> k = {
-      "name",    "first", "title",   "company", "phone1",  "phone2",  "phone3",
-      "phone4",  "phone5", "address", "city",    "state",   "zip",     "country",
-      "note",    "private", "custom1", "custom2", "custom3", "custom4"};
+  static const std::vector<std::string> k = {"name",    "first",   "title",   "company", "phone1",
+                                             "phone2",  "phone3",  "phone4",  "phone5",  "address",
+                                             "city",    "state",   "zip",     "country", "note",
+                                             "private", "custom1", "custom2", "custom3", "custom4"};
   return k;
 }
 
@@ -203,7 +203,9 @@ inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t check
   std::size_t i = in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::uint64_t line = 1;
   const std::size_t n = in.size();
-  const auto is_break = [&](std::size_t at) { return at < n && (in[at] == '\r' || in[at] == '\n'); };
+  const auto is_break = [&](std::size_t at) {
+    return at < n && (in[at] == '\r' || in[at] == '\n');
+  };
   // Steps past a line break at i, CRLF as one.
   const auto past_break = [&]() {
     i += in[i] == '\r' && i + 1 < n && in[i + 1] == '\n' ? std::size_t{2} : std::size_t{1};
@@ -260,9 +262,11 @@ inline StdParse std_parse(std::string_view in, char sep = ',', std::size_t check
           f += in[i++];
         }
         while (!f.empty() && f.back() == ' ') f.pop_back();
-        f.erase(0, f.find_first_not_of(' ') == std::string::npos ? f.size() : f.find_first_not_of(' '));
+        f.erase(
+            0, f.find_first_not_of(' ') == std::string::npos ? f.size() : f.find_first_not_of(' '));
       }
-      if (rec.fields.size() < checked && f.size() > 65535) return fail("field longer than 65535 bytes");
+      if (rec.fields.size() < checked && f.size() > 65535)
+        return fail("field longer than 65535 bytes");
       rec.fields.push_back(f);
       if (i < n && in[i] == sep) {
         ++i;

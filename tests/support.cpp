@@ -69,7 +69,8 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     const int in = opts.input ? pipe_fds[0] : ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0)
       ::_exit(127);
     if (opts.input) {
       ::close(pipe_fds[0]);
@@ -77,7 +78,8 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     }
     for (const auto& [name, value] : opts.env) ::setenv(name.c_str(), value.c_str(), 1);
     if (opts.file_size_limit > 0) {
-      const rlimit limit{static_cast<rlim_t>(opts.file_size_limit), static_cast<rlim_t>(opts.file_size_limit)};
+      const rlimit limit{static_cast<rlim_t>(opts.file_size_limit),
+                         static_cast<rlim_t>(opts.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }
     ::execv(exe.c_str(), argv.data());

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -48,7 +48,7 @@ struct Result {
 struct RunOptions {
   std::optional<std::string> input;  // fed to its standard input through a pipe; else /dev/null
   std::vector<std::pair<std::string, std::string>> env;  // set in its environment
-  long file_size_limit = 0;          // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
+  long file_size_limit = 0;  // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
 };
 
 // Runs the program with these arguments, standard input /dev/null unless

@@ -31,13 +31,19 @@ TEST(Words, FoldAndSplit) {
       {"  ,;  ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(csv::split_words(csv::fold(c.text)), c.words) << c.text;
-  EXPECT_EQ(csv::fold("Stra\xDF" "e"), "");  // not UTF-8
+  EXPECT_EQ(csv::fold("Stra\xDF"
+                      "e"),
+            "");  // not UTF-8
 }
 
 TEST(Words, Windows1252AndUtf8) {
-  EXPECT_EQ(csv::utf8_from_windows_1252("Stra\xDF" "e \x80 \x9F \x81"), "Straße € Ÿ \u0081");
+  EXPECT_EQ(csv::utf8_from_windows_1252("Stra\xDF"
+                                        "e \x80 \x9F \x81"),
+            "Straße € Ÿ \u0081");
   EXPECT_TRUE(csv::is_utf8("Straße"));
-  EXPECT_FALSE(csv::is_utf8("Stra\xDF" "e"));
+  EXPECT_FALSE(
+      csv::is_utf8("Stra\xDF"
+                   "e"));
   EXPECT_FALSE(csv::is_utf8("\xC3"));
   EXPECT_FALSE(csv::is_utf8("\xED\xA0\x80"));  // a surrogate
 }
@@ -56,7 +62,9 @@ struct Case {
   std::optional<csv::Reading> reading;
 };
 
-csv::Reading is(Concept c, Owner o = Owner::None, std::uint32_t ordinal = 0) { return {c, o, ordinal}; }
+csv::Reading is(Concept c, Owner o = Owner::None, std::uint32_t ordinal = 0) {
+  return {c, o, ordinal};
+}
 
 void expect_readings(const std::vector<Case>& cases) {
   const csv::Vocabulary vocabulary;

@@ -24,17 +24,21 @@ constexpr NameRow kNameTable[] = {
     {5, "business phone|business phone 2|work phone|company main phone"},
     {6, "home phone|home phone 2"},
     {7, "business fax|home fax|other fax|fax|fax number"},
-    {8, "mobile phone|mobile|mobile number|cell phone|other phone|pager|pager number|primary phone|"
-        "car phone"},
-    {9, "e-mail address|e-mail|email|email address|primary email|e-mail 2 address|e-mail 3 address|"
-        "secondary email"},
+    {8,
+     "mobile phone|mobile|mobile number|cell phone|other phone|pager|pager number|primary phone|"
+     "car phone"},
+    {9,
+     "e-mail address|e-mail|email|email address|primary email|e-mail 2 address|e-mail 3 address|"
+     "secondary email"},
     {10, "address|street|business street|home street|other street|work address|home address"},
     {11, "city|business city|home city|other city|work city"},
     {12, "state|region|province|business state|home state|other state|work state"},
-    {13, "zip|zip code|postal code|postcode|business postal code|home postal code|other postal code|"
-         "work zipcode|home zipcode"},
-    {14, "country|country/region|business country/region|home country/region|other country/region|"
-         "work country|home country"},
+    {13,
+     "zip|zip code|postal code|postcode|business postal code|home postal code|other postal code|"
+     "work zipcode|home zipcode"},
+    {14,
+     "country|country/region|business country/region|home country/region|other country/region|"
+     "work country|home country"},
     {15, "note|notes"},
     {16, "private"},
     {17, "custom 1|user 1"},
@@ -47,8 +51,8 @@ constexpr NameRow kNameTable[] = {
 constexpr std::string_view kFullNames = "display name|full name|file as";
 
 // The parts of a numbered address, "address N - street" and so on.
-constexpr std::string_view kNumberedAddress[] = {"street", "extended address", "city", "region",
-                                                 "postal code", "country"};
+constexpr std::string_view kNumberedAddress[] = {"street", "extended address", "city",
+                                                 "region", "postal code",      "country"};
 
 constexpr int kAddress = 10;  // address, city, state, zip, country: 10 to 14
 constexpr int kCountry = 14;
@@ -140,7 +144,8 @@ std::optional<Feed> exporter_feed(std::string_view name) {
       return address_feed(row.field, 0, group_of(name), rank);
     }
     // "business street 2", "home address 3": a street's second and third lines.
-    if (row.field == kAddress && name.size() > 2 && (name.ends_with(" 2") || name.ends_with(" 3"))) {
+    if (row.field == kAddress && name.size() > 2 &&
+        (name.ends_with(" 2") || name.ends_with(" 3"))) {
       if (const auto place = place_in(row.names, name.substr(0, name.size() - 2))) {
         const auto line = static_cast<std::uint8_t>(name.back() - '1');
         return address_feed(kAddress, line, group_of(name), static_cast<std::uint16_t>(*place + 1));
@@ -155,7 +160,7 @@ std::optional<Feed> exporter_feed(std::string_view name) {
   }
   std::string_view rest;
   if (const auto n = number_after(name, "address ", rest)) {
-      if (rest == "type") {
+    if (rest == "type") {
       Feed f;
       f.kind = Feed::Kind::GroupType;
       f.index = FirstNumbered + *n - 1;
@@ -170,7 +175,8 @@ std::optional<Feed> exporter_feed(std::string_view name) {
   }
   for (const bool email : {false, true}) {
     if (const auto n = number_after(name, email ? "e-mail " : "phone ", rest)) {
-      if (rest == "value") return numbered_feed(email ? Feed::Kind::EmailValue : Feed::Kind::PhoneValue, *n, email);
+      if (rest == "value")
+        return numbered_feed(email ? Feed::Kind::EmailValue : Feed::Kind::PhoneValue, *n, email);
       if (rest == "type") return numbered_feed(Feed::Kind::PhoneType, *n, email);
       if (rest == "label") return numbered_feed(Feed::Kind::PhoneLabel, *n, email);
     }
@@ -206,7 +212,8 @@ std::vector<std::uint32_t> index_keys(std::vector<Feed>& feeds, bool (*of_kind)(
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   for (Feed& f : feeds)
     if (of_kind(f.kind))
-      f.index = static_cast<std::uint32_t>(std::lower_bound(keys.begin(), keys.end(), f.index) - keys.begin());
+      f.index = static_cast<std::uint32_t>(std::lower_bound(keys.begin(), keys.end(), f.index) -
+                                           keys.begin());
   return keys;
 }
 
@@ -216,7 +223,9 @@ void take(Pick& pick, std::string_view text, std::uint16_t rank) {
 
 // Whether `text` holds `word` (lower case), without regard to ASCII case.
 bool contains_word(std::string_view text, std::string_view word) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
     std::size_t i = 0;
     while (i < word.size() && lower(text[at + i]) == word[i]) ++i;
@@ -244,7 +253,9 @@ std::uint32_t group_of_type(std::string_view type) {
 }
 
 // A value that holds several, as in "a ::: b", gives its first.
-std::string_view first_value(std::string_view value) { return value.substr(0, value.find(" ::: ")); }
+std::string_view first_value(std::string_view value) {
+  return value.substr(0, value.find(" ::: "));
+}
 
 }  // namespace
 
@@ -269,7 +280,8 @@ NameMap header_names(const Vocabulary* vocabulary, bool names_1252) {
 namespace {
 
 bool has_high_bytes(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 std::optional<Reading> read_words(const NameMap& map, std::string_view name, bool as_utf8) {
@@ -284,7 +296,8 @@ void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
   ++map.understood;
   if (map.words.size() >= kMaxWordColumns) return;
   // Read as UTF-8, it is read again if the header turns out not to be.
-  map.words.push_back({column, *reading, Concept::None, utf8 && has_high_bytes(name) ? std::string(name) : ""});
+  map.words.push_back(
+      {column, *reading, Concept::None, utf8 && has_high_bytes(name) ? std::string(name) : ""});
 }
 
 }  // namespace
@@ -382,8 +395,9 @@ bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t
     case Condition::Always: return true;
     case Condition::HeaderHasJobTitle: return h.job_title;
     case Condition::AnotherOfTheSameLater:
-      return std::any_of(map.words.begin() + static_cast<std::ptrdiff_t>(at) + 1, map.words.end(),
-                         [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
+      return std::any_of(
+          map.words.begin() + static_cast<std::ptrdiff_t>(at) + 1, map.words.end(),
+          [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
     case Condition::FamilyWithoutGiven: return h.family && !h.given;
     case Condition::GivenWithoutFamily: return h.given && !h.family;
   }
@@ -400,7 +414,8 @@ void feed_words(NameMap& map) {
   }
   const HeaderFacts h = facts_of(map);
   std::vector<std::pair<std::size_t, Feed>> merged;
-  for (std::size_t i = 0; i < map.columns.size(); ++i) merged.emplace_back(map.columns[i], map.feeds[i]);
+  for (std::size_t i = 0; i < map.columns.size(); ++i)
+    merged.emplace_back(map.columns[i], map.feeds[i]);
   for (std::size_t i = 0; i < map.words.size(); ++i) {
     Understood& u = map.words[i];
     u.meaning = u.reading.what;
@@ -409,9 +424,11 @@ void feed_words(NameMap& map) {
       u.meaning = rule.meaning;
       break;
     }
-    if (const std::optional<Feed> f = word_feed(u.meaning, u.reading)) merged.emplace_back(u.column, *f);
+    if (const std::optional<Feed> f = word_feed(u.meaning, u.reading))
+      merged.emplace_back(u.column, *f);
   }
-  std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(merged.begin(), merged.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (merged.size() > kMaxFeedingColumns) merged.resize(kMaxFeedingColumns);
   map.columns.clear();
   map.feeds.clear();
@@ -425,7 +442,8 @@ void feed_words(NameMap& map) {
 
 bool feeds_a_field(const NameMap& map) {
   return std::any_of(map.feeds.begin(), map.feeds.end(), [](const Feed& f) {
-    return f.kind != Feed::Kind::PhoneType && f.kind != Feed::Kind::PhoneLabel && f.kind != Feed::Kind::GroupType;
+    return f.kind != Feed::Kind::PhoneType && f.kind != Feed::Kind::PhoneLabel &&
+           f.kind != Feed::Kind::GroupType;
   });
 }
 
@@ -449,9 +467,12 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
   for (std::size_t i = 0; i < map.feeds.size(); ++i) {
     const Feed& f = map.feeds[i];
     int field = 0;
-    if (f.kind == Feed::Kind::Field) field = f.field;
-    else if (f.kind == Feed::Kind::Street && f.part == 0) field = kAddress;
-    else if (f.kind == Feed::Kind::Place) field = kAddress + 1 + f.part;
+    if (f.kind == Feed::Kind::Field)
+      field = f.field;
+    else if (f.kind == Feed::Kind::Street && f.part == 0)
+      field = kAddress;
+    else if (f.kind == Feed::Kind::Place)
+      field = kAddress + 1 + f.part;
     if (field == 0) return std::nullopt;
     int& column = cols[static_cast<std::size_t>(field)];
     if (column != 0 || map.columns[i] >= limit) return std::nullopt;
@@ -476,8 +497,13 @@ Feeding feeding(const NameMap& map) {
     switch (f.kind) {
       case Feed::Kind::Field: entries.push_back({f.field, 0, 0, f.rank, column}); break;
       case Feed::Kind::FullName: entries.push_back({1, 1, 0, f.rank, column}); break;
-      case Feed::Kind::Street: entries.push_back({kAddress, 0, f.index, static_cast<std::uint16_t>(f.part * 256 + f.rank), column}); break;
-      case Feed::Kind::Place: entries.push_back({kAddress + 1 + f.part, 0, f.index, f.rank, column}); break;
+      case Feed::Kind::Street:
+        entries.push_back(
+            {kAddress, 0, f.index, static_cast<std::uint16_t>(f.part * 256 + f.rank), column});
+        break;
+      case Feed::Kind::Place:
+        entries.push_back({kAddress + 1 + f.part, 0, f.index, f.rank, column});
+        break;
       case Feed::Kind::EmailValue: entries.push_back({kPhone5, 2, f.index, 0, column}); break;
       case Feed::Kind::PhoneValue: out.typed_phones.push_back(column); break;
       case Feed::Kind::PhoneType:

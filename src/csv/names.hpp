@@ -5,9 +5,9 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,7 +36,7 @@ struct Feed {
     GroupType,  // "Address N - Type": Work, Home or Other orders group `index` among the others
   };
   Kind kind = Kind::Field;
-  std::uint8_t field = 0;   // Field: the contact field
+  std::uint8_t field = 0;  // Field: the contact field
   std::uint8_t part = 0;
   std::uint16_t rank = 0;   // among the columns of one target, the lowest not empty wins
   std::uint32_t index = 0;  // of the group, or of the numbered phone or e-mail
@@ -56,24 +56,24 @@ struct Understood {
 
 // The columns a header feeds, built name by name.
 struct NameMap {
-  bool identity = true;  // no header: column k feeds contact field k
-  std::vector<std::size_t> columns;  // the columns that feed something, ascending
-  std::vector<Feed> feeds;           // what each of them feeds
-  std::size_t groups = 0;            // address groups; index 0 is chosen first
+  bool identity = true;                   // no header: column k feeds contact field k
+  std::vector<std::size_t> columns;       // the columns that feed something, ascending
+  std::vector<Feed> feeds;                // what each of them feeds
+  std::size_t groups = 0;                 // address groups; index 0 is chosen first
   std::vector<std::uint32_t> group_keys;  // of each group, in the order of Group
   bool typed_groups = false;              // some group's type orders the groups
-  std::size_t numbered = 0;          // numbered phones and e-mails, in N order
+  std::size_t numbered = 0;               // numbered phones and e-mails, in N order
   std::vector<bool> number_is_email;
 
   // Reading a header: names that are no keyword and no exporter's name are
   // read by their words where there is a vocabulary.
   const Vocabulary* vocabulary = nullptr;
-  bool names_1252 = false;  // the names are Windows-1252 (decoded with -e)
-  bool utf8 = true;         // every name read so far is UTF-8
+  bool names_1252 = false;        // the names are Windows-1252 (decoded with -e)
+  bool utf8 = true;               // every name read so far is UTF-8
   std::vector<Understood> words;  // in column order
-  std::size_t named = 0;       // columns with a name
-  std::size_t understood = 0;  // columns understood: keywords, exporters' names or words
-  std::size_t by_table = 0;    // columns understood by keywords or exporters' names
+  std::size_t named = 0;          // columns with a name
+  std::size_t understood = 0;     // columns understood: keywords, exporters' names or words
+  std::size_t by_table = 0;       // columns understood by keywords or exporters' names
 };
 
 // The map of plain standard CSV: columns 1 to 20 in field order.
@@ -119,11 +119,11 @@ struct Pick {
 
 // What picking a record's fields needs, kept from record to record.
 struct Picks {
-  std::vector<std::array<Pick, 7>> groups;  // street lines 1 to 3, city, state, zip, country
-  std::vector<std::string_view> group_types;                  // of each group, if typed
+  std::vector<std::array<Pick, 7>> groups;    // street lines 1 to 3, city, state, zip, country
+  std::vector<std::string_view> group_types;  // of each group, if typed
   std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
-  std::vector<std::array<Pick, 3>> numbered;  // value, type, label
-  std::string street;                        // the chosen group's street lines, joined
+  std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
+  std::string street;  // the chosen group's street lines, joined
 };
 
 // Picks a record's contact fields from the texts of its kept columns (in the

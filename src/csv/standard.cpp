@@ -36,11 +36,13 @@ StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& 
   }
   constexpr std::string_view kSepLine = "sep=";
   // "sep=X" and its line break: at most 7 bytes.
-  if (!eof && in.size() < kSepLine.size() + 3 && kSepLine.starts_with(in.substr(0, kSepLine.size())))
+  if (!eof && in.size() < kSepLine.size() + 3 &&
+      kSepLine.starts_with(in.substr(0, kSepLine.size())))
     return StdStep::More;
   r.started = true;
   const std::size_t n = kSepLine.size() + 1;
-  if (in.size() < n || !in.starts_with(kSepLine) || !is_separator(in[n - 1])) return StdStep::Record;
+  if (in.size() < n || !in.starts_with(kSepLine) || !is_separator(in[n - 1]))
+    return StdStep::Record;
   if (in.size() > n && in[n] != '\n' && in[n] != '\r') return StdStep::Record;
   if (!r.sep_fixed) r.sep = in[n - 1];
   used += n;
@@ -103,8 +105,10 @@ bool add_after_spaces(StdReader& r, char c) {
 void end_field(StdReader& r) {
   Partial& p = r.partial;
   if (p.keep) {
-    if (r.on_name) r.on_name(p.column, p.name, p.name_size);
-    else ++p.cursor;
+    if (r.on_name)
+      r.on_name(p.column, p.name, p.name_size);
+    else
+      ++p.cursor;
   }
   p.record_empty = p.record_empty && p.field_empty;
   ++p.column;
@@ -377,7 +381,8 @@ void cut_fields(Cut& cut) {
         cut.fields = n;
         return;
       }
-      cut.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
+      cut.end[n++] =
+          static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
     }
   }
   if (n < cut.wanted) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
@@ -401,9 +406,12 @@ Fast fast_record(StdReader& r, std::string_view in, bool eof, std::size_t& used,
     r.unescaped.clear();
     r.unescaped.reserve(kFastRecord);  // views into it stay valid
   }
-  if (keep_cut) cut_fields(cut);
-  else if (r.texts_wanted && !r.kept.empty()) keep_texts(r, in, cut);
-  else r.texts.assign(r.kept.size(), {});  // not read
+  if (keep_cut)
+    cut_fields(cut);
+  else if (r.texts_wanted && !r.kept.empty())
+    keep_texts(r, in, cut);
+  else
+    r.texts.assign(r.kept.size(), {});  // not read
   return Fast::Found;
 }
 
@@ -454,7 +462,7 @@ enum class Scan { More, End, Closer };
 // `used` is set to where it stopped, at a record's start.
 Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used,
                   std::uint64_t& records) {
-  std::size_t rec = 0;         // where the current record starts
+  std::size_t rec = 0;          // where the current record starts
   std::uint64_t line = r.line;  // the line it starts on
   std::uint64_t breaks = 0;     // line breaks in it so far
   bool bad_seen = false;
@@ -569,7 +577,8 @@ std::string_view std_private_text(std::string_view value) {
   const char first = static_cast<char>(value[0] | 0x20);
   if (std::string_view("yxowjvs").find(first) == std::string_view::npos) return value;
   static constexpr std::array<std::string_view, 13> kTrue = {
-      "yes", "y", "x", "on", "wahr", "ja", "vrai", "oui", "si", "verdadero", "vero", "waar", "sant"};
+      "yes", "y",  "x",         "on",   "wahr", "ja",  "vrai",
+      "oui", "si", "verdadero", "vero", "waar", "sant"};
   for (std::string_view word : kTrue) {
     if (word.size() != value.size()) continue;
     bool same = true;

@@ -24,7 +24,7 @@ enum class StdError : std::uint8_t {
   TextAfterQuote,  // something other than spaces between a closing quote and the separator
   FieldTooLong,    // a kept field of more than kMaxField bytes
   ZeroByte,
-  Utf16,           // the input starts with a UTF-16 byte-order mark
+  Utf16,  // the input starts with a UTF-16 byte-order mark
 };
 
 // The longest text a contact field can hold in the archive.
@@ -77,7 +77,7 @@ struct StdReader {
   std::uint64_t line = 1;
   bool mark_done = false;  // the byte-order mark has been looked at
   bool started = false;    // and the "sep=" line
-  bool after_cr = false;  // the last record ended in a carriage return
+  bool after_cr = false;   // the last record ended in a carriage return
 
   // A record read byte by byte, maybe across calls.
   struct Partial {
@@ -85,13 +85,13 @@ struct StdReader {
     std::uint8_t state = 0;
     std::uint64_t start_line = 0;
     std::size_t column = 1;
-    std::size_t cursor = 0;        // the next entry of `kept`
-    bool keep = false;             // the field's text is kept
-    bool field_empty = true;       // so far, after unquoting and trimming
-    bool record_empty = true;      // every field so far
-    bool quoted_cr = false;        // a carriage return inside quotes just before
-    std::size_t spaces = 0;        // spaces not yet known to be trailing
-    std::size_t name_size = 0;     // a header name's length, also past kMaxName
+    std::size_t cursor = 0;          // the next entry of `kept`
+    bool keep = false;               // the field's text is kept
+    bool field_empty = true;         // so far, after unquoting and trimming
+    bool record_empty = true;        // every field so far
+    bool quoted_cr = false;          // a carriage return inside quotes just before
+    std::size_t spaces = 0;          // spaces not yet known to be trailing
+    std::size_t name_size = 0;       // a header name's length, also past kMaxName
     std::vector<std::string> owned;  // the kept texts, in the order of `kept`
     std::string name;
   } partial;
@@ -107,14 +107,14 @@ inline constexpr std::size_t kCutFields = 512;
 // no zero byte and some byte that is neither separator, quote nor space: it
 // is cut from 64-byte masks where it lies.
 struct StdCut {
-  const char* record = nullptr;  // its first byte, or null if it was not cut
-  std::size_t length = 0;        // of its text, without its line break
-  std::size_t wanted = contact::kFields;  // how many ends to find, at most kCutFields
-  std::size_t fields = 0;                  // ends found
-  std::array<std::uint16_t, kCutFields> end;  // field k ends at end[k - 1]
-  bool any_doubled = false;      // it has "" inside quotes
-  bool line_break = false;       // it ends at one, not at the input's end
-  std::uint64_t breaks = 0;      // line breaks inside its quotes
+  const char* record = nullptr;                         // its first byte, or null if it was not cut
+  std::size_t length = 0;                               // of its text, without its line break
+  std::size_t wanted = contact::kFields;                // how many ends to find, at most kCutFields
+  std::size_t fields = 0;                               // ends found
+  std::array<std::uint16_t, kCutFields> end;            // field k ends at end[k - 1]
+  bool any_doubled = false;                             // it has "" inside quotes
+  bool line_break = false;                              // it ends at one, not at the input's end
+  std::uint64_t breaks = 0;                             // line breaks inside its quotes
   std::array<std::uint64_t, kFastRecord / 64> seps;     // separators outside quotes
   std::array<std::uint64_t, kFastRecord / 64> doubled;  // the second quote of each ""
 };
@@ -125,7 +125,7 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
 // The field [b, e) of a cut record (its quotes included): without its quotes
 // and with "" as one quote, or trimmed of spaces.
 [[gnu::always_inline]] inline std::string_view std_field_text(StdReader& r, const StdCut& cut,
-                                                             std::size_t b, std::size_t e) {
+                                                              std::size_t b, std::size_t e) {
   const char* const s = cut.record;
   if (b == e) return {s + b, 0};
   if (s[b] != '"') {
@@ -141,7 +141,7 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
 
 // Field k (from 1 to cut.fields) of a cut record.
 [[gnu::always_inline]] inline std::string_view std_cut_text(StdReader& r, const StdCut& cut,
-                                                           std::size_t k) {
+                                                            std::size_t k) {
   const std::size_t b = k == 1 ? 0 : cut.end[k - 2] + std::size_t{1};
   return std_field_text(r, cut, b, cut.end[k - 1]);
 }

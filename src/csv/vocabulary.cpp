@@ -84,8 +84,9 @@ constexpr VocabularyRow kRows[] = {
     {C::Title, O::None, false, "it", "titolo"},
 
     // ---- Work.
-    {C::Company, O::None, false, "en", "company|organization|organisation|employer|business name|"
-                                       "company name|account name"},
+    {C::Company, O::None, false, "en",
+     "company|organization|organisation|employer|business name|"
+     "company name|account name"},
     {C::Company, O::None, false, "de", "firma|unternehmen|organisation|arbeitgeber"},
     {C::Company, O::None, false, "fr", "société|entreprise|organisation|organisme|compagnie"},
     {C::Company, O::None, false, "es", "compañía|empresa|organización"},
@@ -218,7 +219,8 @@ constexpr VocabularyRow kRows[] = {
 
     {C::Anniversary, O::None, false, "en", "anniversary|wedding anniversary"},
     {C::Anniversary, O::None, false, "de", "jahrestag|hochzeitstag"},
-    {C::Anniversary, O::None, false, "fr", "anniversaire de mariage|anniversaire de mariage ou fête"},
+    {C::Anniversary, O::None, false, "fr",
+     "anniversaire de mariage|anniversaire de mariage ou fête"},
     {C::Anniversary, O::None, false, "es", "aniversario"},
     {C::Anniversary, O::None, false, "it", "anniversario"},
     {C::Anniversary, O::None, false, "nl", "trouwdag|jubileum"},
@@ -283,11 +285,13 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Other, false, "pt", "outra"},
 
     // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "en", "e-mail type|e-mail display name|email type|"
-                                       "email display name"},
+    {C::Ignored, O::None, false, "en",
+     "e-mail type|e-mail display name|email type|"
+     "email display name"},
     {C::Ignored, O::None, false, "de", "e-mail-typ|e-mail typ|e-mail: angezeigter name"},
-    {C::Ignored, O::None, false, "fr", "type de messagerie|"
-                                       "nom complet de l'adresse de messagerie"},
+    {C::Ignored, O::None, false, "fr",
+     "type de messagerie|"
+     "nom complet de l'adresse de messagerie"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "en", "number|no|nr|of|the|primary|secondary|alternate|main|line"},
@@ -314,11 +318,37 @@ constexpr Rule kRules[] = {
 };
 
 constexpr std::array<std::string_view, 31> kConceptLabels = {
-    "",           "ignored",     "e-mail",      "fax",        "pager",       "mobile",     "phone",
-    "custom",     "postal code", "city",       "country",     "state",      "street",
-    "birthday",   "anniversary", "web page",   "category",    "note",       "private",
-    "nickname",   "middle name", "name prefix", "name suffix", "given name", "family name",
-    "full name",  "department",  "job title",  "company",     "title",      "name",
+    "",
+    "ignored",
+    "e-mail",
+    "fax",
+    "pager",
+    "mobile",
+    "phone",
+    "custom",
+    "postal code",
+    "city",
+    "country",
+    "state",
+    "street",
+    "birthday",
+    "anniversary",
+    "web page",
+    "category",
+    "note",
+    "private",
+    "nickname",
+    "middle name",
+    "name prefix",
+    "name suffix",
+    "given name",
+    "family name",
+    "full name",
+    "department",
+    "job title",
+    "company",
+    "title",
+    "name",
 };
 
 constexpr std::array<std::string_view, 5> kOwnerLabels = {"", "work", "home", "mailing", "other"};

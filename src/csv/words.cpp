@@ -11,7 +11,8 @@ namespace csv {
 namespace {
 
 bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t count) {
@@ -21,7 +22,8 @@ std::string joined(const std::vector<std::string>& words, std::size_t from, std:
 }
 
 bool all_digits(std::string_view word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 enum class CharClass { Separator, Letter, Digit };
@@ -52,7 +54,7 @@ std::string fold(std::string_view utf8) {
   }
   utf8proc_uint8_t* out = nullptr;
   const auto options = static_cast<utf8proc_option_t>(UTF8PROC_COMPAT | UTF8PROC_DECOMPOSE |
-                                                       UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
+                                                      UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK);
   const utf8proc_ssize_t n =
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
                    static_cast<utf8proc_ssize_t>(utf8.size()), &out, options);
@@ -104,7 +106,8 @@ std::optional<Reading> Vocabulary::read(std::string_view name) const {
   Concept alone = Concept::None;
   for (std::size_t i = 0; i < words.size();) {
     if (all_digits(words[i])) {
-      if (r.ordinal == 0 && words[i].size() <= 6) r.ordinal = static_cast<std::uint32_t>(std::stoul(words[i]));
+      if (r.ordinal == 0 && words[i].size() <= 6)
+        r.ordinal = static_cast<std::uint32_t>(std::stoul(words[i]));
       ++i;
       continue;
     }

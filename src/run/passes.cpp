@@ -104,16 +104,19 @@ void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& r
   const csv::Vocabulary vocabulary;
   counting.vocabulary = &vocabulary;
   counting.names_1252 = in.decoder != nullptr;
-  const csv::StdStep step = next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
-    return std_read_header(counting, p, eof, used, true);
-  });
+  const csv::StdStep step =
+      next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        return std_read_header(counting, p, eof, used, true);
+      });
   counting.vocabulary = nullptr;
   if (step == csv::StdStep::Error) fail_of(in, counting.reader);
   if (step == csv::StdStep::End) fail("empty in-file");
   const std::string where = in.src->path + ":" + std::to_string(counting.header_line) + ": ";
-  if (!csv::feeds_a_field(counting.names)) fail(where + "no column of the header names a contact field");
+  if (!csv::feeds_a_field(counting.names))
+    fail(where + "no column of the header names a contact field");
   if (counting.too_long_line != 0)
-    fail(in.src->path + ":" + std::to_string(counting.too_long_line) + ": field longer than 65535 bytes");
+    fail(in.src->path + ":" + std::to_string(counting.too_long_line) +
+         ": field longer than 65535 bytes");
   job.names = counting.names;
   job.header_names = std::move(counting.header);
   job.header_width = counting.header_width;

@@ -34,7 +34,7 @@ inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 struct Job {
   bool header = false;
   bool standard = false;
-  char sep = ',';         // standard CSV: as the counting pass found it
+  char sep = ',';          // standard CSV: as the counting pass found it
   bool sep_given = false;  // by the user: a "sep=" line does not change it
 
   Conversion reads;                            // the default dialect: the header's column map
@@ -43,7 +43,7 @@ struct Job {
   std::size_t header_width = 0;
 
   std::uint64_t records = 0;
-  std::uint64_t skipped = 0;  // standard CSV's empty records
+  std::uint64_t skipped = 0;    // standard CSV's empty records
   std::size_t passed_over = 0;  // standard CSV's records before the header
   std::vector<Checkpoint> checkpoints;
   std::string
