@@ -208,15 +208,16 @@ struct Report {
   std::size_t passed_over = 0;         // records before the header
 };
 
-// How a column understood by its words was read: "(phone, work)".
+// How a column understood by its words was read: " (phone, work)".
 std::string how_read(const csv::Understood& u) {
-  std::string s = "(" + std::string(csv::concept_label(u.meaning));
+  std::string s = " (";
+  s.append(csv::concept_label(u.meaning));
   const bool numbered = u.meaning == csv::Concept::Custom ||
                         (u.meaning == csv::Concept::Street && u.reading.ordinal >= 2);
-  if (numbered) s += " " + std::to_string(u.reading.ordinal);
+  if (numbered) s.append(" ").append(std::to_string(u.reading.ordinal));
   if (u.reading.owner != csv::Owner::None && u.meaning != csv::Concept::Private)
-    s += ", " + std::string(csv::owner_label(u.reading.owner));
-  return s + ")";
+    s.append(", ").append(csv::owner_label(u.reading.owner));
+  return s.append(")");
 }
 
 std::string quoted_names(const Report& report, const std::vector<std::size_t>& columns) {
@@ -230,7 +231,7 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
     const auto u =
         std::lower_bound(report.words.begin(), report.words.end(), column,
                          [](const csv::Understood& w, std::size_t c) { return w.column < c; });
-    if (u != report.words.end() && u->column == column) line += " " + how_read(*u);
+    if (u != report.words.end() && u->column == column) line += how_read(*u);
   }
   return line;
 }
