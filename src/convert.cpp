@@ -186,6 +186,11 @@ bool weigh_record(StdConversion& conv) {
   StdConversion::Search& s = conv.search;
   const csv::StdReader& r = conv.reader;
   const bool first = ++s.records == 1;
+  if (s.names > kSearchedNames) {
+    if (!s.long_columns.empty()) s.long_fields.emplace_back(r.record_line, s.long_columns);
+    take_the_first(conv);
+    return true;
+  }
   if (reads_as_header(conv.names, first)) {
     conv.header_line = r.record_line;
     conv.passed_over = static_cast<std::size_t>(s.records - 1);
@@ -212,8 +217,11 @@ void collect_name(StdConversion& conv, std::size_t column, std::string_view name
     conv.header.clear();
     conv.search.long_columns.clear();
   }
-  csv::name_column(conv.names, column, name, size <= csv::kMaxName);
-  if (size > csv::kMaxField) conv.search.long_columns.push_back(column);
+  StdConversion::Search& s = conv.search;
+  if (size > csv::kMaxField) s.long_columns.push_back(column);
+  // Past the names a search may read, this record is data.
+  if (s.records == 0 || s.names++ < kSearchedNames)
+    csv::name_column(conv.names, column, name, size <= csv::kMaxName);
   conv.header_width = column;
   if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
 }

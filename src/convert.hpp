@@ -61,6 +61,7 @@ struct StdConversion {
   std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
   struct Search {
     std::uint64_t records = 0;
+    std::uint64_t names = 0;  // read after the first record
     csv::NameMap first;
     std::vector<std::string> first_header;
     std::size_t first_width = 0;
@@ -72,6 +73,9 @@ struct StdConversion {
 
 inline constexpr std::size_t kShownNames = 4096;
 inline constexpr std::uint64_t kHeaderSearch = 100;
+// The names of the records after the first that the search reads at most:
+// past them it stops, and the first record is the header.
+inline constexpr std::uint64_t kSearchedNames = 1 << 20;
 
 // A record reads as a header when at least two of its columns and at least
 // half of its names are understood; so does a first record whose every

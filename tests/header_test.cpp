@@ -162,6 +162,12 @@ TEST(Header, ThatNamesNothing) {
        1,
        "csvbook: IN:1: no column of the header names a contact field\n",
        ""},
+      // The search reads at most 2^20 names after the first record.
+      {{"-s", "-h"},
+       "x\n" + lines((1 << 20) + 1, "first,") + "\nname\n",
+       1,
+       "csvbook: IN:1: no column of the header names a contact field\n",
+       ""},
       {{"-s", "-h"},
        "\n\nPhone 1 - Type\nMobile\n",
        1,

@@ -1,6 +1,7 @@
 #include "csv/names.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <tuple>
 
@@ -135,21 +136,63 @@ Feed numbered_feed(Feed::Kind kind, std::uint32_t number, bool email) {
   return f;
 }
 
-std::optional<Feed> exporter_feed(std::string_view name) {
+// Each name of the table with its row and place, sorted by name: a header
+// of many columns looks each up in a few steps.
+struct TableName {
+  std::string_view name;
+  int field = 0;
+  std::uint16_t place = 0;
+};
+
+constexpr std::size_t kTableNames = [] {
+  std::size_t n = 0;
+  for (const NameRow& row : kNameTable)
+    n += static_cast<std::size_t>(std::count(row.names.begin(), row.names.end(), '|')) + 1;
+  return n;
+}();
+
+constexpr std::array<TableName, kTableNames> kSortedNames = [] {
+  std::array<TableName, kTableNames> all{};
+  std::size_t n = 0;
   for (const NameRow& row : kNameTable) {
-    const bool address = row.field >= kAddress && row.field <= kCountry;
-    if (const auto place = place_in(row.names, name)) {
-      const auto rank = static_cast<std::uint16_t>(*place + 1);
-      if (!address) return field_feed(row.field, rank);
-      return address_feed(row.field, 0, group_of(name), rank);
+    std::uint16_t place = 0;
+    for (std::size_t at = 0; at <= row.names.size(); ++place) {
+      std::size_t bar = row.names.find('|', at);
+      if (bar == std::string_view::npos) bar = row.names.size();
+      all[n++] = {row.names.substr(at, bar - at), row.field, place};
+      at = bar + 1;
     }
-    // "business street 2", "home address 3": a street's second and third lines.
-    if (row.field == kAddress && name.size() > 2 &&
-        (name.ends_with(" 2") || name.ends_with(" 3"))) {
-      if (const auto place = place_in(row.names, name.substr(0, name.size() - 2))) {
-        const auto line = static_cast<std::uint8_t>(name.back() - '1');
-        return address_feed(kAddress, line, group_of(name), static_cast<std::uint16_t>(*place + 1));
-      }
+  }
+  std::sort(all.begin(), all.end(),
+            [](const TableName& a, const TableName& b) { return a.name < b.name; });
+  return all;
+}();
+
+static_assert(std::adjacent_find(kSortedNames.begin(), kSortedNames.end(),
+                                 [](const TableName& a, const TableName& b) {
+                                   return a.name == b.name;
+                                 }) == kSortedNames.end(),
+              "a name in two rows of the table");
+
+const TableName* table_name(std::string_view name) {
+  const auto* it =
+      std::lower_bound(kSortedNames.begin(), kSortedNames.end(), name,
+                       [](const TableName& t, std::string_view n) { return t.name < n; });
+  return it != kSortedNames.end() && it->name == name ? it : nullptr;
+}
+
+std::optional<Feed> exporter_feed(std::string_view name) {
+  if (const TableName* t = table_name(name)) {
+    const auto rank = static_cast<std::uint16_t>(t->place + 1);
+    if (t->field < kAddress || t->field > kCountry) return field_feed(t->field, rank);
+    return address_feed(t->field, 0, group_of(name), rank);
+  }
+  // "business street 2", "home address 3": a street's second and third lines.
+  if (name.size() > 2 && (name.ends_with(" 2") || name.ends_with(" 3"))) {
+    const TableName* t = table_name(name.substr(0, name.size() - 2));
+    if (t != nullptr && t->field == kAddress) {
+      const auto line = static_cast<std::uint8_t>(name.back() - '1');
+      return address_feed(kAddress, line, group_of(name), static_cast<std::uint16_t>(t->place + 1));
     }
   }
   if (const auto place = place_in(kFullNames, name)) {

@@ -93,7 +93,8 @@ Vocabulary::Vocabulary() {
       const std::vector<std::string> words = split_words(fold(row.words.substr(at, bar - at)));
       at = bar + 1;
       if (words.empty()) continue;
-      longest_ = std::max(longest_, words.size());
+      std::size_t& longest = longest_from_[words[0]];
+      longest = std::max(longest, words.size());
       const auto [it, added] = phrases_.emplace(joined(words, 0, words.size()), meaning);
       if (!added && !(it->second == meaning)) conflicts_.push_back(it->first);
     }
@@ -112,8 +113,10 @@ std::optional<Reading> Vocabulary::read(std::string_view name) const {
       continue;
     }
     // The longest phrase that starts here.
+    const auto first = longest_from_.find(words[i]);
+    if (first == longest_from_.end()) return std::nullopt;
     const Meaning* m = nullptr;
-    std::size_t length = std::min(longest_, words.size() - i);
+    std::size_t length = std::min(first->second, words.size() - i);
     for (; length > 0; --length) {
       const auto it = phrases_.find(joined(words, i, length));
       if (it == phrases_.end()) continue;

@@ -44,7 +44,8 @@ class Vocabulary {
 
  private:
   std::unordered_map<std::string, Meaning> phrases_;
-  std::size_t longest_ = 1;  // words in the longest phrase
+  // For each word that begins a phrase, the most words of those phrases.
+  std::unordered_map<std::string, std::size_t> longest_from_;
   std::vector<std::string> conflicts_;
 };
 
