@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace contact {
@@ -33,6 +34,22 @@ constexpr std::string_view keyword(int field) {
   if (field < 1 || field > kFields) return {};
   return kKeywords[static_cast<std::size_t>(field)];
 }
+
+// The labels the archive gives its five phone slots.
+enum Label : std::uint8_t { Work, Home, Fax, Other, Email, Main, Pager, Mobile };
+inline constexpr std::size_t kLabelCount = 8;
+inline constexpr std::array<std::string_view, kLabelCount> kLabelNames = {
+    "Work", "Home", "Fax", "Other", "E-mail", "Main", "Pager", "Mobile"};
+inline constexpr std::size_t kSlots = 5;
+
+// What a record holds besides its texts: each phone slot's label, the slot
+// shown in the list (1 to 5), and its category's entry (from 1).
+struct Extras {
+  std::array<std::uint8_t, kSlots> labels = {Work, Home, Fax, Other, Email};
+  std::uint8_t shown = 1;
+  std::uint32_t category = 1;
+  bool operator==(const Extras&) const = default;
+};
 
 // The map that feeds contact field k from column k.
 constexpr ColumnMap identity_map() {

@@ -107,9 +107,17 @@ inline std::vector<int> column_map(const std::string* header_read, char sep = ',
   return cols;
 }
 
+// What a record holds besides its texts: the phone slots' labels, the
+// slot shown and the category's entry.
+struct RecordExtras {
+  std::vector<unsigned> labels = {0, 1, 2, 3, 4};
+  unsigned shown = 1;
+  unsigned category = 1;
+};
+
 // One record: contact field k takes columns[cols[k] - 1], or is empty.
 inline void record(Archive& a, unsigned long number, const std::vector<std::string>& columns,
-                   const std::vector<int>& cols) {
+                   const std::vector<int>& cols, const RecordExtras& extras = {}) {
   const auto field = [&](int k) {
     const auto c = static_cast<std::size_t>(cols[static_cast<std::size_t>(k)]);
     return c >= 1 && c <= columns.size() ? columns[c - 1] : std::string();
@@ -128,16 +136,16 @@ inline void record(Archive& a, unsigned long number, const std::vector<std::stri
   integer(0x7FFFFFFF);
   for (int k = 1; k <= 4; ++k) text(k);
   for (int k = 5; k <= 9; ++k) {
-    integer(static_cast<unsigned long>(k - 5));
+    integer(extras.labels[static_cast<std::size_t>(k - 5)]);
     text(k);
   }
   for (int k = 10; k <= 15; ++k) text(k);
   const std::string priv = field(16);
   a.lng(6);
   a.lng(!priv.empty() && (priv[0] == '1' || priv[0] == 't' || priv[0] == 'T') ? 1 : 0);
-  integer(1);
+  integer(extras.category);
   for (int k = 17; k <= 20; ++k) text(k);
-  integer(1);
+  integer(extras.shown);
 }
 
 inline std::vector<int> identity() {
@@ -146,21 +154,31 @@ inline std::vector<int> identity() {
   return cols;
 }
 
-// The archive header with its entry count.
-inline void header(Archive& a, const std::string* category, std::size_t records) {
+// The archive header with its categories (entry k is categories[k - 1])
+// and its entry count.
+inline void header(Archive& a, const std::vector<std::string>& categories, std::size_t records) {
   for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
   a.str("C:\\PalmAddress.aba");
   a.str("Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n");
-  for (unsigned long v : {0x81ul, 1ul, 1ul, 1ul, 0ul}) a.lng(v);
-  const std::string name = category ? *category : "Unfiled";
-  a.str(name);
-  a.str(name.substr(0, 8));
+  a.lng(0x81);
+  a.lng(categories.size());
+  for (std::size_t k = 1; k <= categories.size(); ++k) {
+    a.lng(k);
+    a.lng(k);
+    a.lng(0);
+    a.str(categories[k - 1]);
+    a.str(categories[k - 1].substr(0, 8));
+  }
   for (unsigned long v : {0x4Aul, 30ul, 0ul, 1ul, 2ul}) a.lng(v);
   const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
                               1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
   a.shrt(30);
   for (unsigned t : types) a.shrt(t);
   a.lng(records * 30);
+}
+
+inline void header(Archive& a, const std::string* category, std::size_t records) {
+  header(a, std::vector<std::string>{category ? *category : "Unfiled"}, records);
 }
 
 // The whole archive for an input, or "" where header mode finds it empty.

@@ -255,3 +255,55 @@ TEST(Record, FieldsFollowTheColumnMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Record, LabelsShownPhoneAndCategory) {
+  // Texts of every length class before and between the values, so that each
+  // value is found past texts of one and of three length bytes.
+  struct Case {
+    std::vector<std::string> fields;  // contact fields 1 to 20
+    contact::Extras extras;
+  };
+  const std::string long_text(300, 'x');
+  std::vector<std::string> all(20, "ab");
+  all[3] = long_text;
+  all[14] = long_text;
+  all[19] = long_text;
+  const std::vector<Case> cases = {
+      {std::vector<std::string>(20), {{7, 1, 4, 3, 2}, 3, 2}},
+      {all, {{0, 7, 5, 6, 4}, 5, 16}},
+      {all, {}},
+  };
+  for (const Case& c : cases) {
+    contact::Texts texts;
+    for (std::size_t k = 1; k <= 20; ++k) texts[k] = c.fields[k - 1];
+    Sink out;
+    archive::aba_record(out, 9, texts, {}, c.extras);
+    reference::Archive expected;
+    reference::RecordExtras x;
+    x.labels.assign(c.extras.labels.begin(), c.extras.labels.end());
+    x.shown = c.extras.shown;
+    x.category = c.extras.category;
+    reference::record(expected, 9, c.fields, reference::identity(), x);
+    const auto b = archive::bytes(out);
+    EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
+  }
+}
+
+TEST(ArchiveHeader, SeveralCategories) {
+  const std::vector<std::string_view> names = {"Unfiled", "Friends", "Business partners"};
+  Sink out;
+  archive::aba_header(out, names);
+  archive::aba_long(out, 0);
+  reference::Archive expected;
+  reference::header(expected, std::vector<std::string>{"Unfiled", "Friends", "Business partners"}, 0);
+  const auto b = archive::bytes(out);
+  EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
+  // Entry 3 as bytes: index 3, id 3, dirty 0, the long name, its first 8 bytes.
+  EXPECT_NE(expected.bytes.find(hex("03000000 03000000 00000000 11") + "Business partners" + hex("08") +
+                                "Business"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -17,6 +17,10 @@ constexpr std::size_t kMaxCategories = 256;
 
 // The record field whose integer names the record's category.
 constexpr std::size_t kCategoryField = 24;
+// The phone slots' labels, before each phone, and the slot shown.
+constexpr std::size_t kFirstLabelField = 7;
+constexpr std::size_t kLastLabelField = 15;
+constexpr std::size_t kShownField = 29;
 
 bool fail(Reader& r, std::string what, std::uint64_t at) {
   r.fault = {std::move(what), at};
@@ -186,6 +190,18 @@ bool read_record(Reader& r, ArchiveRecord& rec) {
       if (!take_string(r, rec.texts[field.value])) return false;
     } else if (f == 0) {
       rec.number = value;
+    } else if (f >= kFirstLabelField && f <= kLastLabelField && (f - kFirstLabelField) % 2 == 0) {
+      if (value >= contact::kLabelCount)
+        return fail(r, "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) + " is label " +
+                           std::to_string(value) + ", not 0 to 7",
+                    value_at);
+      rec.extras.labels[(f - kFirstLabelField) / 2] = static_cast<std::uint8_t>(value);
+    } else if (f == kShownField) {
+      if (value < 1 || value > contact::kSlots)
+        return fail(r, "record " + std::to_string(r.read + 1) + " shows phone " + std::to_string(value) +
+                           ", not 1 to 5",
+                    value_at);
+      rec.extras.shown = static_cast<std::uint8_t>(value);
     } else if (f == kCategoryField) {
       const auto& cats = r.head.categories;
       const auto it = std::find_if(cats.begin(), cats.end(), [&](const CategoryEntry& c) { return c.index == value; });
@@ -194,6 +210,7 @@ bool read_record(Reader& r, ArchiveRecord& rec) {
                            ", which the head lacks",
                     value_at);
       rec.category = static_cast<std::uint32_t>(it - cats.begin());
+      rec.extras.category = value;
     } else if (field.type == detail::kBoolean) {
       rec.private_flag = value != 0;
     }

@@ -50,17 +50,24 @@ void aba_long(Sink& out, std::uint32_t val) { put_long(grow(out, 4), val); }
 void aba_cstr(Sink& out, std::string_view str) { put_cstr(grow(out, cstr_size(str)), str); }
 
 void aba_header(Sink& out, std::optional<std::string_view> category) {
+  const std::string_view name = category.value_or(kUnfiled);
+  aba_header(out, std::span<const std::string_view>(&name, 1));
+}
+
+void aba_header(Sink& out, std::span<const std::string_view> categories) {
   for (std::uint8_t b : kSignature) aba_char(out, b);
   aba_cstr(out, kArchiveName);
   aba_cstr(out, kLabels);
   aba_long(out, 0x81);
-  aba_long(out, 1);  // one category entry follows
-  aba_long(out, 1);
-  aba_long(out, 1);
-  aba_long(out, 0);
-  const std::string_view name = category.value_or(kUnfiled);
-  aba_cstr(out, name);
-  aba_cstr(out, name.substr(0, kShortNameLength));
+  aba_long(out, static_cast<std::uint32_t>(categories.size()));
+  for (std::uint32_t k = 1; k <= categories.size(); ++k) {
+    aba_long(out, k);  // index
+    aba_long(out, k);  // id
+    aba_long(out, 0);  // dirty
+    const std::string_view name = categories[k - 1];
+    aba_cstr(out, name);
+    aba_cstr(out, name.substr(0, kShortNameLength));
+  }
   aba_long(out, 0x4A);
   aba_long(out, kFieldsPerRecord);
   aba_long(out, 0);
@@ -70,10 +77,44 @@ void aba_header(Sink& out, std::optional<std::string_view> category) {
   for (const RecordField& f : kRecordLayout) aba_shrt(out, f.type);
 }
 
-void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts, std::string_view source) {
+namespace {
+
+// Where the value of layout field f lies in the template.
+constexpr std::size_t template_value_at(std::size_t f) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < f; ++i) at += kRecordLayout[i].type == kString ? std::size_t{9} : std::size_t{8};
+  return at + 4;
+}
+
+// The value at template offset `at` of a record with these texts: each
+// text before it makes the record longer than the template's empty one.
+std::size_t value_at(std::size_t in_template, const contact::Texts& texts) {
+  std::size_t at = in_template;
+  for (std::size_t j = 0; j < kStrings && kTemplate.string_at[j] < in_template; ++j)
+    at += cstr_size(texts[kTemplate.field[j]]) - 1;
+  return at;
+}
+
+constexpr std::array<std::size_t, contact::kSlots> kLabelFields = {7, 9, 11, 13, 15};
+constexpr std::size_t kCategoryField = 24;
+constexpr std::size_t kShownField = 29;
+
+void put_extras(std::uint8_t* record, const contact::Texts& texts, const contact::Extras& extras) {
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    put_long(record + value_at(template_value_at(kLabelFields[s]), texts), extras.labels[s]);
+  put_long(record + value_at(template_value_at(kCategoryField), texts), extras.category);
+  put_long(record + value_at(template_value_at(kShownField), texts), extras.shown);
+}
+
+}  // namespace
+
+void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts, std::string_view source,
+                const contact::Extras& extras) {
   std::size_t text_bytes = 0;
   for (std::size_t k = 1; k <= contact::kFields; ++k) text_bytes += texts[k].size();
+  const std::size_t at = out.size;
   put_record(out, number, ViewTexts{texts, readable_part(source)}, text_bytes);
+  if (!(extras == contact::Extras{})) put_extras(out.buf.data() + at, texts, extras);
 }
 
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,

@@ -43,13 +43,16 @@ void aba_cstr(Sink& out, std::string_view str);
 
 // The archive header; without a category the records are "Unfiled".
 void aba_header(Sink& out, std::optional<std::string_view> category);
+// With several categories: entry k (from 1) is categories[k - 1].
+void aba_header(Sink& out, std::span<const std::string_view> categories);
+inline constexpr std::size_t kMostCategories = 16;  // what the desktop software keeps
 
 // One record: contact field k's text is texts[k]. `source`, if given, is a
 // buffer that holds the texts and whose bytes may all be read, also past a
 // text's end: short texts in it are copied faster. The bytes written are the
 // same.
 void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts,
-                std::string_view source = {});
+                std::string_view source = {}, const contact::Extras& extras = {});
 
 // The record of a line's columns: contact field k takes its text from
 // flds[cols[k]]; a column the slots do not reach reads as empty.
