@@ -213,7 +213,7 @@ bool weigh_record(StdConversion& conv) {
 void collect_name(StdConversion& conv, std::size_t column, std::string_view name,
                   std::size_t size) {
   if (column == 1) {  // a new record
-    conv.names = csv::header_names(conv.vocabulary, conv.names_1252);
+    conv.names = csv::header_names(conv.vocabulary, conv.names_1252, conv.keep_rest);
     conv.header.clear();
     conv.search.long_columns.clear();
   }
@@ -306,11 +306,13 @@ csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, boo
     return step;
   }
   contact::Texts texts;
-  csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts);
+  contact::Extras extras;
+  csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts, extras, conv.categories,
+                   conv.tally);
   texts[contact::kPrivate] = csv::std_private_text(texts[contact::kPrivate]);
   // Texts cut where they lie in the input's frame are copied in blocks.
   archive::aba_record(out, conv.number++, texts,
-                      {pending.data(), pending.size() + csv::kLinePadding});
+                      {pending.data(), pending.size() + csv::kLinePadding}, extras);
   return step;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "archive/writer.hpp"
@@ -45,6 +47,10 @@ struct StdConversion {
   std::optional<csv::ColumnMap> cols = csv::identity_map();
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
+  // The run's category entries (the first its own), and what records put
+  // in their notes.
+  std::span<const std::string> categories;
+  csv::NoteTally tally;
   // The header's names as read (in UTF-8), to show how they were taken; the
   // first kShownNames of them.
   std::vector<std::string> header;
@@ -56,6 +62,7 @@ struct StdConversion {
   // that reads as one (see reads_as_header); if none does, the first.
   const csv::Vocabulary* vocabulary = nullptr;
   bool names_1252 = false;          // the input is decoded into Windows-1252
+  bool keep_rest = true;  // values without a place of their own go to the note
   std::size_t passed_over = 0;      // records before the header
   std::uint64_t data_before = 0;    // records read in the search that are data
   std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long

@@ -46,6 +46,8 @@ constexpr std::string_view kHelp =
     "               mark; with -h, the exporters' column names too\n"
     "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
     "  -v           say how many contacts were written, and how a header was read\n"
+    "  -n           with -s -h, drop the values that have no field of their own\n"
+    "               instead of adding them to the note\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
     "               are written in Windows-1252, as the desktop software reads them\n"
     "  -j N         convert with N threads (1 to 256; default: the processors\n"
@@ -71,6 +73,7 @@ struct Args {
   bool verbose = false;
   char sep = ',';
   bool sep_given = false;
+  bool keep_rest = true;  // -s -h: values without a field of their own go to the note
   std::optional<std::string_view> category;
   std::optional<std::string_view> shown_category;  // as given
   std::optional<std::string> charset;              // of the input, with -e
@@ -111,6 +114,9 @@ Request parse_args(int argc, char** argv, Args& args) {
     const char letter = arg.size() >= 2 ? arg[1] : '\0';
     if (letter == 'h' || letter == 's' || letter == 'v') {
       (letter == 'h' ? args.header : letter == 's' ? args.standard : args.verbose) = true;
+      i += 1;
+    } else if (letter == 'n') {
+      args.keep_rest = false;
       i += 1;
     } else if (letter == 'c' && i + 1 < argc) {
       args.category = argv[i + 1];
@@ -202,6 +208,14 @@ struct Report {
   std::vector<std::size_t> typed_phones;
   std::vector<std::size_t> phone_types;
   std::vector<std::size_t> group_types;
+  std::vector<std::size_t> phones;       // by their kind
+  std::vector<std::size_t> categories;   // the category column
+  std::vector<std::size_t> slot_labels;  // labels and the shown phone
+  std::vector<std::size_t> rest;         // to the note
+  bool keep_rest = false;
+  std::uint64_t noted = 0;               // values added to notes
+  std::size_t noted_columns = 0;
+  std::vector<std::pair<std::string, std::uint64_t>> entries;  // categories and their records
   std::vector<csv::Understood> words;  // the columns understood by their words
   std::vector<std::string> names;      // of the header's columns, as far as they are kept
   std::size_t width = 0;               // of the header
@@ -246,22 +260,43 @@ void say_report(const Args& args, const Report& report, bool standard) {
         say("csvbook: " + std::string(contact::keyword(k)) + " <- " +
             quoted_names(report, columns));
     }
-    for (std::size_t c : report.typed_phones) feeds[c] = true;
-    for (std::size_t c : report.phone_types) feeds[c] = true;
-    for (std::size_t c : report.group_types) feeds[c] = true;
+    for (const auto* used : {&report.typed_phones, &report.phone_types, &report.group_types,
+                             &report.phones, &report.categories, &report.slot_labels, &report.rest})
+      for (std::size_t c : *used) feeds[c] = true;
+    if (!report.phones.empty())
+      say("csvbook: phone1 to phone5, by their kind <- " + quoted_names(report, report.phones));
     if (!report.typed_phones.empty())
-      say("csvbook: phone1 to phone4, by their type <- " +
+      say("csvbook: phone1 to phone5, by their type <- " +
           quoted_names(report, report.typed_phones) +
           (report.phone_types.empty()
                ? ""
                : " (types from " + quoted_names(report, report.phone_types) + ")"));
     if (!report.group_types.empty())
       say("csvbook: the address chosen by its type <- " + quoted_names(report, report.group_types));
+    if (!report.slot_labels.empty())
+      say("csvbook: labels and the shown phone <- " + quoted_names(report, report.slot_labels));
+    if (!report.categories.empty())
+      say("csvbook: category <- " + quoted_names(report, report.categories));
+    if (!report.rest.empty())
+      say("csvbook: the note, a line each <- " + quoted_names(report, report.rest));
     std::vector<std::size_t> idle;
     for (std::size_t c = 1; c <= report.width; ++c)
       if (!feeds[c]) idle.push_back(c);
-    say(idle.empty() ? std::string("csvbook: every column feeds a contact field")
-                     : "csvbook: these columns feed nothing: " + quoted_names(report, idle));
+    if (!idle.empty())
+      say("csvbook: these columns feed nothing: " + quoted_names(report, idle));
+    else if (report.rest.empty())
+      say("csvbook: every column feeds a contact field");
+    if (report.keep_rest)
+      say("csvbook: " + std::to_string(report.noted) + " values kept in the notes, from " +
+          std::to_string(report.noted_columns) + " columns");
+    if (!report.categories.empty()) {
+      std::string line = "csvbook: categories: ";
+      for (std::size_t k = 0; k < report.entries.size(); ++k)
+        line.append(k > 0 ? ", " : "")
+            .append(report.entries[k].first)
+            .append(" (" + std::to_string(report.entries[k].second) + ")");
+      say(line);
+    }
   }
   std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " +
                      args.out + " (category " +
@@ -296,6 +331,17 @@ void report_header(const run::Job& job, Report& report) {
   report.typed_phones = f.typed_phones;
   report.phone_types = f.phone_types;
   report.group_types = f.group_types;
+  report.phones = f.phones;
+  report.categories = f.categories;
+  report.slot_labels = f.slot_labels;
+  report.rest = f.rest;
+  report.keep_rest = job.keep_rest;
+  report.noted = job.notes.total.values;
+  report.noted_columns = static_cast<std::size_t>(
+      std::count(job.notes.total.columns.begin(), job.notes.total.columns.end(), true));
+  for (std::size_t k = 0; k < job.categories.size(); ++k)
+    report.entries.emplace_back(job.categories[k],
+                                k < job.category_records.size() ? job.category_records[k] : 0);
   report.words = f.words;
   report.passed_over = job.passed_over;
 }
@@ -331,6 +377,7 @@ void convert_files(Args& args) {
   job.standard = args.standard;
   job.sep = args.sep;
   job.sep_given = args.sep_given;
+  job.keep_rest = args.keep_rest;
   run::Reader in = run::counting_reader(src, decoder.get());
   run::convert_input(src, in, job, args.category, args.threads, destination(out));
   run::check_unchanged(src);
@@ -350,6 +397,9 @@ void convert_files(Args& args) {
         "-h)\n",
         stderr);
   }
+  if (job.notes.total.cut > 0)
+    std::fprintf(stderr, "csvbook: %llu notes were longer than 65535 bytes and were cut\n",
+                 static_cast<unsigned long long>(job.notes.total.cut));
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0)
     say(std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +

@@ -103,7 +103,7 @@ TEST(Header, FoundWhereTheRulesSay) {
   for (const Found& c : cases) {
     const TempDir dir;
     write_file(dir.path("in.csv"), c.input);
-    std::vector<std::string> args = {"-s", "-h", "-v"};
+    std::vector<std::string> args = {"-s", "-h", "-n", "-v"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
     const support::Result r = run_csvbook(args);
@@ -212,17 +212,17 @@ TEST(Header, ALaterFieldTooLongCountsOnlyWhereItIsData) {
   const std::string long_text(70000, 'a');
   // The first record is the header; the second is data, its kept field too long.
   write_file(in, "x,name\n1," + long_text + "\n");
-  support::Result r = run_csvbook({"-s", "-h", in, out});
+  support::Result r = run_csvbook({"-s", "-h", "-n", in, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "csvbook: " + in + ":2: field longer than 65535 bytes\n");
   // Not kept: no error.
   write_file(in, "x,name\n" + long_text + ",Doe\n");
-  r = run_csvbook({"-s", "-h", in, out});
+  r = run_csvbook({"-s", "-h", "-n", in, out});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(support::same_bytes(read_file(out), plain("Doe\n")));
   // Before the header that is found: passed over.
   write_file(in, long_text + "\nname,first\nDoe,John\n");
-  r = run_csvbook({"-s", "-h", in, out});
+  r = run_csvbook({"-s", "-h", "-n", in, out});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(support::same_bytes(read_file(out), plain("Doe,John\n")));
 }
@@ -265,7 +265,7 @@ TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
       "csvbook: these columns feed nothing: \"Größe\"\n";
   for (const std::vector<std::string>& more :
        {std::vector<std::string>{}, {"-e", "WINDOWS-1252"}}) {
-    std::vector<std::string> args = {"-s", "-h", "-v", "-d", ";"};
+    std::vector<std::string> args = {"-s", "-h", "-n", "-v", "-d", ";"};
     args.insert(args.end(), more.begin(), more.end());
     args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
     const support::Result r = run_csvbook(args);
@@ -275,10 +275,10 @@ TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
   // A UTF-8 header is shown as it is.
   write_file(dir.path("in.csv"), "Téléphone (bureau),Prénom\n1,Jo\n");
   const support::Result r =
-      run_csvbook({"-s", "-h", "-v", dir.path("in.csv"), dir.path("out.aba")});
+      run_csvbook({"-s", "-h", "-n", "-v", dir.path("in.csv"), dir.path("out.aba")});
   EXPECT_TRUE(
       r.out.starts_with("csvbook: first <- \"Prénom\" (given name)\n"
-                        "csvbook: phone1 <- \"Téléphone (bureau)\" (phone, work)\n"))
+                        "csvbook: phone1 to phone5, by their kind <- \"Téléphone (bureau)\" (phone, work)\n"))
       << r.out;
 }
 

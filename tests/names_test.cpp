@@ -24,7 +24,10 @@ std::vector<std::string> pick(const Row& header, const Row& row,
     texts.push_back(column <= row.size() ? std::string_view(row[column - 1]) : std::string_view());
   csv::Picks picks;
   contact::Texts out;
-  csv::pick_fields(map, texts, picks, out);
+  contact::Extras extras;
+  csv::NoteTally tally;
+  const std::vector<std::string> categories = {"Unfiled"};
+  csv::pick_fields(map, texts, picks, out, extras, categories, tally);
   return {out.begin(), out.end()};
 }
 
@@ -50,17 +53,20 @@ TEST(Names, ChooseTheFieldsOfARecord) {
       {"case and outer spaces do not matter",
        {"  FIRST name ", "e-MAIL"},
        {"J", "j@x"},
-       {{2, "J"}, {9, "j@x"}}},
+       {{2, "J"}, {5, "j@x"}}},
       {"inner spaces do", {"first  name", "firstname"}, {"J", "K"}, {}},
       {"keywords only exactly",
        {"Name", "name ", "NOTE", "note"},
        {"a", "b", "c", "d"},
        {{15, "d"}}},
-      {"the keyword first", {"E-mail", "phone5"}, {"a@x", "b@x"}, {{9, "b@x"}}},
-      {"... unless it is empty", {"E-mail", "phone5"}, {"a@x", ""}, {{9, "a@x"}}},
-      {"then in table order", {"Pager", "Mobile Phone"}, {"p", "m"}, {{8, "m"}}},
-      {"... the first not empty", {"Pager", "Mobile Phone"}, {"p", ""}, {{8, "p"}}},
-      {"the same name: header order", {"Email", "email"}, {"a", "b"}, {{9, "a"}}},
+      {"a keyword keeps its slot, the others fill the rest",
+       {"E-mail", "phone5"},
+       {"a@x", "b@x"},
+       {{5, "a@x"}, {9, "b@x"}}},
+      {"... which are filled from the first", {"E-mail", "phone5"}, {"a@x", ""}, {{5, "a@x"}}},
+      {"mobiles before pagers", {"Pager", "Mobile Phone"}, {"p", "m"}, {{5, "m"}, {6, "p"}}},
+      {"... the first not empty", {"Pager", "Mobile Phone"}, {"p", ""}, {{5, "p"}}},
+      {"the same kind: header order", {"Email", "email"}, {"a", "b"}, {{5, "a"}, {6, "b"}}},
       {"full name without last and first",
        {"Display Name", "First Name"},
        {"J. Doe", ""},
@@ -126,31 +132,27 @@ TEST(Names, AddressComesFromOneGroup) {
 }
 
 TEST(Names, TypedValuesGoWhereTheirTypeSays) {
-  const Row header = {"Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Label",  "Phone 2 - Value",
-                      "Phone 2 - Type", "E-mail 1 - Type", "E-mail 1 - Value", "Phone 3 - Value"};
+  const Row header = {"Phone 1 - Type",   "Phone 1 - Value",  "Phone 2 - Label", "Phone 2 - Value",
+                      "Phone 2 - Type",   "E-mail 1 - Type",  "E-mail 1 - Value", "Phone 3 - Value"};
   const std::vector<Case> cases = {
-      {"work, home label, e-mail, no type",
+      {"work, home, e-mail, other: in that order",
        header,
        {"Work", "1", "Home", "2", "", "* Other", "a@x", "3"},
-       {{5, "1"}, {6, "2"}, {9, "a@x"}, {8, "3"}}},
+       {{5, "1"}, {6, "2"}, {7, "a@x"}, {8, "3"}}},
       {"the type column before the label",
        header,
        {"Mobile", "1", "Home", "2", "Business", "", "", ""},
-       {{8, "1"}, {5, "2"}}},
-      {"fax before work", header, {"Work Fax", "1", "", "", "", "", "", ""}, {{7, "1"}}},
-      {"a leading * dropped, any case",
-       header,
-       {"* HOME", "1", "", "", "", "", "", ""},
-       {{6, "1"}}},
-      {"several values: the first",
+       {{5, "2"}, {6, "1"}}},
+      {"several values, each in its slot",
        header,
        {"Mobile", "1 ::: 9", "", "", "", "", "x@y ::: z@y", ""},
-       {{8, "1"}, {9, "x@y"}}},
-      {"in N order", header, {"", "1", "", "2", "", "", "", "3"}, {{8, "1"}}},
-      {"after the named columns",
+       {{5, "1"}, {6, "9"}, {7, "x@y"}, {8, "z@y"}}},
+      {"the same kind in N order", header, {"", "1", "", "2", "", "", "", "3"},
+       {{5, "1"}, {6, "2"}, {7, "3"}}},
+      {"after the named columns of the kind",
        {"Mobile Phone", "Phone 1 - Value", "Phone 1 - Type", "Email", "E-mail 1 - Value"},
        {"m", "t", "Mobile", "", "e"},
-       {{8, "m"}, {9, "e"}}},
+       {{5, "m"}, {6, "t"}, {7, "e"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(pick(c.header, c.row), fields(c.expected)) << c.rule;
 }
@@ -194,16 +196,16 @@ TEST(Names, WordsWithTwoMeaningsAreDecidedByTheHeader) {
       {"Name alone, the full name",
        {"Name", "Phone"},
        {"Anna Berg", "1"},
-       {{1, "Anna Berg"}, {8, "1"}}},
+       {{1, "Anna Berg"}, {5, "1"}}},
       {"Privat alone, the flag", {"Privat", "Vorname"}, {"Wahr", "J"}, {{16, "Wahr"}, {2, "J"}}},
       {"... with a concept word, home",
        {"Telefon privat", "Telefon geschäftlich"},
        {"1", "2"},
        {{5, "2"}, {6, "1"}}},
       {"Work and Home alone are phones",
-       {"Work", "Home", "Other"},
-       {"1", "2", "3"},
-       {{5, "1"}, {6, "2"}, {8, "3"}}},
+       {"Other", "Home", "Work"},
+       {"3", "2", "1"},
+       {{5, "1"}, {6, "2"}, {7, "3"}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pick(c.header, c.row, &words), fields(c.expected)) << c.rule;
@@ -213,11 +215,12 @@ TEST(Names, WordsFeedAfterTheExportersNames) {
   const csv::Vocabulary words;
   const std::vector<Case> cases = {
       {"the exporter's name first, wherever it stands",
-       {"Telefon", "Mobile Phone"},
-       {"t", "m"},
-       {{8, "m"}}},
-      {"... unless it is empty", {"Telefon", "Mobile Phone"}, {"t", ""}, {{8, "t"}}},
-      {"words among themselves in header order", {"Mobil", "Telefon"}, {"m", "t"}, {{8, "m"}}},
+       {"Handy", "Mobile Phone"},
+       {"h", "m"},
+       {{5, "m"}, {6, "h"}}},
+      {"... unless it is empty", {"Handy", "Mobile Phone"}, {"h", ""}, {{5, "h"}}},
+      {"words among themselves in header order", {"Mobil", "Handy"}, {"m", "h"},
+       {{5, "m"}, {6, "h"}}},
       {"the keyword first", {"Vorname", "first"}, {"a", "b"}, {{2, "b"}}},
       {"custom by its number, 1 to 4",
        {"Benutzer 2", "Benutzer 5", "Divers 4"},
@@ -269,6 +272,217 @@ TEST(Names, TheFeedingColumnsAreBounded) {
   EXPECT_EQ(map.columns.size(), csv::kMaxFeedingColumns);
   csv::name_column(map, 1002, std::string(10, 'x'), false);
   EXPECT_EQ(map.columns.back(), csv::kMaxFeedingColumns);
+}
+
+}  // namespace
+
+namespace {
+
+// A record as its archive record holds it: the texts and the extras.
+struct Record {
+  std::vector<std::string> texts;  // contact fields 1 to 20
+  contact::Extras extras;
+};
+
+Record pick_record(const Row& header, const Row& row, bool keep_rest = true,
+                   const std::vector<std::string>& categories = {"Unfiled"}) {
+  const csv::Vocabulary words;
+  csv::NameMap map = csv::header_names(&words, false, keep_rest);
+  for (std::size_t i = 0; i < header.size(); ++i) csv::name_column(map, i + 1, header[i], true);
+  csv::finish_names(map);
+  map.vocabulary = nullptr;
+  std::vector<std::string_view> texts;
+  for (std::size_t column : map.columns)
+    texts.push_back(column <= row.size() ? std::string_view(row[column - 1]) : std::string_view());
+  csv::Picks picks;
+  contact::Texts out;
+  Record r;
+  csv::NoteTally tally;
+  csv::pick_fields(map, texts, picks, out, r.extras, categories, tally);
+  r.texts.assign(out.begin() + 1, out.end());
+  return r;
+}
+
+using contact::Label;
+
+struct SlotCase {
+  const char* rule;
+  Row header;
+  Row row;
+  std::vector<std::string> phones;  // phone1 to phone5
+  std::array<std::uint8_t, 5> labels;
+  std::uint8_t shown;
+  std::string note = "";
+};
+
+TEST(Slots, PhonesFillTheSlotsByKindWithTheirLabels) {
+  const std::vector<SlotCase> cases = {
+      {"work, mobile, home, e-mail",
+       {"E-mail", "Home Phone", "Mobile Phone", "Business Phone"},
+       {"e", "h", "m", "w"},
+       {"w", "m", "h", "e", ""},
+       {Label::Work, Label::Mobile, Label::Home, Label::Email, Label::Email},
+       1},
+      {"main, fax, pager, other",
+       {"Other Phone", "Pager", "Business Fax", "Company Main Phone"},
+       {"o", "p", "f", "c"},
+       {"c", "f", "p", "o", ""},
+       {Label::Main, Label::Fax, Label::Pager, Label::Other, Label::Email},
+       1},
+      {"a keyword keeps its slot and its label",
+       {"phone3", "Mobile Phone", "E-mail"},
+       {"k", "m", "e"},
+       {"m", "e", "k", "", ""},
+       {Label::Mobile, Label::Email, Label::Fax, Label::Other, Label::Email},
+       1},
+      {"keywords alone: the labels and shown phone of before",
+       {"phone2", "phone4"},
+       {"a", "b"},
+       {"", "a", "", "b", ""},
+       {Label::Work, Label::Home, Label::Fax, Label::Other, Label::Email},
+       1},
+      {"... the first filled slot is shown",
+       {"phone1", "Home Phone"},
+       {"", "h"},
+       {"h", "", "", "", ""},
+       {Label::Home, Label::Home, Label::Fax, Label::Other, Label::Email},
+       1},
+      {"a value placed once",
+       {"E-mail", "E-mail 2 Address", "phone2", "Home Phone"},
+       {"a@x", "a@x", "1", "1"},
+       {"a@x", "1", "", "", ""},
+       {Label::Email, Label::Home, Label::Fax, Label::Other, Label::Email},
+       1},
+      {"each value of a list, in its order; * marks the one shown",
+       {"Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Type", "Phone 2 - Value"},
+       {"Mobile", "m1 ::: m2", "* Work", "w"},
+       {"w", "m1", "m2", "", ""},
+       {Label::Work, Label::Mobile, Label::Mobile, Label::Other, Label::Email},
+       1},
+      {"... shown where it lands",
+       {"Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Type", "Phone 2 - Value"},
+       {"Work", "w", "* Home", "h"},
+       {"w", "h", "", "", ""},
+       {Label::Work, Label::Home, Label::Fax, Label::Other, Label::Email},
+       2},
+      {"Primary Phone is shown",
+       {"Business Phone", "Primary Phone"},
+       {"w", "p"},
+       {"w", "p", "", "", ""},
+       {Label::Work, Label::Main, Label::Fax, Label::Other, Label::Email},
+       2},
+      {"a type that names no kind is other; fax before work",
+       {"Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Type", "Phone 2 - Value"},
+       {"Car", "c", "Work Fax", "f"},
+       {"f", "c", "", "", ""},
+       {Label::Fax, Label::Other, Label::Fax, Label::Other, Label::Email},
+       1},
+      {"past five, to the note",
+       {"Business Phone", "Business Phone 2", "Mobile Phone", "Home Phone", "Home Phone 2",
+        "Other Phone", "E-mail"},
+       {"1", "2", "3", "4", "5", "6", "e"},
+       {"1", "2", "3", "4", "5"},
+       {Label::Work, Label::Work, Label::Mobile, Label::Home, Label::Home},
+       1,
+       "Other Phone: 6\nE-mail: e"},
+      {"labels and the shown phone as abadump writes them",
+       {"phone1", "phone2", "phone1 label", "phone2 label", "shown phone"},
+       {"a", "b", "Mobile", "e-mail", "2"},
+       {"a", "b", "", "", ""},
+       {Label::Mobile, Label::Email, Label::Fax, Label::Other, Label::Email},
+       2},
+      {"... a label that names none changes nothing",
+       {"phone1", "phone1 label", "shown phone"},
+       {"a", "Cell", "7"},
+       {"a", "", "", "", ""},
+       {Label::Work, Label::Home, Label::Fax, Label::Other, Label::Email},
+       1},
+  };
+  for (const SlotCase& c : cases) {
+    const Record r = pick_record(c.header, c.row);
+    EXPECT_EQ(std::vector<std::string>(r.texts.begin() + 4, r.texts.begin() + 9), c.phones) << c.rule;
+    EXPECT_EQ(r.extras.labels, c.labels) << c.rule;
+    EXPECT_EQ(r.extras.shown, c.shown) << c.rule;
+    EXPECT_EQ(r.texts[14], c.note) << c.rule;
+  }
+}
+
+struct NoteCase {
+  const char* rule;
+  Row header;
+  Row row;
+  std::string note;
+};
+
+TEST(Slots, WhatHasNoPlaceGoesToTheNote) {
+  const std::vector<NoteCase> cases = {
+      {"after the note's own text and an empty line, in header order",
+       {"Birthday", "Notes", "Nickname", "Connected On"},
+       {"1980-05-01", "Met in Lyon.\nTwice.", "Bob", "1 Jan\n2020"},
+       "Met in Lyon.\nTwice.\n\nBirthday: 1980-05-01\nNickname: Bob\nConnected On: 1 Jan\n2020"},
+      {"the whole note when it has none", {"Nickname", "Notes"}, {"Bob", ""}, "Nickname: Bob"},
+      {"the address groups not chosen",
+       {"Business City", "Home Street", "Home City"},
+       {"Paris", "1 Elm", "Lyon"},
+       "Home Street: 1 Elm\nHome City: Lyon"},
+      {"the second of two companies", {"Company", "Firma"}, {"ACME", "Acme GmbH"}, "Firma: Acme GmbH"},
+      {"the full name beside a name", {"Display Name", "First Name"}, {"Jo Doe", "Jo"},
+       "Display Name: Jo Doe"},
+      {"... not when it is the name", {"Display Name", "First Name"}, {"Jo Doe", ""}, ""},
+      {"a value the record holds already", {"Nickname", "First Name", "Kürzel"}, {"Jo", "Jo", "Jo"}, ""},
+      {"... or the note holds", {"Nickname", "Spitzname"}, {"Bob", "Bob"}, "Nickname: Bob"},
+      {"placeholders", {"Birthday", "Anniversary", "Priority", "Sensitivity", "Gender"},
+       {"0/0/00", "0.0.00", "Normal", "Normal", "Unspecified"}, ""},
+      {"... a flag's false only in a flag column", {"Private", "Privat", "Flag"},
+       {"", "Falsch", "False"}, "Flag: False"},
+      {"used types and labels are not kept",
+       {"Phone 1 - Type", "Phone 1 - Value", "Address 1 - Type", "Address 1 - City"},
+       {"Mobile", "1", "Home", "Oslo"}, ""},
+      {"a column without a name is named by its number", {"First Name", ""}, {"Jo", "x"}, "column 2: x"},
+  };
+  for (const NoteCase& c : cases) EXPECT_EQ(pick_record(c.header, c.row).texts[14], c.note) << c.rule;
+  // -n: nothing is added.
+  EXPECT_EQ(pick_record({"Birthday", "Notes", "Company", "Firma"}, {"1980", "n", "A", "B"}, false).texts[14], "n");
+}
+
+TEST(Slots, TheCategoryIsTheFirstGroup) {
+  struct CategoryCase {
+    const char* rule;
+    std::string value;
+    std::uint32_t entry;
+    std::string note;
+  };
+  const std::vector<std::string> entries = {"Friends", "Work", "Family"};
+  const std::vector<CategoryCase> cases = {
+      {"an entry's name", "Work", 2, ""},
+      {"the run's own", "Friends", 1, ""},
+      {"none", "", 1, ""},
+      {"system groups dropped, the others to the note", "* myContacts ::: Family ::: * starred ::: Work",
+       3, "Group Membership: Work"},
+      {"split at ; and , too, trimmed", " Family ; Work,Friends", 3,
+       "Group Membership: Work\nGroup Membership: Friends"},
+      {"past the entries: the first, and its name to the note", "Golf", 1, "Group Membership: Golf"},
+  };
+  for (const CategoryCase& c : cases) {
+    const Record r = pick_record({"First Name", "Group Membership"}, {"Jo", c.value}, true, entries);
+    EXPECT_EQ(r.extras.category, c.entry) << c.rule;
+    EXPECT_EQ(r.texts[14], c.note) << c.rule;
+  }
+}
+
+TEST(Slots, ALongNoteIsCutAtACharacter) {
+  const std::string own(65530, 'n');
+  const Record ascii = pick_record({"Notes", "Nickname"}, {own, "Bobby"});
+  EXPECT_EQ(ascii.texts[14].size(), 65535u);
+  EXPECT_TRUE(ascii.texts[14] == own + "\n\nNic");
+  // In UTF-8, "é" (2 bytes) across the cut is dropped whole.
+  const std::string shorter(65521, 'n');
+  const Record utf8 = pick_record({"Notes", "Nickname"}, {shorter, "Bé"});
+  EXPECT_TRUE(utf8.texts[14] == shorter + "\n\nNickname: B");
+  // In Windows-1252, every byte is a character.
+  const std::string latin_own = std::string(65520, 'n') + "\xFF";
+  const Record latin = pick_record({"Notes", "Nickname"}, {latin_own, "B\xE9\xE9"});
+  EXPECT_TRUE(latin.texts[14] == latin_own + "\n\nNickname: B\xE9");
 }
 
 }  // namespace

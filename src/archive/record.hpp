@@ -76,7 +76,7 @@ inline constexpr std::string_view kLabels =
     "Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n";
 static_assert(kLabels.size() == 50);
 inline constexpr std::array<std::uint8_t, 4> kSignature = {0x00, 0x01, 'B', 'A'};
-inline constexpr std::string_view kUnfiled = "Unfiled";
+inline constexpr std::string_view kUnfiled = kUnfiledName;
 inline constexpr std::size_t kShortNameLength = 8;
 
 inline std::uint8_t* put_char(std::uint8_t* p, std::uint32_t v) {

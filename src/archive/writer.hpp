@@ -41,6 +41,8 @@ void aba_long(Sink& out, std::uint32_t val);  // low byte first
 // A length-prefixed string; text beyond kMaxString bytes is not written.
 void aba_cstr(Sink& out, std::string_view str);
 
+inline constexpr std::string_view kUnfiledName = "Unfiled";
+
 // The archive header; without a category the records are "Unfiled".
 void aba_header(Sink& out, std::optional<std::string_view> category);
 // With several categories: entry k (from 1) is categories[k - 1].

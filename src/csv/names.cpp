@@ -1,9 +1,12 @@
 #include "csv/names.hpp"
 
+#include "csv/columns.hpp"
+
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace csv {
 
@@ -136,6 +139,47 @@ Feed numbered_feed(Feed::Kind kind, std::uint32_t number, bool email) {
   return f;
 }
 
+// The words that give a phone its kind, the first found deciding: "Home
+// Fax" is a fax, "Company Main Phone" the main number.
+struct KindWord {
+  std::string_view word;
+  PhoneKind kind;
+};
+constexpr KindWord kKindWords[] = {
+    {"fax", PhoneKind::Fax},       {"pager", PhoneKind::Pager},   {"mobile", PhoneKind::Mobile},
+    {"cell", PhoneKind::Mobile},   {"e-mail", PhoneKind::Email},  {"email", PhoneKind::Email},
+    {"work", PhoneKind::Work},     {"business", PhoneKind::Work}, {"home", PhoneKind::Home},
+    {"main", PhoneKind::Main},     {"primary", PhoneKind::Main},
+};
+
+bool contains_word(std::string_view text, std::string_view word);
+
+Feed phone_feed(PhoneKind kind, std::uint16_t rank, bool preferred = false) {
+  Feed f;
+  f.kind = Feed::Kind::Phone;
+  f.part = static_cast<std::uint8_t>(kind);
+  f.rank = rank;
+  f.preferred = preferred;
+  return f;
+}
+
+Feed feed_of_kind(Feed::Kind kind, std::uint32_t index = 0) {
+  Feed f;
+  f.kind = kind;
+  f.index = index;
+  return f;
+}
+
+// The columns abadump writes besides the keywords: "phone1 label" to
+// "phone5 label", and "shown phone".
+std::optional<Feed> slot_feed(std::string_view name) {
+  if (name == "shown phone") return feed_of_kind(Feed::Kind::Shown);
+  if (name.size() == 12 && name.starts_with("phone") && name.ends_with(" label") && name[5] >= '1' &&
+      name[5] <= '5')
+    return feed_of_kind(Feed::Kind::SlotLabel, static_cast<std::uint32_t>(name[5] - '1'));
+  return std::nullopt;
+}
+
 // Each name of the table with its row and place, sorted by name: a header
 // of many columns looks each up in a few steps.
 struct TableName {
@@ -184,6 +228,9 @@ const TableName* table_name(std::string_view name) {
 std::optional<Feed> exporter_feed(std::string_view name) {
   if (const TableName* t = table_name(name)) {
     const auto rank = static_cast<std::uint16_t>(t->place + 1);
+    // Phones and e-mails fill the slots by their kind.
+    if (t->field >= kPhone1 && t->field <= kPhone5)
+      return phone_feed(phone_kind(name), rank, name.starts_with("primary "));
     if (t->field < kAddress || t->field > kCountry) return field_feed(t->field, rank);
     return address_feed(t->field, 0, group_of(name), rank);
   }
@@ -201,6 +248,7 @@ std::optional<Feed> exporter_feed(std::string_view name) {
     f.rank = *place;
     return f;
   }
+  if (const std::optional<Feed> f = slot_feed(name)) return f;
   std::string_view rest;
   if (const auto n = number_after(name, "address ", rest)) {
     if (rest == "type") {
@@ -260,9 +308,6 @@ std::vector<std::uint32_t> index_keys(std::vector<Feed>& feeds, bool (*of_kind)(
   return keys;
 }
 
-void take(Pick& pick, std::string_view text, std::uint16_t rank) {
-  if (rank < pick.rank) pick = {text, rank};
-}
 
 // Whether `text` holds `word` (lower case), without regard to ASCII case.
 bool contains_word(std::string_view text, std::string_view word) {
@@ -277,15 +322,6 @@ bool contains_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// The contact field a numbered phone feeds, by its type.
-int phone_field(std::string_view type) {
-  if (type.starts_with("* ")) type.remove_prefix(2);
-  if (contains_word(type, "fax")) return 7;
-  if (contains_word(type, "work") || contains_word(type, "business")) return 5;
-  if (contains_word(type, "home")) return 6;
-  return 8;
-}
-
 // The group a numbered address's type names, or Plain for none.
 std::uint32_t group_of_type(std::string_view type) {
   if (type.starts_with("* ")) type.remove_prefix(2);
@@ -295,10 +331,6 @@ std::uint32_t group_of_type(std::string_view type) {
   return Plain;
 }
 
-// A value that holds several, as in "a ::: b", gives its first.
-std::string_view first_value(std::string_view value) {
-  return value.substr(0, value.find(" ::: "));
-}
 
 }  // namespace
 
@@ -311,9 +343,10 @@ NameMap identity_names() {
   return map;
 }
 
-NameMap header_names(const Vocabulary* vocabulary, bool names_1252) {
+NameMap header_names(const Vocabulary* vocabulary, bool names_1252, bool keep_rest) {
   NameMap map;
   map.identity = false;
+  map.keep_rest = keep_rest;
   map.vocabulary = vocabulary;
   map.names_1252 = names_1252;
   map.utf8 = !names_1252;
@@ -339,8 +372,12 @@ void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
   ++map.understood;
   if (map.words.size() >= kMaxWordColumns) return;
   // Read as UTF-8, it is read again if the header turns out not to be.
-  map.words.push_back(
-      {column, *reading, Concept::None, utf8 && has_high_bytes(name) ? std::string(name) : ""});
+  map.words.push_back({column, *reading, Concept::None, std::string(name), utf8 && has_high_bytes(name)});
+}
+
+std::size_t rest_columns(const NameMap& map) {
+  return static_cast<std::size_t>(std::count_if(map.feeds.begin(), map.feeds.end(),
+                                                [](const Feed& f) { return f.kind == Feed::Kind::Rest; }));
 }
 
 }  // namespace
@@ -351,12 +388,21 @@ void name_column(NameMap& map, std::size_t column, std::string_view name, bool w
   if (const std::optional<Feed> feed = feed_of(name)) {
     ++map.understood;
     ++map.by_table;
-    if (map.columns.size() >= kMaxFeedingColumns) return;
+    if (map.columns.size() - rest_columns(map) >= kMaxFeedingColumns) return;
     map.columns.push_back(column);
     map.feeds.push_back(*feed);
+    map.names.emplace_back(name);
     return;
   }
+  const std::size_t understood = map.understood;
   if (map.vocabulary != nullptr) read_by_words(map, column, name);
+  // A name not understood feeds the note; one understood by its words is
+  // settled with the whole header.
+  if (map.understood == understood && map.keep_rest && rest_columns(map) < kMaxRestColumns) {
+    map.columns.push_back(column);
+    map.feeds.push_back(feed_of_kind(Feed::Kind::Rest));
+    map.names.emplace_back(name);
+  }
 }
 
 std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
@@ -379,12 +425,16 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     case C::Company: return field(4);
     case C::Note: return field(15);
     case C::Private: return field(16);
-    case C::Email: return field(kPhone5);
-    case C::Fax: return field(7);
-    case C::Mobile:
-    case C::Pager: return field(8);
+    case C::Email: return phone_feed(PhoneKind::Email, kWordRank);
+    case C::Fax: return phone_feed(PhoneKind::Fax, kWordRank);
+    case C::Mobile: return phone_feed(PhoneKind::Mobile, kWordRank);
+    case C::Pager: return phone_feed(PhoneKind::Pager, kWordRank);
     case C::Phone:
-      return field(reading.owner == Owner::Work ? 5 : reading.owner == Owner::Home ? 6 : 8);
+      return phone_feed(reading.owner == Owner::Work   ? PhoneKind::Work
+                        : reading.owner == Owner::Home ? PhoneKind::Home
+                                                       : PhoneKind::Other,
+                        kWordRank);
+    case C::Category: return feed_of_kind(Feed::Kind::Category);
     case C::Custom:
       if (reading.ordinal < 1 || reading.ordinal > 4) return std::nullopt;
       return field(16 + static_cast<int>(reading.ordinal));
@@ -456,9 +506,14 @@ void feed_words(NameMap& map) {
         if (const std::optional<Reading> r = read_words(map, u.name, false)) u.reading = *r;
   }
   const HeaderFacts h = facts_of(map);
-  std::vector<std::pair<std::size_t, Feed>> merged;
+  struct Kept {
+    std::size_t column;
+    Feed feed;
+    std::string name;
+  };
+  std::vector<Kept> merged;
   for (std::size_t i = 0; i < map.columns.size(); ++i)
-    merged.emplace_back(map.columns[i], map.feeds[i]);
+    merged.push_back({map.columns[i], map.feeds[i], std::move(map.names[i])});
   for (std::size_t i = 0; i < map.words.size(); ++i) {
     Understood& u = map.words[i];
     u.meaning = u.reading.what;
@@ -468,30 +523,80 @@ void feed_words(NameMap& map) {
       break;
     }
     if (const std::optional<Feed> f = word_feed(u.meaning, u.reading))
-      merged.emplace_back(u.column, *f);
+      merged.push_back({u.column, *f, u.name});
+    else if (map.keep_rest)
+      merged.push_back({u.column, feed_of_kind(Feed::Kind::Rest), u.name});
   }
   std::stable_sort(merged.begin(), merged.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (merged.size() > kMaxFeedingColumns) merged.resize(kMaxFeedingColumns);
+                   [](const Kept& a, const Kept& b) { return a.column < b.column; });
   map.columns.clear();
   map.feeds.clear();
-  for (const auto& [column, feed] : merged) {
-    map.columns.push_back(column);
-    map.feeds.push_back(feed);
+  map.names.clear();
+  std::size_t feeding = 0;
+  std::size_t rest = 0;
+  for (Kept& k : merged) {
+    const bool is_rest = k.feed.kind == Feed::Kind::Rest;
+    if (is_rest ? rest++ >= kMaxRestColumns : feeding++ >= kMaxFeedingColumns) continue;
+    map.columns.push_back(k.column);
+    map.feeds.push_back(k.feed);
+    map.names.push_back(std::move(k.name));
   }
+}
+
+// One column gives the category; the values of any other go to the note,
+// if anything does.
+void one_category_column(NameMap& map) {
+  bool seen = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    Feed f = map.feeds[i];
+    if (f.kind == Feed::Kind::Category && std::exchange(seen, true)) {
+      if (!map.keep_rest) continue;
+      f = feed_of_kind(Feed::Kind::Rest);
+    }
+    map.columns[kept] = map.columns[i];
+    map.feeds[kept] = f;
+    if (kept != i) map.names[kept] = std::move(map.names[i]);
+    ++kept;
+  }
+  map.columns.resize(kept);
+  map.feeds.resize(kept);
+  map.names.resize(kept);
+}
+
+// The named phones in the order they fill the slots: by kind, then rank,
+// then column.
+std::vector<std::size_t> phone_order(const NameMap& map) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i)
+    if (map.feeds[i].kind == Feed::Kind::Phone) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(map.feeds[a].part, map.feeds[a].rank) < std::pair(map.feeds[b].part, map.feeds[b].rank);
+  });
+  return order;
 }
 
 }  // namespace
 
 bool feeds_a_field(const NameMap& map) {
   return std::any_of(map.feeds.begin(), map.feeds.end(), [](const Feed& f) {
-    return f.kind != Feed::Kind::PhoneType && f.kind != Feed::Kind::PhoneLabel &&
-           f.kind != Feed::Kind::GroupType;
+    switch (f.kind) {
+      case Feed::Kind::PhoneType:
+      case Feed::Kind::PhoneLabel:
+      case Feed::Kind::GroupType:
+      case Feed::Kind::Category:
+      case Feed::Kind::SlotLabel:
+      case Feed::Kind::Shown:
+      case Feed::Kind::Rest: return false;
+      default: return true;
+    }
   });
 }
 
 void finish_names(NameMap& map) {
   if (!map.words.empty()) feed_words(map);
+  one_category_column(map);
+  map.phone_order = phone_order(map);
   map.typed_groups = std::any_of(map.feeds.begin(), map.feeds.end(),
                                  [](const Feed& f) { return f.kind == Feed::Kind::GroupType; });
   map.group_keys = index_keys(map.feeds, is_address);
@@ -547,15 +652,21 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::Place:
         entries.push_back({kAddress + 1 + f.part, 0, f.index, f.rank, column});
         break;
-      case Feed::Kind::EmailValue: entries.push_back({kPhone5, 2, f.index, 0, column}); break;
+      case Feed::Kind::EmailValue:
       case Feed::Kind::PhoneValue: out.typed_phones.push_back(column); break;
       case Feed::Kind::PhoneType:
       case Feed::Kind::PhoneLabel:
         if (!map.number_is_email[f.index]) out.phone_types.push_back(column);
         break;
       case Feed::Kind::GroupType: out.group_types.push_back(column); break;
+      case Feed::Kind::Phone: break;  // below, in their order
+      case Feed::Kind::Category: out.categories.push_back(column); break;
+      case Feed::Kind::SlotLabel:
+      case Feed::Kind::Shown: out.slot_labels.push_back(column); break;
+      case Feed::Kind::Rest: out.rest.push_back(column); break;
     }
   }
+  for (std::size_t i : map.phone_order) out.phones.push_back(map.columns[i]);
   out.words = map.words;
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.order, a.group, a.rank) < std::tie(b.order, b.group, b.rank);
@@ -581,8 +692,220 @@ void order_groups(const NameMap& map, Picks& picks) {
 
 }  // namespace
 
+contact::Label label_of(PhoneKind kind) {
+  using contact::Label;
+  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work, Label::Mobile, Label::Home,
+                                                       Label::Email, Label::Main, Label::Fax,
+                                                       Label::Pager, Label::Other};
+  return kLabelOf[static_cast<std::size_t>(kind)];
+}
+
+PhoneKind phone_kind(std::string_view text) {
+  for (const KindWord& k : kKindWords)
+    if (contains_word(text, k.word)) return k.kind;
+  return PhoneKind::Other;
+}
+
+void split_groups(std::string_view value, std::vector<std::string_view>& groups) {
+  groups.clear();
+  while (!value.empty()) {
+    std::size_t end = value.find_first_of(";,");
+    const std::size_t list = value.find(" ::: ");
+    std::size_t skip = 1;
+    if (list < end) {
+      end = list;
+      skip = 5;
+    }
+    if (end == std::string_view::npos) {
+      end = value.size();
+      skip = 0;
+    }
+    const std::string_view group = trim_spaces(value.substr(0, end));
+    if (!group.empty() && !group.starts_with("* ")) groups.push_back(group);
+    value.remove_prefix(end + skip);
+  }
+}
+
+std::uint32_t category_entry(std::string_view category, std::span<const std::string> categories) {
+  if (category.empty()) return 1;
+  for (std::size_t k = 0; k < categories.size(); ++k)
+    if (categories[k] == category) return static_cast<std::uint32_t>(k + 1);
+  return 0;
+}
+
+void NoteTally::add(const NoteTally& other) {
+  values += other.values;
+  cut += other.cut;
+  if (columns.size() < other.columns.size()) columns.resize(other.columns.size());
+  for (std::size_t i = 0; i < other.columns.size(); ++i)
+    columns[i] = columns[i] || other.columns[i];
+}
+
+namespace {
+
+// The placeholders exporters write for nothing: such a value is not kept.
+constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00", "00.00.00", "Normal",
+                                              "Unspecified", "Not specified"};
+// And what a flag column writes when it is not set.
+constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux", "falso", "onwaar", "0"};
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+bool is_placeholder(std::string_view value, const Feed& f) {
+  if (std::find(std::begin(kPlaceholders), std::end(kPlaceholders), value) != std::end(kPlaceholders))
+    return true;
+  const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
+  return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
+                             [&](std::string_view p) { return same_letters(value, p); });
+}
+
+// Every value of a field that holds several, as in "a ::: b".
+template <class Each>
+void each_value(std::string_view text, const Each& each) {
+  for (;;) {
+    const std::size_t at = text.find(" ::: ");
+    each(text.substr(0, at));
+    if (at == std::string_view::npos) return;
+    text.remove_prefix(at + 5);
+  }
+}
+
+// The phone slots of one record as they fill.
+struct PhoneSlots {
+  contact::Texts& out;
+  contact::Extras& extras;
+  Picks& picks;
+  bool by_kind = false;   // some value was placed by its kind
+  std::size_t shown = 0;  // the slot of the first preferred value, from 1
+
+  void place(std::size_t feed, std::string_view value, PhoneKind kind, bool preferred) {
+    if (value.empty()) return;
+    std::size_t free = contact::kSlots;
+    for (std::size_t s = contact::kSlots; s-- > 0;) {
+      const std::string_view held = out[kPhone1 + s];
+      if (held == value) return;  // placed already
+      if (held.empty()) free = s;
+    }
+    if (free == contact::kSlots) {
+      picks.overflow.emplace_back(feed, value);
+      return;
+    }
+    out[kPhone1 + free] = value;
+    extras.labels[free] = label_of(kind);
+    by_kind = true;
+    if (preferred && shown == 0) shown = free + 1;
+  }
+};
+
+// Fills the slots the keyword columns left, kind by kind.
+void fill_slots(const NameMap& map, std::span<const std::string_view> texts, PhoneSlots& slots) {
+  for (std::size_t k = 0; k < kPhoneKinds; ++k) {
+    const auto kind = static_cast<PhoneKind>(k);
+    for (std::size_t i : map.phone_order) {
+      const Feed& f = map.feeds[i];
+      if (f.part != k) continue;
+      each_value(texts[i], [&](std::string_view v) { slots.place(i, v, kind, f.preferred); });
+    }
+    for (std::size_t n = 0; n < slots.picks.numbered.size(); ++n) {
+      const auto& typed = slots.picks.numbered[n];
+      if (typed[0].text.empty()) continue;
+      const std::string_view type = typed[1].text.empty() ? typed[2].text : typed[1].text;
+      const PhoneKind its = map.number_is_email[n] ? PhoneKind::Email : phone_kind(type);
+      if (its != kind) continue;
+      each_value(typed[0].text, [&](std::string_view v) {
+        slots.place(typed[0].feed, v, kind, type.starts_with("* "));
+      });
+    }
+  }
+}
+
+// The shown phone: as a "shown phone" column says, else the preferred
+// value's slot, else the first filled one; a record whose phones all come
+// from keyword columns shows the first, as before labels.
+std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots, std::string_view column) {
+  if (column.size() == 1 && column[0] >= '1' && column[0] <= '5')
+    return static_cast<std::uint8_t>(column[0] - '0');
+  if (!slots.by_kind) return 1;
+  if (slots.shown != 0) return static_cast<std::uint8_t>(slots.shown);
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (!out[kPhone1 + s].empty()) return static_cast<std::uint8_t>(s + 1);
+  return 1;
+}
+
+std::optional<std::uint8_t> label_named(std::string_view text) {
+  for (std::size_t l = 0; l < contact::kLabelCount; ++l)
+    if (text.size() == contact::kLabelNames[l].size() &&
+        std::equal(text.begin(), text.end(), contact::kLabelNames[l].begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+        }))
+      return static_cast<std::uint8_t>(l);
+  return std::nullopt;
+}
+
+// The values that found no place of their own, in header order: they go
+// to the note.
+class Leftovers {
+ public:
+  Leftovers(const NameMap& map, const contact::Texts& out, Picks& picks, NoteTally& tally)
+      : map_(map), out_(out), picks_(picks), tally_(tally) {
+    picks_.noted.clear();
+    picks_.note.assign(out[15]);
+  }
+
+  void add(std::size_t feed, std::string_view value) {
+    if (value.empty() || is_placeholder(value, map_.feeds[feed]) || held(value)) return;
+    picks_.note.append(lines_++ == 0 && !picks_.note.empty() ? "\n\n" : lines_ > 1 ? "\n" : "");
+    const std::string& name = map_.names[feed];
+    if (name.empty())
+      picks_.note.append("column ").append(std::to_string(map_.columns[feed]));
+    else
+      picks_.note.append(name);
+    picks_.note.append(": ").append(value);
+    picks_.noted.push_back(value);
+    ++tally_.values;
+    if (tally_.columns.size() <= feed) tally_.columns.resize(map_.feeds.size());
+    tally_.columns[feed] = true;
+  }
+  bool any() const { return lines_ > 0; }
+
+ private:
+  bool held(std::string_view value) const {
+    for (std::size_t k = 1; k <= contact::kFields; ++k)
+      if (out_[k] == value) return true;
+    return std::find(picks_.noted.begin(), picks_.noted.end(), value) != picks_.noted.end();
+  }
+
+  const NameMap& map_;
+  const contact::Texts& out_;
+  Picks& picks_;
+  NoteTally& tally_;
+  std::size_t lines_ = 0;
+};
+
+// A note cut to the longest text a field holds, at a character's start if
+// it is UTF-8.
+void cut_note(std::string& note, NoteTally& tally) {
+  if (note.size() <= kMaxText) return;
+  std::size_t at = kMaxText;
+  if (is_utf8(note))
+    while (at > 0 && (static_cast<unsigned char>(note[at]) & 0xC0) == 0x80) --at;
+  note.resize(at);
+  ++tally.cut;
+}
+
+}  // namespace
+
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
-                 contact::Texts& out) {
+                 contact::Texts& out, contact::Extras& extras,
+                 std::span<const std::string> categories, NoteTally& tally) {
+  extras = {};
   if (map.identity && texts.size() == contact::kFields) {
     std::copy(texts.begin(), texts.end(), out.begin() + 1);
     return;
@@ -590,33 +913,47 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   out = {};
   std::array<Pick, contact::kFields + 1> fields{};
   Pick full;
+  std::string_view category;
+  std::string_view shown_column;
   picks.groups.assign(map.groups, {});
   if (map.typed_groups) picks.group_types.assign(map.groups, {});
   picks.numbered.assign(map.numbered, {});
+  picks.overflow.clear();
+  const auto take_from = [&](Pick& pick, std::string_view text, std::uint16_t rank, std::size_t i) {
+    if (rank < pick.rank) pick = {text, rank, i};
+  };
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string_view text = texts[i];
     if (text.empty()) continue;
     const Feed& f = map.feeds[i];
     switch (f.kind) {
-      case Feed::Kind::Field: take(fields[f.field], text, f.rank); break;
-      case Feed::Kind::FullName: take(full, text, f.rank); break;
-      case Feed::Kind::Street: take(picks.groups[f.index][f.part], text, f.rank); break;
-      case Feed::Kind::Place: take(picks.groups[f.index][3 + f.part], text, f.rank); break;
+      case Feed::Kind::Field: take_from(fields[f.field], text, f.rank, i); break;
+      case Feed::Kind::FullName: take_from(full, text, f.rank, i); break;
+      case Feed::Kind::Street: take_from(picks.groups[f.index][f.part], text, f.rank, i); break;
+      case Feed::Kind::Place: take_from(picks.groups[f.index][3 + f.part], text, f.rank, i); break;
       case Feed::Kind::PhoneValue:
-      case Feed::Kind::EmailValue: take(picks.numbered[f.index][0], first_value(text), 0); break;
-      case Feed::Kind::PhoneType: take(picks.numbered[f.index][1], text, 0); break;
-      case Feed::Kind::PhoneLabel: take(picks.numbered[f.index][2], text, 0); break;
+      case Feed::Kind::EmailValue: take_from(picks.numbered[f.index][0], text, 0, i); break;
+      case Feed::Kind::PhoneType: take_from(picks.numbered[f.index][1], text, 0, i); break;
+      case Feed::Kind::PhoneLabel: take_from(picks.numbered[f.index][2], text, 0, i); break;
       case Feed::Kind::GroupType: picks.group_types[f.index] = text; break;
+      case Feed::Kind::Category: category = text; break;
+      case Feed::Kind::Shown: shown_column = text; break;
+      case Feed::Kind::Phone:
+      case Feed::Kind::SlotLabel:
+      case Feed::Kind::Rest: break;
     }
   }
   for (std::size_t k = 1; k <= contact::kFields; ++k) out[k] = fields[k].text;
-  if (out[1].empty() && out[2].empty()) out[1] = full.text;
+  const bool by_full = out[1].empty() && out[2].empty() && !full.text.empty();
+  if (by_full) out[1] = full.text;
 
   // Address, city, state, zip and country all come from the first group
   // that has any of them.
   if (map.typed_groups) order_groups(map, picks);
+  std::size_t chosen = picks.groups.size();
   for (std::size_t g = 0; g < picks.groups.size(); ++g) {
-    const auto& group = picks.groups[map.typed_groups ? picks.group_order[g].second : g];
+    const std::size_t at = map.typed_groups ? picks.group_order[g].second : g;
+    const auto& group = picks.groups[at];
     if (std::none_of(group.begin(), group.end(), [](const Pick& p) { return !p.text.empty(); }))
       continue;
     picks.street.clear();
@@ -627,20 +964,68 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     }
     out[kAddress] = picks.street;
     for (std::size_t part = 0; part < 4; ++part) out[kAddress + 1 + part] = group[3 + part].text;
+    chosen = at;
     break;
   }
 
-  // Typed values come last, in N order, each to the field its type names.
-  for (std::size_t n = 0; n < picks.numbered.size(); ++n) {
-    const auto& typed = picks.numbered[n];
-    if (typed[0].text.empty()) continue;
-    const int field = map.number_is_email[n]
-                          ? kPhone5
-                          : phone_field(typed[1].text.empty() ? typed[2].text : typed[1].text);
-    std::string_view& target = out[static_cast<std::size_t>(field)];
-    if (target.empty()) target = typed[0].text;
+  // The keyword columns keep their slots; every other phone and e-mail
+  // fills the slots left, kind by kind.
+  PhoneSlots slots{out, extras, picks};
+  fill_slots(map, texts, slots);
+  extras.shown = shown_phone(out, slots, shown_column);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (map.feeds[i].kind == Feed::Kind::SlotLabel)
+      if (const std::optional<std::uint8_t> l = label_named(texts[i])) extras.labels[map.feeds[i].index] = *l;
+
+  split_groups(category, picks.groups_named);
+  if (!picks.groups_named.empty()) extras.category = category_entry(picks.groups_named[0], categories);
+  if (extras.category == 0) extras.category = 1;  // past the entries: the name goes to the note
+  if (!map.keep_rest) return;
+
+  std::stable_sort(picks.overflow.begin(), picks.overflow.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Leftovers rest(map, out, picks, tally);
+  std::size_t overflow = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view text = texts[i];
+    const Feed& f = map.feeds[i];
+    switch (f.kind) {
+      case Feed::Kind::Field:
+        if (fields[f.field].feed != i) rest.add(i, text);
+        break;
+      case Feed::Kind::FullName:
+        if (!by_full || full.feed != i) rest.add(i, text);
+        break;
+      case Feed::Kind::Street:
+      case Feed::Kind::Place: {
+        const Pick& p = picks.groups[f.index][f.kind == Feed::Kind::Street ? f.part : 3 + f.part];
+        if (f.index != chosen || p.feed != i) rest.add(i, text);
+        break;
+      }
+      case Feed::Kind::Phone:
+      case Feed::Kind::PhoneValue:
+      case Feed::Kind::EmailValue:
+        for (; overflow < picks.overflow.size() && picks.overflow[overflow].first == i; ++overflow)
+          rest.add(i, picks.overflow[overflow].second);
+        break;
+      case Feed::Kind::Category: {
+        const bool first_kept = !picks.groups_named.empty() &&
+                                category_entry(picks.groups_named[0], categories) != 0;
+        for (std::size_t g = first_kept ? 1 : 0; g < picks.groups_named.size(); ++g)
+          rest.add(i, picks.groups_named[g]);
+        break;
+      }
+      case Feed::Kind::Rest: rest.add(i, text); break;
+      case Feed::Kind::PhoneType:
+      case Feed::Kind::PhoneLabel:
+      case Feed::Kind::GroupType:
+      case Feed::Kind::SlotLabel:
+      case Feed::Kind::Shown: break;
+    }
   }
-  static_assert(kPhone1 + 4 == kPhone5);
+  if (!rest.any()) return;
+  cut_note(picks.note, tally);
+  out[15] = picks.note;
 }
 
 }  // namespace csv

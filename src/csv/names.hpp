@@ -34,24 +34,44 @@ struct Feed {
     PhoneLabel,
     EmailValue,
     GroupType,  // "Address N - Type": Work, Home or Other orders group `index` among the others
+    Phone,      // a phone or e-mail of kind `part`, to the first phone slot left
+    Category,   // the groups a record belongs to
+    SlotLabel,  // "phoneN label": the label of slot `index`
+    Shown,      // "shown phone": the slot shown in the list
+    Rest,       // feeds no field: its values go to the note
   };
   Kind kind = Kind::Field;
   std::uint8_t field = 0;  // Field: the contact field
   std::uint8_t part = 0;
   std::uint16_t rank = 0;   // among the columns of one target, the lowest not empty wins
   std::uint32_t index = 0;  // of the group, or of the numbered phone or e-mail
+  bool preferred = false;   // Phone: the export marks it as the one to show ("Primary Phone")
 };
+
+// The kinds of phone numbers and e-mail addresses, in the order in which
+// they fill the phone slots, and each one's label.
+enum class PhoneKind : std::uint8_t { Work, Mobile, Home, Email, Main, Fax, Pager, Other };
+inline constexpr std::size_t kPhoneKinds = 8;
+contact::Label label_of(PhoneKind kind);
+// The kind a type or a name says ("Work Fax", "* Mobile", "Home Phone"):
+// Other if it says none.
+PhoneKind phone_kind(std::string_view text);
 
 // The columns understood by their words that are kept to be shown: at most
 // this many.
 inline constexpr std::size_t kMaxWordColumns = 4096;
+
+// Of the columns that feed no field, at most this many are kept for the
+// note.
+inline constexpr std::size_t kMaxRestColumns = 768;
 
 // A column understood by its words.
 struct Understood {
   std::size_t column = 0;
   Reading reading;
   Concept meaning = Concept::None;  // the reading's concept, as the header decides it
-  std::string name;                 // as written, if it may have to be read again
+  std::string name;                 // as written
+  bool read_as_utf8 = false;        // then read again if the header turns out not to be
 };
 
 // The columns a header feeds, built name by name.
@@ -59,6 +79,9 @@ struct NameMap {
   bool identity = true;                   // no header: column k feeds contact field k
   std::vector<std::size_t> columns;       // the columns that feed something, ascending
   std::vector<Feed> feeds;                // what each of them feeds
+  std::vector<std::string> names;        // each one's name, as written (header mode)
+  std::vector<std::size_t> phone_order;  // the Phone feeds, in the order they fill the slots
+  bool keep_rest = false;                // columns that feed no field feed the note
   std::size_t groups = 0;                 // address groups; index 0 is chosen first
   std::vector<std::uint32_t> group_keys;  // of each group, in the order of Group
   bool typed_groups = false;              // some group's type orders the groups
@@ -82,7 +105,8 @@ NameMap identity_names();
 // An empty map for a header, then one call per header column: its number
 // (from 1, ascending), its name (unquoted and trimmed), and whether the name
 // is whole. Then finish_names before the records.
-NameMap header_names(const Vocabulary* vocabulary = nullptr, bool names_1252 = false);
+NameMap header_names(const Vocabulary* vocabulary = nullptr, bool names_1252 = false,
+                     bool keep_rest = false);
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole);
 void finish_names(NameMap& map);
 
@@ -104,32 +128,66 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
 // that feed nothing are the rest.
 struct Feeding {
   std::array<std::vector<std::size_t>, contact::kFields + 1> fields;
+  std::vector<std::size_t> phones;  // named phones and e-mails, in the order they fill slots
   std::vector<std::size_t> typed_phones;
   std::vector<std::size_t> phone_types;  // the columns that give their types
   std::vector<std::size_t> group_types;  // the columns that order the address groups
+  std::vector<std::size_t> categories;   // the column that gives the category
+  std::vector<std::size_t> slot_labels;  // the columns that give labels and the shown phone
+  std::vector<std::size_t> rest;         // the columns whose values go to the note
   std::vector<Understood> words;         // how the columns understood by words read
 };
 Feeding feeding(const NameMap& map);
+
+// The groups a category column's value names, split at ";", "," and " ::: "
+// and trimmed of spaces; system groups ("* myContacts") are dropped. The
+// first is the record's category, the others go to its note.
+void split_groups(std::string_view value, std::vector<std::string_view>& groups);
 
 // The best text so far for one target: the lowest rank that is not empty.
 struct Pick {
   std::string_view text;
   std::uint16_t rank = 0xFFFF;
+  std::size_t feed = 0;  // where it came from
 };
 
 // What picking a record's fields needs, kept from record to record.
 struct Picks {
-  std::vector<std::array<Pick, 7>> groups;    // street lines 1 to 3, city, state, zip, country
-  std::vector<std::string_view> group_types;  // of each group, if typed
+  std::vector<std::array<Pick, 7>> groups;  // street lines 1 to 3, city, state, zip, country
+  std::vector<std::string_view> group_types;                       // of each group, if typed
   std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
   std::string street;  // the chosen group's street lines, joined
+  std::vector<std::pair<std::size_t, std::string_view>> overflow;  // phones past the slots
+  std::vector<std::string_view> groups_named;                      // by the category column
+  std::vector<std::string_view> noted;                             // values added to the note
+  std::string note;
 };
 
-// Picks a record's contact fields from the texts of its kept columns (in the
-// order of map.columns). The texts of `out` are views into `texts` or into
-// `picks`, valid until the next call.
+// The longest text a field holds; a longer note is cut.
+inline constexpr std::size_t kMaxText = 0xFFFF;
+
+// What a run's records put in their notes, for -v and the closing message.
+struct NoteTally {
+  std::uint64_t values = 0;   // values added to notes
+  std::vector<bool> columns;  // by feed: the columns that added some
+  std::uint64_t cut = 0;      // notes cut at kMaxText bytes
+  void add(const NoteTally& other);
+};
+
+// Picks a record's contact fields and extras from the texts of its kept
+// columns (in the order of map.columns). The texts of `out` are views into
+// `texts` or into `picks`, valid until the next call. A record's category
+// is entry k + 1 for categories[k], the first being the run's own (-c, or
+// Unfiled); one past them goes to the note, and the record to the first.
+// With map.keep_rest, values that have no place of their own are added to
+// the note as "Name: value" lines.
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
-                 contact::Texts& out);
+                 contact::Texts& out, contact::Extras& extras,
+                 std::span<const std::string> categories, NoteTally& tally);
+
+// The entry of a category among the run's, or 0 if it has none: the first
+// for an empty one or the run's own.
+std::uint32_t category_entry(std::string_view category, std::span<const std::string> categories);
 
 }  // namespace csv

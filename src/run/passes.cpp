@@ -11,12 +11,18 @@ namespace {
 
 // Takes the candidates that the readers agree a record starts at, about
 // every `spacing` bytes, and keeps their number bounded.
+// From the start, line feeds about every `spacing` bytes are candidates,
+// where the input allows them.
+void want_candidates(Reader& in, std::uint64_t spacing) {
+  if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
+}
+
 class Noter {
  public:
   Noter(Reader& in, Job& job, std::uint64_t spacing,
         const std::function<void(const Checkpoint&)>& on_checkpoint)
       : in_(in), job_(job), spacing_(spacing), on_checkpoint_(on_checkpoint) {
-    if (in_.decoder == nullptr || !csv::line_feed_unit(*in_.decoder).empty()) in_.wanted = spacing_;
+    want_candidates(in_, spacing_);
   }
   void take(const Candidate& c, std::uint64_t records) {
     if (in_.decoder != nullptr && !resumable()) return;
@@ -56,16 +62,18 @@ class Noter {
 };
 
 // The default dialect: reads of at most 1022 bytes, each a record.
+void read_reads_head(Reader& in, Job& job) {
+  if (!job.header) return;
+  const std::optional<std::string_view> first = next_read(in);
+  if (!first) fail("empty in-file");
+  job.reads.sep = job.sep;
+  take_header(job.reads, *first);
+  for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), job.sep))
+    job.header_names.emplace_back(name);
+  job.header_width = job.header_names.size();
+}
+
 void count_reads(Reader& in, Job& job, Noter* noter) {
-  if (job.header) {
-    const std::optional<std::string_view> first = next_read(in);
-    if (!first) fail("empty in-file");
-    job.reads.sep = job.sep;
-    take_header(job.reads, *first);
-    for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), job.sep))
-      job.header_names.emplace_back(name);
-    job.header_width = job.header_names.size();
-  }
   csv::ReadCounter counter;
   for (;;) {
     const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
@@ -104,6 +112,7 @@ void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& r
   const csv::Vocabulary vocabulary;
   counting.vocabulary = &vocabulary;
   counting.names_1252 = in.decoder != nullptr;
+  counting.keep_rest = job.keep_rest;
   const csv::StdStep step =
       next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
         return std_read_header(counting, p, eof, used, true);
@@ -124,20 +133,79 @@ void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& r
   records = counting.data_before;
 }
 
-// Standard CSV: records of any length, found by honouring quotes.
-void count_records(Reader& in, Job& job, Noter* noter) {
-  StdConversion counting;
+// Standard CSV: the start, which may name the separator (which the workers
+// take), and the header.
+void read_records_head(Reader& in, Job& job, StdConversion& counting, std::uint64_t& records) {
   std_begin(counting, job.sep, in.decoder != nullptr);
   csv::StdReader& r = counting.reader;
   r.sep_fixed = job.sep_given;
-  // The start first: it may name the separator, which the workers take.
   if (next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
         return csv::std_read_start(r, p, eof, used);
       }) == csv::StdStep::Error)
     fail_of(in, r);
   job.sep = r.sep;
-  std::uint64_t records = 0;
   if (job.header) read_header(in, job, counting, records);
+}
+
+// Takes a record's category: a new one becomes the next entry, while there
+// is room for it.
+void note_category(Job& job, std::string_view value, std::vector<std::string_view>& groups) {
+  csv::split_groups(value, groups);
+  std::uint32_t entry = groups.empty() ? 1 : csv::category_entry(groups[0], job.categories);
+  if (entry == 0 && job.categories.size() < archive::kMostCategories) {
+    job.categories.emplace_back(groups[0]);
+    entry = static_cast<std::uint32_t>(job.categories.size());
+  }
+  if (entry == 0) entry = 1;
+  if (job.category_records.size() < job.categories.size()) job.category_records.resize(job.categories.size());
+  ++job.category_records[entry - 1];
+}
+
+// With a category column, each record's category is read: the header lists
+// them all.
+void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std::size_t column,
+                      std::uint64_t& records) {
+  r.kept = {column};
+  std::vector<std::string_view> groups;
+  for (;;) {
+    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
+    const std::size_t stop = c ? c->at : in.end;
+    csv::StdStep step;
+    for (;;) {
+      std::size_t used = 0;
+      step = csv::std_next(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used);
+      in.beg += used;
+      if (step != csv::StdStep::Record) break;
+      if (++records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+      note_category(job, r.texts[0], groups);
+    }
+    if (step == csv::StdStep::Error) fail_of(in, r);
+    if (c) {
+      if (in.beg == c->at && csv::std_at_record_start(r)) noter->take(*c, records);
+      continue;
+    }
+    if (step == csv::StdStep::End) break;
+    refill(in);
+  }
+}
+
+// The column that gives the category, if there is one.
+std::optional<std::size_t> category_column(const Job& job) {
+  for (std::size_t i = 0; i < job.names.feeds.size(); ++i)
+    if (job.names.feeds[i].kind == csv::Feed::Kind::Category) return job.names.columns[i];
+  return std::nullopt;
+}
+
+// Standard CSV: records of any length, found by honouring quotes.
+void count_records(Reader& in, Job& job, Noter* noter, StdConversion& counting,
+                   std::uint64_t records) {
+  csv::StdReader& r = counting.reader;
+  if (const std::optional<std::size_t> column = category_column(job)) {
+    count_categories(in, job, noter, r, *column, records);
+    job.records = records;
+    job.skipped = r.skipped;
+    return;
+  }
   // Counted block by block; a refill at a time, so that an endless input
   // stops at the limit.
   r.texts_wanted = false;
@@ -163,16 +231,37 @@ void count_records(Reader& in, Job& job, Noter* noter) {
 
 }  // namespace
 
+Counting::Counting(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(job) {
+  // Decoding the head already looks for them.
+  if (spacing != 0) want_candidates(in_, spacing);
+}
+
+void Counting::read_head() {
+  job_.reads.sep = job_.sep;
+  if (job_.categories.empty()) job_.categories.emplace_back(archive::kUnfiledName);
+  if (job_.standard)
+    read_records_head(in_, job_, std_, records_);
+  else
+    read_reads_head(in_, job_);
+}
+
+void Counting::count(std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint) {
+  std::optional<Noter> noter;
+  if (spacing != 0) noter.emplace(in_, job_, spacing, on_checkpoint);
+  if (job_.standard)
+    count_records(in_, job_, noter ? &*noter : nullptr, std_, records_);
+  else
+    count_reads(in_, job_, noter ? &*noter : nullptr);
+  if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
+}
+
+bool Counting::categories() const { return category_column(job_).has_value(); }
+
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint) {
-  job.reads.sep = job.sep;
-  std::optional<Noter> noter;
-  if (spacing != 0) noter.emplace(in, job, spacing, on_checkpoint);
-  if (job.standard)
-    count_records(in, job, noter ? &*noter : nullptr);
-  else
-    count_reads(in, job, noter ? &*noter : nullptr);
-  if (in.decoder) job.decoded = csv::counts(*in.decoder);
+  Counting counting(in, job, spacing);
+  counting.read_head();
+  counting.count(spacing, on_checkpoint);
 }
 
 namespace {
@@ -238,6 +327,7 @@ void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink
                      std::size_t drain_at, const std::function<void()>& drain) {
   StdConversion conv;
   conv.names = job.names;
+  conv.categories = job.categories;
   // Only the input's start may have a byte-order mark or a "sep=" line.
   std_begin(conv, job.sep, in.decoder != nullptr, s.index > 0);
   conv.reader.sep_fixed = true;
@@ -264,6 +354,7 @@ void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink
     if (out.size >= drain_at) drain();
   }
   if (converted != s.records) fail_changed(in.src->path);
+  job.notes.add(conv.tally);
 }
 
 }  // namespace
@@ -344,22 +435,27 @@ void write_in_parallel(const Source& src, const Job& job, const std::vector<Stre
   ordered.finish();
 }
 
+// The archive's header, with the run's category entries.
+void put_header(archive::Sink& out, const Job& job) {
+  std::vector<std::string_view> names(job.categories.begin(), job.categories.end());
+  archive::aba_header(out, names);
+}
+
 // How far the counting pass may run ahead of the writer, in stretches.
 constexpr std::size_t kAhead = 4096;
 
 // The stretches are converted and written as the counting pass notes them;
 // the header, with the count, comes last.
-void convert_at_once(const Source& src, Reader& in, Job& job,
-                     std::optional<std::string_view> category, std::size_t threads,
+void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_t threads,
                      const Destination& dest, std::uint64_t spacing) {
   archive::Sink header;
-  archive::aba_header(header, category);
+  put_header(header, job);
   dest.skip(header.size + 4);
   Work work(job, src, threads, kAhead, dest.append);
   std::optional<Ordered> ordered(std::in_place, work.in_order);
   Stretcher cut;
   try {
-    count_pass(in, job, spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
+    counting.count(spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
     work.add(*ordered, cut.last(job.records));
     ordered->finish();
   } catch (const Failure&) {
@@ -378,7 +474,10 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
                    std::size_t threads, Reader& in, const Write& write) {
   archive::Sink out;
   out.buf.resize(kDrainAt + 64 * 1024);
-  archive::aba_header(out, category);
+  if (job.categories.empty())
+    archive::aba_header(out, category);
+  else
+    put_header(out, job);
   archive::aba_long(out, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
   const std::vector<Stretch> parts = stretches(job);
   if (threads > 1 && parts.size() > 1) {
@@ -400,9 +499,12 @@ void convert_input(const Source& src, Reader& in, Job& job,
   // A file of less than two stretches is converted by this thread alone.
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
   if (S_ISREG(src.st.st_mode) && size < 2 * spacing) threads = 1;
-  if (threads > 1 && dest.skip)
-    return convert_at_once(src, in, job, category, threads, dest, spacing);
-  count_pass(in, job, threads > 1 ? spacing : 0);
+  job.categories = {std::string(category.value_or(archive::kUnfiledName))};
+  Counting counting(in, job, threads > 1 ? spacing : 0);
+  counting.read_head();
+  if (threads > 1 && dest.skip && !counting.categories())
+    return convert_at_once(src, counting, job, threads, dest, spacing);
+  counting.count(threads > 1 ? spacing : 0);
   write_archive(src, job, category, threads, in, dest.append);
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,21 @@ struct Job {
   std::uint64_t records = 0;
   std::uint64_t skipped = 0;    // standard CSV's empty records
   std::size_t passed_over = 0;  // standard CSV's records before the header
+  bool keep_rest = true;        // standard CSV with a header: values without a place go to notes
+  // The category entries, the first the run's own (-c, or Unfiled), and
+  // each one's records; more than one with a category column.
+  std::vector<std::string> categories;
+  std::vector<std::uint64_t> category_records;
+  // What the records put in their notes, added up stretch by stretch.
+  struct Notes {
+    void add(const csv::NoteTally& t) {
+      const std::lock_guard<std::mutex> lock(m);
+      total.add(t);
+    }
+    csv::NoteTally total;  // once every stretch is converted
+    std::mutex m;
+  };
+  mutable Notes notes;
   std::vector<Checkpoint> checkpoints;
   std::string
       lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
@@ -56,6 +72,25 @@ struct Job {
 // on_checkpoint with each.
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint = {});
+
+// The counting pass in two steps: the head (a "sep=" line, the header),
+// then the records, with checkpoints about every `spacing` bytes (0: none;
+// count() is given the same).
+class Counting {
+ public:
+  Counting(Reader& in, Job& job, std::uint64_t spacing);
+  void read_head();
+  void count(std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint = {});
+  // Whether the records name categories: then the header, which lists
+  // them, can be written only once they are counted.
+  bool categories() const;
+
+ private:
+  Reader& in_;
+  Job& job_;
+  StdConversion std_;
+  std::uint64_t records_ = 0;
+};
 
 // From one checkpoint (or the start) to the next (or the end).
 struct Stretch {
