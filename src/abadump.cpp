@@ -132,9 +132,23 @@ void put_field(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void dump(archive::Reader& r, Texts& texts, Out& out) {
+// The columns that follow the keywords where some record's phone labels or
+// shown phone are not the layout's own.
+void put_slot_names(std::string& out) {
+  for (std::size_t s = 1; s <= contact::kSlots; ++s)
+    out.append(",phone").append(std::to_string(s)).append(" label");
+  out += ",shown phone";
+}
+
+void put_slots(std::string& out, const contact::Extras& x) {
+  for (std::uint8_t label : x.labels) out.append(",").append(contact::kLabelNames[label]);
+  out.append(",").append(std::to_string(x.shown));
+}
+
+void dump(archive::Reader& r, Texts& texts, Out& out, bool slots) {
   const bool several = r.head.categories.size() > 1;
   for (int k = 1; k <= contact::kFields; ++k) out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
+  if (slots) put_slot_names(out.buf);
   out.buf += several ? ",category\n" : "\n";
   archive::ArchiveRecord rec;
   while (archive::read_record(r, rec)) {
@@ -143,6 +157,7 @@ void dump(archive::Reader& r, Texts& texts, Out& out) {
       if (k == contact::kPrivate) out.buf += rec.private_flag ? '1' : '0';
       else put_field(out.buf, texts(rec.texts[k]));
     }
+    if (slots) put_slots(out.buf, rec.extras);
     if (several) {
       out.buf += ',';
       put_field(out.buf, texts(r.head.categories[rec.category].name));
@@ -193,14 +208,21 @@ int run(const Args& args) {
   archive::Reader check = reader_of(fd, args, size);
   archive::ArchiveRecord rec;
   if (!archive::read_head(check)) die_of(args, check);
+  bool slots = false;  // some record's labels or shown phone are not the layout's own
   while (archive::read_record(check, rec)) {
+    contact::Extras own;
+    own.category = rec.extras.category;
+    slots = slots || !(rec.extras == own);
   }
   if (!check.fault.what.empty()) die_of(args, check);
 
   archive::Reader r = reader_of(fd, args, size);
   archive::read_head(r);
   Out out;
-  (args.info ? info : dump)(r, texts, out);
+  if (args.info)
+    info(r, texts, out);
+  else
+    dump(r, texts, out, slots);
   if (!r.fault.what.empty()) die(std::string("archive ").append(args.path).append(" changed while it was read"));
   out.flush();
   ::close(fd);

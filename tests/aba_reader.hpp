@@ -19,7 +19,8 @@ struct Field {
 struct Archive {
   std::string file_name;
   std::string labels;
-  std::string category;
+  std::string category;                 // the first entry's name
+  std::vector<std::string> categories;  // every entry's, in order
   std::string short_name;
   std::vector<std::uint16_t> field_types;
   std::uint32_t entry_count = 0;
@@ -81,11 +82,19 @@ inline std::string read_archive(std::span<const std::uint8_t> bytes, Archive& a)
     return "bad signature";
   a.file_name = in.str();
   a.labels = in.str();
-  const std::uint32_t before[] = {0x81, 1, 1, 1, 0};
-  for (std::uint32_t v : before)
-    if (in.u32() != v) return "bad constant before the category";
-  a.category = in.str();
-  a.short_name = in.str();
+  if (in.u32() != 0x81) return "bad constant before the categories";
+  const std::uint32_t entries = in.u32();
+  if (entries < 1 || entries > 16) return "bad category count";
+  for (std::uint32_t k = 1; k <= entries && in.ok(); ++k) {
+    for (std::uint32_t v : {k, k, 0u})
+      if (in.u32() != v) return "bad constant before category " + std::to_string(k);
+    a.categories.push_back(in.str());
+    const std::string short_name = in.str();
+    if (k == 1) a.short_name = short_name;
+    if (short_name != a.categories.back().substr(0, 8))
+      return "bad short name of category " + std::to_string(k);
+  }
+  a.category = a.categories.empty() ? "" : a.categories[0];
   const std::uint32_t after[] = {0x4A, 30, 0, 1, 2};
   for (std::uint32_t v : after)
     if (in.u32() != v) return "bad constant after the category";

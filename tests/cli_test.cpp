@@ -259,13 +259,39 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
       {{"-v", "-h"}, "x,name,note,first\nDoe\n",
        "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\ncsvbook: note <- \"note\"\n"
        "csvbook: these columns feed nothing: \"x\"\ncsvbook: 1 contacts written to OUT (category Unfiled)\n"},
-      {{"-v", "-s", "-h"}, ",,\nE-mail, Email ,Phone 1 - Value,Phone 1 - Type,x\n\na\n",
-       "csvbook: phone5 <- \"E-mail\", \"Email\"\n"
-       "csvbook: phone1 to phone4, by their type <- \"Phone 1 - Value\" (types from \"Phone 1 - Type\")\n"
-       "csvbook: these columns feed nothing: \"x\"\n"
+      {{"-v", "-s", "-h"},
+       ",,\nE-mail, Email ,Phone 1 - Value,Phone 1 - Type,x\n\na\n",
+       "csvbook: phone1 to phone5, by their kind <- \"E-mail\", \"Email\"\n"
+       "csvbook: phone1 to phone5, by their type <- \"Phone 1 - Value\" (types from \"Phone 1 - "
+       "Type\")\n"
+       "csvbook: the note, a line each <- \"x\"\n"
+       "csvbook: 0 values kept in the notes, from 0 columns\n"
        "csvbook: 1 contacts written to OUT (category Unfiled), 2 empty records skipped\n"},
-      {{"-v", "-s", "-h"}, "name,first\n", "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\n"
-       "csvbook: every column feeds a contact field\ncsvbook: 0 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      {{"-v", "-s", "-h"},
+       "name,first\n",
+       "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\n"
+       "csvbook: every column feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 columns\n"
+       "csvbook: 0 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      {{"-v", "-s", "-h"},
+       "First,Birthday,Nickname\nJo,1990,Bob\nAl,,Ace\n",
+       "csvbook: first <- \"First\" (given name)\n"
+       "csvbook: the note, a line each <- \"Birthday\" (birthday), \"Nickname\" (nickname)\n"
+       "csvbook: 3 values kept in the notes, from 2 columns\n"
+       "csvbook: 2 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      {{"-v", "-s", "-h", "-n"},
+       "First,Birthday\nJo,1990\n",
+       "csvbook: first <- \"First\" (given name)\n"
+       "csvbook: these columns feed nothing: \"Birthday\" (birthday)\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      {{"-v", "-s", "-h", "-c", "Mine"},
+       "First,Categories\nJo,Friends\nAl,\nBo,Work\nCy,Friends\nDi,Mine\n",
+       "csvbook: first <- \"First\" (given name)\n"
+       "csvbook: category <- \"Categories\" (category)\n"
+       "csvbook: every column feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 columns\n"
+       "csvbook: categories: Mine (2), Friends (2), Work (1)\n"
+       "csvbook: 5 contacts written to OUT (category Mine), 0 empty records skipped\n"},
   };
   for (const Said& c : cases) {
     write_file(in, c.input);

@@ -1,9 +1,11 @@
 // The shipped exports, converted with -s -h as a user would, checked field
-// by field: a desktop mail program in English, German and French, a web
-// address book, a web mail, a professional network's connections, a CRM and
-// two spreadsheets.
+// by field, with their phone labels, shown phone, category and note: a
+// desktop mail program in English, German and French, a web address book, a
+// web mail, a professional network's connections, a CRM and two
+// spreadsheets.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,210 +16,144 @@ namespace {
 
 using Fields = std::vector<std::pair<int, std::string>>;  // contact field, text; the rest empty
 
+struct Contact {
+  Fields fields;
+  std::string labels = "Work Home Fax Other E-mail";  // of phone1 to phone5
+  unsigned shown = 1;
+  unsigned category = 1;  // the entry
+};
+
 struct Export {
   std::string file;
   std::vector<std::string> options;
-  std::vector<Fields> records;
+  std::vector<Contact> records;
+  std::vector<std::string> categories = {"Imported"};
 };
+
+unsigned label_code(const std::string& name) {
+  const std::vector<std::string> names = {"Work", "Home", "Fax", "Other", "E-mail", "Main", "Pager", "Mobile"};
+  for (unsigned l = 0; l < names.size(); ++l)
+    if (names[l] == name) return l;
+  return 99;
+}
 
 TEST(Exports, ConvertFieldByField) {
   const std::vector<Export> exports = {
       {"outlook.csv",
        {},
-       {{{1, "Lindqvist"},
-         {2, "Anna"},
-         {3, "Head of Research"},
-         {4, "Nordlys Labs, AB"},
-         {5, "+46 8 555 0100"},
-         {7, "+46 8 555 0101"},
-         {8, "+46 70 555 0199"},
-         {9, "anna@nordlys.example"},
-         {10, "Sveavägen 44\nFloor 3"},
-         {11, "Stockholm"},
-         {13, "111 34"},
-         {14, "Sweden"},
-         {15, "Met at the fair.\r\nPrefers \"Dr. Lindqvist\"."},
-         {16, "False"}},
-        {{1, "Johnson"},
-         {2, "Mark"},
-         {6, "+1 503 555 0142"},
-         {9, "mark@example.com"},
-         {10, "12 Elm Road"},
-         {11, "Portland"},
-         {13, "97201"},
-         {16, "True"},
-         {17, "Tennis"}}}},
+       {{{{1, "Lindqvist"}, {2, "Anna"}, {3, "Head of Research"}, {4, "Nordlys Labs, AB"},
+          {5, "+46 8 555 0100"}, {6, "+46 70 555 0199"}, {7, "anna@nordlys.example"},
+          {8, "+46 8 555 0101"}, {10, "Sveavägen 44\nFloor 3"}, {11, "Stockholm"}, {13, "111 34"},
+          {14, "Sweden"},
+          {15, "Met at the fair.\r\nPrefers \"Dr. Lindqvist\".\n\nMiddle Name: Maria\nTitle: Dr."},
+          {16, "False"}},
+         "Work Mobile E-mail Fax E-mail"},
+        {{{1, "Johnson"}, {2, "Mark"}, {5, "+1 503 555 0142"}, {6, "mark@example.com"},
+          {10, "12 Elm Road"}, {11, "Portland"}, {13, "97201"}, {16, "True"}, {17, "Tennis"}},
+         "Home E-mail Fax Other E-mail"}}},
       {"google.csv",
        {},
-       {{{1, "Okafor"},
-         {2, "Chidi"},
-         {3, "Buyer"},
-         {4, "Kumo Trading"},
-         {6, "+234 1 555 0103"},
-         {7, "+234 1 555 0102"},
-         {8, "+234 803 555 0101"},
-         {9, "chidi@example.com"},
-         {10, "14 Marina Road\nFlat 2"},
-         {11, "Lagos"},
-         {12, "Lagos State"},
-         {13, "101001"},
-         {14, "Nigeria"}},
-        {{1, "Moreau"}, {2, "Camille"}, {15, "Old friend, met in \"Lyon\""}}}},
+       {{{{1, "Okafor"}, {2, "Chidi"}, {3, "Buyer"}, {4, "Kumo Trading"}, {5, "+234 803 555 0101"},
+          {6, "+234 1 555 0103"}, {7, "chidi@example.com"}, {8, "c.okafor@example.com"},
+          {9, "chidi@work.example"}, {10, "14 Marina Road\nFlat 2"}, {11, "Lagos"},
+          {12, "Lagos State"}, {13, "101001"}, {14, "Nigeria"},
+          {15, "Name: Chidi Okafor\nBirthday: 1990-04-01\nPhone 2 - Value: +234 1 555 0102\n"
+               "Address 1 - Formatted: 14 Marina Road\nLagos"}},
+         "Mobile Home E-mail E-mail E-mail",
+         3},
+        {{{1, "Moreau"}, {2, "Camille"}, {15, "Old friend, met in \"Lyon\"\n\nName: Camille Moreau"}}}}},
       {"spreadsheet.csv",
        {"-d", ";"},
-       {{{1, "Schmidt"},
-         {2, "Jonas"},
-         {4, "Schmidt & Söhne GmbH"},
-         {8, "+49 151 5550101"},
-         {9, "jonas@example.de"},
-         {10, "Hauptstraße 5"},
-         {11, "Berlin"},
-         {13, "10115"},
-         {14, "Germany"},
-         {15, "Zahlt bar"},
-         {16, "WAHR"}},
-        {{1, "Rossi"},
-         {2, "Giulia"},
-         {4, "Trattoria da Giulia"},
-         {6, "+39 06 5550102"},
-         {10, "Via Roma 1"},
-         {11, "Roma"},
-         {13, "00184"},
-         {14, "Italia"},
-         {15, "chiuso lunedì; \r\nterrazza"},
-         {16, "falso"}}}},
+       {{{{1, "Schmidt"}, {2, "Jonas"}, {4, "Schmidt & Söhne GmbH"}, {5, "+49 151 5550101"},
+          {6, "jonas@example.de"}, {10, "Hauptstraße 5"}, {11, "Berlin"}, {13, "10115"},
+          {14, "Germany"}, {15, "Zahlt bar"}, {16, "WAHR"}},
+         "Mobile E-mail Fax Other E-mail"},
+        {{{1, "Rossi"}, {2, "Giulia"}, {4, "Trattoria da Giulia"}, {5, "+39 06 5550102"},
+          {10, "Via Roma 1"}, {11, "Roma"}, {13, "00184"}, {14, "Italia"},
+          {15, "chiuso lunedì; \r\nterrazza"}, {16, "falso"}},
+         "Home Home Fax Other E-mail"}}},
       // Names read by their words. The desktop mail program in German,
       // Windows-1252 read as it is; in French, decoded.
       {"outlook-de.csv",
        {},
-       {{{1, "M\xFCller"},
-         {2, "J\xFCrgen"},
-         {3, "Leiter Einkauf"},
-         {4, "M\xFCller & S\xF6hne GmbH"},
-         {5, "0211 555-11"},
-         {6, "02131 555-13"},
-         {7, "0211 555-10"},
-         {8, "0170 5550114"},
-         {9, "juergen.mueller@example.de"},
-         {10, "K\xF6nigsallee 12\n3. Stock"},
-         {11, "D\xFCsseldorf"},
-         {12, "NRW"},
-         {13, "40212"},
-         {14, "Deutschland"},
-         {15,
-          "Zahlt per \xDC"
-          "berweisung.\r\nBitte vormittags anrufen."},
-         {16, "Falsch"},
-         {17, "Golf"}},
-        {{1,
-          "Sch\xE4"
-          "fer"},
-         {2, "Grete"},
-         {6, "0761 555-20"},
-         {9, "grete@example.de"},
-         {10,
-          "Am B\xE4"
-          "chle 3"},
-         {11, "Freiburg"},
-         {12, "Baden-W\xFCrttemberg"},
-         {13, "79098"},
-         {14, "Deutschland"},
-         {16, "Wahr"}}}},
+       {{{{1, "M\xFCller"}, {2, "J\xFCrgen"}, {3, "Leiter Einkauf"}, {4, "M\xFCller & S\xF6hne GmbH"},
+          {5, "0211 555-11"}, {6, "0211 555-12"}, {7, "0170 5550114"}, {8, "02131 555-13"},
+          {9, "juergen.mueller@example.de"}, {10, "K\xF6nigsallee 12\n3. Stock"},
+          {11, "D\xFCsseldorf"}, {12, "NRW"}, {13, "40212"}, {14, "Deutschland"},
+          {15, "Zahlt per \xDC" "berweisung.\r\nBitte vormittags anrufen.\n\nAnrede: Herr\n"
+               "Weitere Vornamen: Karl\nAbteilung: Einkauf\nStra\xDF" "e privat: Gartenweg 5\n"
+               "Ort privat: Neuss\nPostleitzahl privat: 41460\nFax gesch\xE4" "ftlich: 0211 555-10\n"
+               "E-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: J\xFCrgen M\xFCller "
+               "(juergen.mueller@example.de)\nE-Mail 2: Adresse: jm@example.com\n"
+               "Geburtstag: 12.05.1970\nWebseite: www.example.de"},
+          {16, "Falsch"}, {17, "Golf"}},
+         "Work Work Mobile Home E-mail", 1, 2},
+        {{{1, "Sch\xE4" "fer"}, {2, "Grete"}, {5, "0761 555-20"}, {6, "grete@example.de"},
+          {10, "Am B\xE4" "chle 3"}, {11, "Freiburg"}, {12, "Baden-W\xFCrttemberg"}, {13, "79098"},
+          {14, "Deutschland"},
+          {15, "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Sch\xE4" "fer"},
+          {16, "Wahr"}},
+         "Home E-mail Fax Other E-mail"}},
+       {"Imported", "Kunden"}},
       {"outlook-fr.csv",
        {"-e", "WINDOWS-1252"},
-       {{{1, "Lef\xE8vre"},
-         {2, "Fran\xE7ois"},
-         {3, "Directeur commercial"},
-         {4, "Soci\xE9t\xE9 G\xE9n\xE9rale des Eaux"},
-         {5, "01 23 45 67 89"},
-         {7, "01 23 45 67 80"},
-         {8, "06 12 34 56 78"},
-         {9, "francois.lefevre@example.fr"},
-         {10, "10 rue de la Paix\nB\xE2timent B"},
-         {11, "Paris"},
-         {12, "\xCEle-de-France"},
-         {13, "75002"},
-         {14, "France"},
-         {15,
-          "Pr\xE9"
-          "f\xE8re \xEAtre appel\xE9 le matin."},
-         {16, "Faux"}},
-        {{1, "Dubois"},
-         {2, "H\xE9l\xE8ne"},
-         {6, "04 72 00 00 01"},
-         {9, "helene@example.fr"},
-         {10,
-          "4 chemin des \xC9"
-          "coliers"},
-         {11, "Lyon"},
-         {13, "69001"},
-         {14, "France"},
-         {16, "Vrai"}}}},
+       {{{{1, "Lef\xE8vre"}, {2, "Fran\xE7ois"}, {3, "Directeur commercial"},
+          {4, "Soci\xE9t\xE9 G\xE9n\xE9rale des Eaux"}, {5, "01 23 45 67 89"}, {6, "06 12 34 56 78"},
+          {7, "francois.lefevre@example.fr"}, {8, "01 23 45 67 80"},
+          {10, "10 rue de la Paix\nB\xE2timent B"}, {11, "Paris"}, {12, "\xCEle-de-France"},
+          {13, "75002"}, {14, "France"},
+          {15, "Pr\xE9" "f\xE8re \xEAtre appel\xE9 le matin.\n\nTitre: M.\nDeuxi\xE8me pr\xE9nom: Marie\n"
+               "Service: Ventes\nType de messagerie: SMTP\n"
+               "Nom complet de l'adresse de messagerie: Fran\xE7ois Lef\xE8vre\nAnniversaire: 14/07/1979"},
+          {16, "Faux"}},
+         "Work Mobile E-mail Fax E-mail", 1, 2},
+        {{{1, "Dubois"}, {2, "H\xE9l\xE8ne"}, {5, "04 72 00 00 01"}, {6, "helene@example.fr"},
+          {10, "4 chemin des \xC9" "coliers"}, {11, "Lyon"}, {13, "69001"}, {14, "France"},
+          {15, "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: "
+               "H\xE9l\xE8ne Dubois"},
+          {16, "Vrai"}},
+         "Home E-mail Fax Other E-mail"}},
+       {"Imported", "Clients"}},
       {"webmail.csv",
        {"-e", "UTF-8"},
-       {{{1,
-          "Garc\xED"
-          "a"},
-         {2,
-          "Mar\xED"
-          "a"},
-         {3, "Arquitecta"},
-         {4,
-          "Estudio Garc\xED"
-          "a"},
-         {5, "+34 91 555 0102"},
-         {6, "+34 91 555 0101"},
-         {7, "+34 91 555 0103"},
-         {8, "+34 600 555 010"},
-         {9, "maria.garcia@example.es"},
-         {10, "Calle Mayor 1"},
-         {11, "Madrid"},
-         {12, "Madrid"},
-         {13, "28013"},
-         {14, "Spain"},
-         {15, "Prefers WhatsApp"}},
-        {{1, "Baker"},
-         {2, "Tom"},
-         {8, "+44 20 5550 0199"},
-         {9, "tom@example.com"},
-         {10, "9 Mill Lane"},
-         {11, "Bath"},
-         {13, "BA1 1AA"},
-         {14, "UK"}}}},
+       {{{{1, "Garc\xED" "a"}, {2, "Mar\xED" "a"}, {3, "Arquitecta"}, {4, "Estudio Garc\xED" "a"},
+          {5, "+34 91 555 0102"}, {6, "+34 600 555 010"}, {7, "+34 91 555 0101"},
+          {8, "maria.garcia@example.es"}, {9, "pepa@example.com"}, {10, "Calle Mayor 1"},
+          {11, "Madrid"}, {12, "Madrid"}, {13, "28013"}, {14, "Spain"},
+          {15, "Prefers WhatsApp\n\nMiddle: Jos\xE9\nNickname: Pepa\nFax: +34 91 555 0103\n"
+               "Personal Website: https://pepa.example\nHome Address: Calle Luna 7\n"
+               "Home ZIP: 28004\nBirthday: 1985-03-02"}},
+         "Work Mobile Home E-mail E-mail", 1, 2},
+        {{{1, "Baker"}, {2, "Tom"}, {5, "tom@example.com"}, {6, "+44 20 5550 0199"},
+          {10, "9 Mill Lane"}, {11, "Bath"}, {13, "BA1 1AA"}, {14, "UK"}},
+         "E-mail Other Fax Other E-mail"}},
+       {"Imported", "Friends"}},
       {"connections.csv",
        {},
-       {{{1, "Raman"},
-         {2, "Priya"},
-         {3, "Engineering Manager"},
-         {4, "Kavya Systems"},
-         {9, "priya@example.in"}},
-        {{1, "Eriksen"}, {2, "Lars"}, {3, "Logistics Lead"}, {4, "Fjord Freight AS"}}}},
+       {{{{1, "Raman"}, {2, "Priya"}, {3, "Engineering Manager"}, {4, "Kavya Systems"},
+          {5, "priya@example.in"},
+          {15, "URL: https://www.example.com/in/priya\nConnected On: 03 Feb 2021"}},
+         "E-mail Home Fax Other E-mail"},
+        {{{1, "Eriksen"}, {2, "Lars"}, {3, "Logistics Lead"}, {4, "Fjord Freight AS"},
+          {15, "URL: https://www.example.com/in/lars\nConnected On: 17 Aug 2019"}}}}},
       {"crm.csv",
        {},
-       {{{1, "Tanaka"},
-         {2, "Aiko"},
-         {3, "VP Operations"},
-         {4, "Sakura Logistics"},
-         {7, "+81 3 5550 0102"},
-         {8, "+81 3 5550 0100"},
-         {9, "aiko.tanaka@example.jp"},
-         {10, "1-2-3 Marunouchi"},
-         {11, "Tokyo"},
-         {12, "Tokyo"},
-         {13, "100-0005"},
-         {14, "Japan"},
-         {15, "Key account since 2019"}},
-        {{1, "Okoro"},
-         {2, "Ben"},
-         {4, "Okoro Farms"},
-         {8, "+234 2 555 0110"},
-         {9, "ben@example.ng"},
-         {10, "22 Market Road"},
-         {11, "Ibadan"}}}},
+       {{{{1, "Tanaka"}, {2, "Aiko"}, {3, "VP Operations"}, {4, "Sakura Logistics"},
+          {5, "+81 90 5550 0101"}, {6, "aiko.tanaka@example.jp"}, {7, "aiko@example.com"},
+          {8, "+81 3 5550 0102"}, {9, "+81 3 5550 0100"}, {10, "1-2-3 Marunouchi"}, {11, "Tokyo"},
+          {12, "Tokyo"}, {13, "100-0005"}, {14, "Japan"},
+          {15, "Key account since 2019\n\nSalutation: Ms.\nDepartment: Operations\n"
+               "Other City: Osaka\nLead Source: Trade Show\nBirthdate: 1980-11-23"}},
+         "Mobile E-mail E-mail Fax Other"},
+        {{{1, "Okoro"}, {2, "Ben"}, {4, "Okoro Farms"}, {5, "ben@example.ng"}, {6, "+234 2 555 0110"},
+          {10, "22 Market Road"}, {11, "Ibadan"}, {15, "Salutation: Mr.\nLead Source: Web"}},
+         "E-mail Other Fax Other E-mail"}}},
       {"sheet.csv",
        {},
-       {{{1, "Berg"}, {2, "Anna"}, {8, "+47 22 55 50 10"}, {11, "Oslo"}, {13, "0150"}},
-        {{1, "Nilsen"}, {2, "Ole"}, {8, "+47 55 55 50 20"}, {11, "Bergen"}, {13, "5003"}}}},
+       {{{{1, "Berg"}, {2, "Anna"}, {5, "+47 22 55 50 10"}, {11, "Oslo"}, {13, "0150"}},
+         "Other Home Fax Other E-mail"},
+        {{{1, "Nilsen"}, {2, "Ole"}, {5, "+47 55 55 50 20"}, {11, "Bergen"}, {13, "5003"}},
+         "Other Home Fax Other E-mail"}}},
   };
   for (const Export& e : exports) {
     const support::TempDir dir;
@@ -232,22 +168,31 @@ TEST(Exports, ConvertFieldByField) {
     const std::string bytes = support::read_file(dir.path("out.aba"));
     aba_reader::Archive a;
     ASSERT_EQ(aba_reader::read_archive(support::as_bytes(bytes), a), "") << e.file;
-    EXPECT_EQ(a.category, "Imported");
+    EXPECT_EQ(a.categories, e.categories) << e.file;
     ASSERT_EQ(a.records.size(), e.records.size()) << e.file;
     EXPECT_EQ(a.entry_count, 30 * e.records.size());
     for (std::size_t i = 0; i < e.records.size(); ++i) {
+      const Contact& c = e.records[i];
+      const std::string where = e.file + " record " + std::to_string(i + 1);
       std::vector<std::string> expected(21);
-      for (const auto& [field, text] : e.records[i])
-        expected[static_cast<std::size_t>(field)] = text;
+      for (const auto& [field, text] : c.fields) expected[static_cast<std::size_t>(field)] = text;
       const std::string flag = expected[16];
       const bool set = flag == "True" || flag == "WAHR" || flag == "Wahr" || flag == "Vrai";
       for (int k = 1; k <= 20; ++k) {
         if (k == 16) continue;
         EXPECT_EQ(aba_reader::contact_text(a.records[i], k), expected[static_cast<std::size_t>(k)])
-            << e.file << " record " << i + 1 << " field " << k;
+            << where << " field " << k;
       }
-      EXPECT_EQ(a.records[i][23].value, set ? 1u : 0u) << e.file << " record " << i + 1;
+      EXPECT_EQ(a.records[i][23].value, set ? 1u : 0u) << where;
       EXPECT_EQ(a.records[i][0].value, i + 1);
+      std::istringstream labels(c.labels);
+      for (std::size_t slot = 0; slot < 5; ++slot) {
+        std::string label;
+        labels >> label;
+        EXPECT_EQ(a.records[i][7 + 2 * slot].value, label_code(label)) << where << " label " << slot + 1;
+      }
+      EXPECT_EQ(a.records[i][29].value, c.shown) << where << " shown phone";
+      EXPECT_EQ(a.records[i][24].value, c.category) << where << " category";
     }
   }
 }

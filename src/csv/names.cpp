@@ -230,7 +230,7 @@ std::optional<Feed> exporter_feed(std::string_view name) {
     const auto rank = static_cast<std::uint16_t>(t->place + 1);
     // Phones and e-mails fill the slots by their kind.
     if (t->field >= kPhone1 && t->field <= kPhone5)
-      return phone_feed(phone_kind(name), rank, name.starts_with("primary "));
+      return phone_feed(phone_kind(name), rank, name == "primary phone");
     if (t->field < kAddress || t->field > kCountry) return field_feed(t->field, rank);
     return address_feed(t->field, 0, group_of(name), rank);
   }
