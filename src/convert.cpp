@@ -316,6 +316,25 @@ csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, boo
   return step;
 }
 
+void take_category(std::vector<std::string>& categories, std::vector<std::uint64_t>& records,
+                   std::string_view value, std::vector<std::string_view>& groups) {
+  csv::split_groups(value, groups, categories);
+  std::uint32_t entry = groups.empty() ? 1 : csv::category_entry(groups[0], categories);
+  if (entry == 0 && categories.size() < archive::kMostCategories) {
+    categories.emplace_back(groups[0]);
+    entry = static_cast<std::uint32_t>(categories.size());
+  }
+  if (entry == 0) entry = 1;
+  if (records.size() < categories.size()) records.resize(categories.size());
+  ++records[entry - 1];
+}
+
+std::optional<std::size_t> category_column(const csv::NameMap& names) {
+  for (std::size_t i = 0; i < names.feeds.size(); ++i)
+    if (names.feeds[i].kind == csv::Feed::Kind::Category) return names.columns[i];
+  return std::nullopt;
+}
+
 namespace {
 
 // Standard CSV in memory: the header, the counting pass, the conversion pass.
@@ -352,16 +371,31 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     records = counting.data_before;
     at = used;
   }
-  archive::aba_header(out, opts.category);
-  counting.reader.texts_wanted = false;
-  if (csv::std_count(counting.reader, framed.substr(at), true, used, records) ==
-      csv::StdStep::Error)
-    return failed(counting.reader);
+  std::vector<std::string> categories = {std::string(opts.category.value_or(archive::kUnfiledName))};
+  if (const std::optional<std::size_t> column = category_column(counting.names)) {
+    counting.reader.kept = {*column};
+    std::vector<std::uint64_t> counts;
+    std::vector<std::string_view> groups;
+    csv::StdStep step;
+    while ((step = csv::std_next(counting.reader, framed.substr(at), true, used)) == csv::StdStep::Record) {
+      at += used;
+      ++records;
+      take_category(categories, counts, counting.reader.texts[0], groups);
+    }
+    if (step == csv::StdStep::Error) return failed(counting.reader);
+  } else {
+    counting.reader.texts_wanted = false;
+    if (csv::std_count(counting.reader, framed.substr(at), true, used, records) == csv::StdStep::Error)
+      return failed(counting.reader);
+  }
   if (records > archive::kMaxRecords) return Outcome::TooManyLines;
+  const std::vector<std::string_view> entries(categories.begin(), categories.end());
+  archive::aba_header(out, entries);
   archive::aba_long(out, static_cast<std::uint32_t>(records) * archive::kFieldsPerRecord);
 
   StdConversion converting;
   converting.names = counting.names;
+  converting.categories = categories;
   std_begin(converting, opts.sep);
   converting.reader.sep_fixed = opts.sep_fixed;
   at = 0;

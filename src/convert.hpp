@@ -79,6 +79,14 @@ struct StdConversion {
 };
 
 inline constexpr std::size_t kShownNames = 4096;
+
+// Takes a record's category value: a new category becomes the next entry,
+// while there is room for it; `records` counts each entry's records.
+void take_category(std::vector<std::string>& categories, std::vector<std::uint64_t>& records,
+                   std::string_view value, std::vector<std::string_view>& groups);
+
+// The column that gives the records' categories, if there is one.
+std::optional<std::size_t> category_column(const csv::NameMap& names);
 inline constexpr std::uint64_t kHeaderSearch = 100;
 // The names of the records after the first that the search reads at most:
 // past them it stops, and the first record is the header.

@@ -245,3 +245,123 @@ TEST(Abadump, RoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archive whose records have these extras, their columns in field order.
+std::string archive_with(const std::vector<std::vector<std::string>>& records,
+                         const std::vector<reference::RecordExtras>& extras,
+                         const std::vector<std::string>& categories = {"Unfiled"}) {
+  reference::Archive a;
+  reference::header(a, categories, records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    reference::record(a, i + 1, records[i], reference::identity(), extras[i]);
+  return a.bytes;
+}
+
+reference::RecordExtras extras(std::vector<unsigned> labels, unsigned shown, unsigned category = 1) {
+  reference::RecordExtras x;
+  x.labels = std::move(labels);
+  x.shown = shown;
+  x.category = category;
+  return x;
+}
+
+TEST(Abadump, LabelsAndTheShownPhoneAsColumns) {
+  const TempDir dir;
+  write_file(dir.path("a.aba"),
+             archive_with({{"Doe", "", "", "", "m", "e"}, {"Roe"}},
+                          {extras({7, 4, 2, 3, 4}, 2, 2), extras({0, 1, 2, 3, 4}, 1, 1)},
+                          {"Unfiled", "Friends"}));
+  const Dumped d = abadump({dir.path("a.aba")});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out, kKeywords +
+                       ",phone1 label,phone2 label,phone3 label,phone4 label,phone5 label,shown "
+                       "phone,category\n"
+                       "Doe,,,,m,e,,,,,,,,,,0,,,,,Mobile,E-mail,Fax,Other,E-mail,2,Friends\n"
+                       "Roe,,,,,,,,,,,,,,,0,,,,,Work,Home,Fax,Other,E-mail,1,Unfiled\n");
+  // Every label by its name; the layout's own everywhere gives no columns.
+  write_file(dir.path("b.aba"), archive_with({{"A"}, {"B"}}, {extras({5, 6, 7, 0, 1}, 5),
+                                                               extras({0, 1, 2, 3, 4}, 1)}));
+  EXPECT_EQ(abadump({dir.path("b.aba")}).out,
+            kKeywords + ",phone1 label,phone2 label,phone3 label,phone4 label,phone5 label,shown phone\n"
+                        "A,,,,,,,,,,,,,,,0,,,,,Main,Pager,Mobile,Work,Home,5\n"
+                        "B,,,,,,,,,,,,,,,0,,,,,Work,Home,Fax,Other,E-mail,1\n");
+  write_file(dir.path("c.aba"), archive_with({{"A"}}, {extras({0, 1, 2, 3, 4}, 1)}));
+  EXPECT_EQ(abadump({dir.path("c.aba")}).out, kKeywords + "\nA,,,,,,,,,,,,,,,0,,,,\n");
+}
+
+TEST(Abadump, LabelsShownPhoneAndCategoryOutOfRange) {
+  const TempDir dir;
+  const std::vector<std::vector<std::string>> records = {{"Doe", "John"}};
+  const std::string good = archive_with(records, {extras({0, 1, 2, 3, 4}, 1)});
+  struct Case {
+    reference::RecordExtras bad;
+    std::string what;  // before " at byte N"
+  };
+  const std::vector<Case> cases = {
+      {extras({8, 1, 2, 3, 4}, 1), "record 1 field 7 is label 8, not 0 to 7"},
+      {extras({0, 1, 2, 3, 200}, 1), "record 1 field 15 is label 200, not 0 to 7"},
+      {extras({0, 1, 2, 3, 4}, 0), "record 1 shows phone 0, not 1 to 5"},
+      {extras({0, 1, 2, 3, 4}, 6), "record 1 shows phone 6, not 1 to 5"},
+      {extras({0, 1, 2, 3, 4}, 1, 2), "record 1 names category 2, which the head lacks"},
+  };
+  for (const Case& c : cases) {
+    const std::string bad = archive_with(records, {c.bad});
+    ASSERT_EQ(bad.size(), good.size());
+    const auto at = static_cast<std::size_t>(std::mismatch(bad.begin(), bad.end(), good.begin()).first - bad.begin());
+    write_file(dir.path("a.aba"), bad);
+    const Dumped d = abadump({dir.path("a.aba")});
+    EXPECT_EQ(d.status, 1) << c.what;
+    EXPECT_EQ(d.err, "abadump: " + dir.path("a.aba") + ": " + c.what + " at byte " + std::to_string(at) + "\n");
+  }
+  // The highest of each is sound.
+  write_file(dir.path("a.aba"), archive_with(records, {extras({7, 7, 7, 7, 7}, 5)}));
+  EXPECT_EQ(abadump({dir.path("a.aba")}).status, 0);
+}
+
+TEST(Abadump, RoundTripOfExportsWithCategoriesLabelsAndNotes) {
+  const std::string exports = std::string(CSVBOOK_SOURCE_DIR) + "/examples/exports/";
+  struct Made {
+    std::vector<std::string> options;
+    std::string file;
+  };
+  const TempDir dir;
+  // A list of many categories (past the sixteen kept), phones of every
+  // kind, duplicates, notes, and -c with a comma.
+  std::string list = "First Name,Last Name,Mobile Phone,Home Phone,Business Phone,Pager,E-mail,"
+                     "Categories,Birthday,Notes,Phone 1 - Type,Phone 1 - Value\n";
+  std::mt19937 rng(7);
+  for (int i = 0; i < 400; ++i) {
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto maybe = [&](const std::string& v) { return pick(3) == 0 ? std::string() : v; };
+    list += "F" + std::to_string(i) + ",L," + maybe("m" + std::to_string(pick(5))) + "," +
+            maybe("h" + std::to_string(i)) + "," + maybe("m" + std::to_string(pick(5))) + "," +
+            maybe("p") + "," + maybe("e@x") + ",\"" + maybe("G" + std::to_string(pick(20))) +
+            (pick(2) ? ";Friends, family" : "") + "\"," + maybe("1990-01-0" + std::to_string(pick(9))) +
+            ",\"" + maybe("a note\nover lines") + "\"," + (pick(2) ? "* Work" : "Fax") + "," +
+            maybe("w" + std::to_string(pick(3))) + "\n";
+  }
+  write_file(dir.path("many.csv"), list);
+  const std::vector<Made> made = {
+      {{}, exports + "outlook-de.csv"},
+      {{"-e", "WINDOWS-1252"}, exports + "outlook-fr.csv"},
+      {{"-e", "UTF-8"}, exports + "webmail.csv"},
+      {{}, exports + "google.csv"},
+      {{}, exports + "crm.csv"},
+      {{}, dir.path("many.csv")},
+  };
+  for (const std::string& first : {std::string("Imported"), std::string("Friends, family")}) {
+    for (const Made& m : made) {
+      std::vector<std::string> args = {"-s", "-h", "-c", first};
+      args.insert(args.end(), m.options.begin(), m.options.end());
+      args.insert(args.end(), {m.file, dir.path("a.aba")});
+      const support::Result r = support::run_csvbook(args);
+      ASSERT_EQ(r.status, 0) << m.file << ": " << r.out;
+      const std::string a = read_file(dir.path("a.aba"));
+      expect_round_trip(a, first, m.file);
+    }
+  }
+}
+
+}  // namespace

@@ -706,8 +706,14 @@ PhoneKind phone_kind(std::string_view text) {
   return PhoneKind::Other;
 }
 
-void split_groups(std::string_view value, std::vector<std::string_view>& groups) {
+void split_groups(std::string_view value, std::vector<std::string_view>& groups,
+                  std::span<const std::string> categories) {
   groups.clear();
+  // The run's own category is one, whatever it holds (-c "Friends, family").
+  if (!categories.empty() && trim_spaces(value) == categories[0]) {
+    groups.push_back(trim_spaces(value));
+    return;
+  }
   while (!value.empty()) {
     std::size_t end = value.find_first_of(";,");
     const std::size_t list = value.find(" ::: ");
@@ -977,7 +983,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     if (map.feeds[i].kind == Feed::Kind::SlotLabel)
       if (const std::optional<std::uint8_t> l = label_named(texts[i])) extras.labels[map.feeds[i].index] = *l;
 
-  split_groups(category, picks.groups_named);
+  split_groups(category, picks.groups_named, categories);
   if (!picks.groups_named.empty()) extras.category = category_entry(picks.groups_named[0], categories);
   if (extras.category == 0) extras.category = 1;  // past the entries: the name goes to the note
   if (!map.keep_rest) return;

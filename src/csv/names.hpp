@@ -141,8 +141,10 @@ Feeding feeding(const NameMap& map);
 
 // The groups a category column's value names, split at ";", "," and " ::: "
 // and trimmed of spaces; system groups ("* myContacts") are dropped. The
-// first is the record's category, the others go to its note.
-void split_groups(std::string_view value, std::vector<std::string_view>& groups);
+// first is the record's category, the others go to its note. A value that
+// is the run's own category (categories[0]) is that one group.
+void split_groups(std::string_view value, std::vector<std::string_view>& groups,
+                  std::span<const std::string> categories);
 
 // The best text so far for one target: the lowest rank that is not empty.
 struct Pick {

@@ -147,20 +147,6 @@ void read_records_head(Reader& in, Job& job, StdConversion& counting, std::uint6
   if (job.header) read_header(in, job, counting, records);
 }
 
-// Takes a record's category: a new one becomes the next entry, while there
-// is room for it.
-void note_category(Job& job, std::string_view value, std::vector<std::string_view>& groups) {
-  csv::split_groups(value, groups);
-  std::uint32_t entry = groups.empty() ? 1 : csv::category_entry(groups[0], job.categories);
-  if (entry == 0 && job.categories.size() < archive::kMostCategories) {
-    job.categories.emplace_back(groups[0]);
-    entry = static_cast<std::uint32_t>(job.categories.size());
-  }
-  if (entry == 0) entry = 1;
-  if (job.category_records.size() < job.categories.size()) job.category_records.resize(job.categories.size());
-  ++job.category_records[entry - 1];
-}
-
 // With a category column, each record's category is read: the header lists
 // them all.
 void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std::size_t column,
@@ -177,7 +163,7 @@ void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std
       in.beg += used;
       if (step != csv::StdStep::Record) break;
       if (++records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
-      note_category(job, r.texts[0], groups);
+      take_category(job.categories, job.category_records, r.texts[0], groups);
     }
     if (step == csv::StdStep::Error) fail_of(in, r);
     if (c) {
@@ -189,18 +175,12 @@ void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std
   }
 }
 
-// The column that gives the category, if there is one.
-std::optional<std::size_t> category_column(const Job& job) {
-  for (std::size_t i = 0; i < job.names.feeds.size(); ++i)
-    if (job.names.feeds[i].kind == csv::Feed::Kind::Category) return job.names.columns[i];
-  return std::nullopt;
-}
 
 // Standard CSV: records of any length, found by honouring quotes.
 void count_records(Reader& in, Job& job, Noter* noter, StdConversion& counting,
                    std::uint64_t records) {
   csv::StdReader& r = counting.reader;
-  if (const std::optional<std::size_t> column = category_column(job)) {
+  if (const std::optional<std::size_t> column = category_column(job.names)) {
     count_categories(in, job, noter, r, *column, records);
     job.records = records;
     job.skipped = r.skipped;
@@ -255,7 +235,7 @@ void Counting::count(std::uint64_t spacing, const std::function<void(const Check
   if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
 }
 
-bool Counting::categories() const { return category_column(job_).has_value(); }
+bool Counting::categories() const { return category_column(job_.names).has_value(); }
 
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint) {
