@@ -5,6 +5,8 @@
 //   csvbook_bench CSVBOOK [LINES...]      (default: 1000000 lines)
 //   csvbook_bench --generate LINES FILE   (only writes the list, for profiling)
 //   csvbook_bench --generate-standard LINES FILE   (the same as standard CSV)
+//   csvbook_bench --generate-export LINES FILE PLAIN   (an address book's export, and its plain
+//   list)
 
 #include <fcntl.h>
 #include <sched.h>
@@ -131,6 +133,86 @@ void generate(const fs::path& plain, const fs::path& with_header, std::size_t li
     const std::string line = contact(r, standard);
     a << line;
     b << line;
+  }
+}
+
+// The same kind of contacts as an address book exports them: about forty
+// columns, a business and a home address, typed phones, e-mails, a
+// category, and columns that have no field of their own (a birthday, a
+// nickname, a web page), which go to the note. Beside it, the contacts as
+// the plain list of their fields, for the default dialect.
+constexpr const char* kExportHeader =
+    "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,"
+    "Business Street,Business City,Business State,Business Postal Code,Business Country/Region,"
+    "Home Street,Home City,Home State,Home Postal Code,Home Country/Region,"
+    "Business Phone,Business Phone 2,Home Phone,Mobile Phone,Business Fax,Pager,"
+    "E-mail Address,E-mail 2 Address,Categories,Birthday,Anniversary,Nickname,Web Page,"
+    "Gender,Priority,Sensitivity,Notes,Private,User 1,User 2,Spouse,Office Location\r\n";
+constexpr std::array<const char*, 5> kCategories = {"Friends", "Work", "Family", "",
+                                                    "Friends;Family"};
+
+void generate_export(const fs::path& exported, const fs::path& plain, std::size_t lines) {
+  std::ofstream a(exported, std::ios::binary);
+  std::ofstream b(plain, std::ios::binary);
+  a << kExportHeader;
+  Random r{7};
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::string last = r.pick(kLast), first = r.pick(kFirst), company = r.pick(kCompany);
+    const std::string street = std::to_string(r.below(2000)) + " Main Street";
+    const std::string city = r.pick(kCity), country = r.pick(kCountry);
+    const std::string zip = std::to_string(10000 + r.below(90000));
+    const std::string work = phone(r), mobile = r.chance(70) ? phone(r) : "";
+    const std::string home = r.chance(40) ? phone(r) : "";
+    const std::string mail = "someone" + std::to_string(r.below(1000)) + "@example.com";
+    const std::string note = r.pick(kStandardNote);
+    const std::vector<std::string> cols = {
+        r.chance(50) ? "Dr." : "",
+        first,
+        r.chance(20) ? "J." : "",
+        last,
+        "",
+        company,
+        r.chance(50) ? "Sales" : "",
+        r.pick(kTitle),
+        street,
+        city,
+        r.chance(30) ? "IL" : "",
+        zip,
+        country,
+        r.chance(30) ? "12 Elm Road" : "",
+        r.chance(30) ? r.pick(kCity) : "",
+        "",
+        "",
+        "",
+        work,
+        "",
+        home,
+        mobile,
+        r.chance(20) ? phone(r) : "",
+        "",
+        mail,
+        r.chance(20) ? "other@example.org" : "",
+        r.pick(kCategories),
+        r.chance(40) ? "1980-05-" + std::to_string(10 + r.below(18)) : "0/0/00",
+        "0/0/00",
+        r.chance(20) ? "Bob" : "",
+        r.chance(20) ? "https://example.com" : "",
+        "Unspecified",
+        "Normal",
+        "Normal",
+        note,
+        r.chance(10) ? "True" : "False",
+        r.chance(20) ? "VIP" : "",
+        "",
+        "",
+        ""};
+    for (std::size_t k = 0; k < cols.size(); ++k) a << (k ? "," : "") << cols[k];
+    a << "\r\n";
+    const std::vector<std::string> fields = {
+        last, first, r.pick(kTitle), company, work, home, "", mobile, mail, street, city,
+        "",   zip,   country,        note,    "0",  "",   "", "",     ""};
+    for (std::size_t k = 0; k < fields.size(); ++k) b << (k ? "," : "") << fields[k];
+    b << "\r\n";
   }
 }
 
@@ -304,6 +386,28 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
       "-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most "
       "1.10)\n",
       german_one.seconds / keywords_one.seconds);
+
+  // An address book's export against the plain list of the same contacts.
+  const fs::path exported = dir / "contacts-export.csv";
+  const fs::path as_plain = dir / "contacts-export-plain.csv";
+  generate_export(exported, as_plain, lines);
+  const Run export_one =
+      best_of(times, {csvbook, "-s", "-h", "-j", "1", exported.string(), "/dev/null"});
+  const Run export_default = best_of(times, {csvbook, "-s", "-h", exported.string(), "/dev/null"});
+  const Run plain_one = best_of(times, {csvbook, "-j", "1", as_plain.string(), "/dev/null"});
+  const Run plain_default = best_of(times, {csvbook, as_plain.string(), "/dev/null"});
+  std::printf(
+      "export of %.1f MB (40 columns), -s -h to /dev/null: %.3f s with 1 thread (%.2f MiB),"
+      " %.3f s with %u (%.2f MiB); its plain list (%.1f MB), default dialect: %.3f s, %.3f s\n",
+      mb(fs::file_size(exported)), export_one.seconds,
+      static_cast<double>(export_one.max_rss_kib) / 1024, export_default.seconds, threads,
+      static_cast<double>(export_default.max_rss_kib) / 1024, mb(fs::file_size(as_plain)),
+      plain_one.seconds, plain_default.seconds);
+  std::printf("export / plain list: %.2f with 1 thread (target: at most 2), %.2f with %u threads\n",
+              export_one.seconds / plain_one.seconds,
+              export_default.seconds / plain_default.seconds, threads);
+  fs::remove(exported);
+  fs::remove(as_plain);
   for (const fs::path& f : {plain, with_header, standard, standard_header, german_header})
     fs::remove(f);
 }
@@ -314,6 +418,10 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
     return 1;
+  }
+  if (argc == 5 && std::string(argv[1]) == "--generate-export") {
+    generate_export(argv[3], argv[4], std::stoul(argv[2]));
+    return 0;
   }
   if (argc == 4 &&
       (std::string(argv[1]) == "--generate" || std::string(argv[1]) == "--generate-standard")) {

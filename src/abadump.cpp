@@ -147,15 +147,18 @@ void put_slots(std::string& out, const contact::Extras& x) {
 
 void dump(archive::Reader& r, Texts& texts, Out& out, bool slots) {
   const bool several = r.head.categories.size() > 1;
-  for (int k = 1; k <= contact::kFields; ++k) out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
+  for (int k = 1; k <= contact::kFields; ++k)
+    out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
   if (slots) put_slot_names(out.buf);
   out.buf += several ? ",category\n" : "\n";
   archive::ArchiveRecord rec;
   while (archive::read_record(r, rec)) {
     for (std::size_t k = 1; k <= contact::kFields; ++k) {
       if (k > 1) out.buf += ',';
-      if (k == contact::kPrivate) out.buf += rec.private_flag ? '1' : '0';
-      else put_field(out.buf, texts(rec.texts[k]));
+      if (k == contact::kPrivate)
+        out.buf += rec.private_flag ? '1' : '0';
+      else
+        put_field(out.buf, texts(rec.texts[k]));
     }
     if (slots) put_slots(out.buf, rec.extras);
     if (several) {
@@ -169,7 +172,11 @@ void dump(archive::Reader& r, Texts& texts, Out& out, bool slots) {
 
 void info(archive::Reader& r, Texts& texts, Out& out) {
   for (const archive::CategoryEntry& c : r.head.categories)
-    out.buf.append("category: ").append(texts(c.name)).append(" (short name ").append(texts(c.short_name)).append(")\n");
+    out.buf.append("category: ")
+        .append(texts(c.name))
+        .append(" (short name ")
+        .append(texts(c.short_name))
+        .append(")\n");
   out.buf.append("records: ").append(std::to_string(r.head.records)).append("\n");
   out.buf.append("size: ").append(std::to_string(r.size)).append(" bytes\n");
 }
@@ -196,7 +203,8 @@ int run(const Args& args) {
   Texts texts;
   if (args.charset) {
     texts.cd = iconv_open(args.charset->c_str(), "WINDOWS-1252");
-    if (texts.cd == reinterpret_cast<iconv_t>(std::intptr_t{-1})) die("unknown encoding " + *args.charset);
+    if (texts.cd == reinterpret_cast<iconv_t>(std::intptr_t{-1}))
+      die("unknown encoding " + *args.charset);
   }
   const int fd = ::open(args.path, O_RDONLY | O_CLOEXEC);
   struct stat st {};
@@ -223,7 +231,8 @@ int run(const Args& args) {
     info(r, texts, out);
   else
     dump(r, texts, out, slots);
-  if (!r.fault.what.empty()) die(std::string("archive ").append(args.path).append(" changed while it was read"));
+  if (!r.fault.what.empty())
+    die(std::string("archive ").append(args.path).append(" changed while it was read"));
   out.flush();
   ::close(fd);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) die("can't write standard output");
@@ -237,7 +246,9 @@ int main(int argc, char** argv) {
   switch (parse_args(argc, argv, args)) {
     case Request::Usage: say(stderr, kUsage); return 1;
     case Request::Help: say(stdout, kHelp); return std::fflush(stdout) == 0 ? 0 : 1;
-    case Request::Version: say(stdout, "abadump " CSVBOOK_VERSION); return std::fflush(stdout) == 0 ? 0 : 1;
+    case Request::Version:
+      say(stdout, "abadump " CSVBOOK_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     case Request::Dump: break;
   }
   return run(args);

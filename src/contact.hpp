@@ -24,9 +24,9 @@ using ColumnMap = std::array<int, kFields + 1>;
 using Texts = std::array<std::string_view, kFields + 1>;
 
 inline constexpr std::array<std::string_view, kFields + 1> kKeywords = {
-    "",        "name",    "first",   "title",   "company", "phone1",  "phone2",
-    "phone3",  "phone4",  "phone5",  "address", "city",    "state",   "zip",
-    "country", "note",    "private", "custom1", "custom2", "custom3", "custom4",
+    "",        "name",   "first",   "title",   "company", "phone1",  "phone2",
+    "phone3",  "phone4", "phone5",  "address", "city",    "state",   "zip",
+    "country", "note",   "private", "custom1", "custom2", "custom3", "custom4",
 };
 
 // The keyword that names contact field k in a header (k from 1 to 20).

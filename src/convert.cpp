@@ -139,9 +139,13 @@ void std_begin(StdConversion& conv, char sep, bool decoded, bool middle) {
   conv.reader.started = conv.reader.started || middle;
   conv.reader.kept = conv.names.columns;
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
-  if (conv.cols)
+  conv.phones = conv.cols ? csv::mapped_phones(conv.names) : std::vector<csv::MappedPhone>{};
+  if (conv.cols) {
     conv.cut.wanted =
         static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
+    for (const csv::MappedPhone& p : conv.phones)
+      conv.cut.wanted = std::max(conv.cut.wanted, p.column);
+  }
 }
 
 bool reads_as_header(const csv::NameMap& names, bool first) {
@@ -290,6 +294,36 @@ struct RecordColumns {
 
 }  // namespace
 
+namespace {
+
+std::string_view cut_text(StdConversion& conv, std::size_t column) {
+  if (column < 1 || column > conv.cut.fields) return {conv.cut.record, 0};
+  return csv::std_cut_text(conv.reader, conv.cut, column);
+}
+
+// A record cut where it lies whose phones fill the map's free slots: its
+// own map, then its labels and shown phone. False if the general rules must
+// place them.
+bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archive::Sink& out) {
+  // A text with "" is unescaped anew each time it is asked for, at most four
+  // times here; views into the buffer stay valid while it does not grow.
+  if (conv.cut.any_doubled) conv.reader.unescaped.reserve(4 * csv::kFastRecord);
+  contact::ColumnMap cols = *conv.cols;
+  contact::Extras extras;
+  const auto text = [&](std::size_t column) { return cut_text(conv, column); };
+  if (!csv::place_phones(conv.phones, cols, extras, text)) return false;
+  const std::size_t at = out.size;
+  put_framed<false>(out, conv.number++, columns, cols, conv.cut.length);
+  if (extras == contact::Extras{}) return true;
+  contact::Texts texts;
+  for (std::size_t k = 1; k <= contact::kFields; ++k)
+    if (cols[k] != 0) texts[k] = text(static_cast<std::size_t>(cols[k]));
+  archive::aba_patch_extras(out.buf.data() + at, texts, extras);
+  return true;
+}
+
+}  // namespace
+
 csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
                               std::size_t& used, archive::Sink& out) {
   csv::StdCut& cut = conv.cut;
@@ -299,11 +333,18 @@ csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, boo
   if (step != csv::StdStep::Record) return step;
   if (cut.record != nullptr) {
     const RecordColumns columns{conv.reader, cut};
-    if (conv.names.identity)
-      put_framed<true>(out, conv.number++, columns, *conv.cols, cut.length);
-    else
-      put_framed<false>(out, conv.number++, columns, *conv.cols, cut.length);
-    return step;
+    if (conv.phones.empty()) {
+      if (conv.names.identity)
+        put_framed<true>(out, conv.number++, columns, *conv.cols, cut.length);
+      else
+        put_framed<false>(out, conv.number++, columns, *conv.cols, cut.length);
+      return step;
+    }
+    if (put_placing_phones(conv, columns, out)) return step;
+    // Else by the general rules, from the record's texts.
+    std::vector<std::string_view>& texts = conv.reader.texts;
+    texts.resize(conv.reader.kept.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = cut_text(conv, conv.reader.kept[i]);
   }
   contact::Texts texts;
   contact::Extras extras;
@@ -351,6 +392,7 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
   const csv::Vocabulary vocabulary;
   StdConversion counting;
   counting.vocabulary = &vocabulary;
+  counting.keep_rest = opts.keep_rest;
   std_begin(counting, opts.sep);
   counting.reader.sep_fixed = opts.sep_fixed;
   std::size_t at = 0;
@@ -371,13 +413,15 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     records = counting.data_before;
     at = used;
   }
-  std::vector<std::string> categories = {std::string(opts.category.value_or(archive::kUnfiledName))};
+  std::vector<std::string> categories = {
+      std::string(opts.category.value_or(archive::kUnfiledName))};
   if (const std::optional<std::size_t> column = category_column(counting.names)) {
     counting.reader.kept = {*column};
     std::vector<std::uint64_t> counts;
     std::vector<std::string_view> groups;
     csv::StdStep step;
-    while ((step = csv::std_next(counting.reader, framed.substr(at), true, used)) == csv::StdStep::Record) {
+    while ((step = csv::std_next(counting.reader, framed.substr(at), true, used)) ==
+           csv::StdStep::Record) {
       at += used;
       ++records;
       take_category(categories, counts, counting.reader.texts[0], groups);
@@ -385,7 +429,8 @@ Outcome convert_standard(std::string_view input, const Options& opts, archive::S
     if (step == csv::StdStep::Error) return failed(counting.reader);
   } else {
     counting.reader.texts_wanted = false;
-    if (csv::std_count(counting.reader, framed.substr(at), true, used, records) == csv::StdStep::Error)
+    if (csv::std_count(counting.reader, framed.substr(at), true, used, records) ==
+        csv::StdStep::Error)
       return failed(counting.reader);
   }
   if (records > archive::kMaxRecords) return Outcome::TooManyLines;

@@ -45,6 +45,7 @@ struct StdConversion {
   // Where the names come down to a map, records are written from where
   // they lie if they can be.
   std::optional<csv::ColumnMap> cols = csv::identity_map();
+  std::vector<csv::MappedPhone> phones;  // which fill the map's free slots, record by record
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
   // The run's category entries (the first its own), and what records put
@@ -62,7 +63,7 @@ struct StdConversion {
   // that reads as one (see reads_as_header); if none does, the first.
   const csv::Vocabulary* vocabulary = nullptr;
   bool names_1252 = false;          // the input is decoded into Windows-1252
-  bool keep_rest = true;  // values without a place of their own go to the note
+  bool keep_rest = true;            // values without a place of their own go to the note
   std::size_t passed_over = 0;      // records before the header
   std::uint64_t data_before = 0;    // records read in the search that are data
   std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
@@ -121,6 +122,7 @@ struct Options {
   bool standard = false;
   char sep = ',';
   bool sep_fixed = false;  // chosen by the user: a "sep=" line does not change it
+  bool keep_rest = true;   // standard CSV with a header: values without a place go to notes
 };
 
 enum class Outcome { Converted, EmptyInput, TooManyLines, BadInput, HeaderFeedsNothing };

@@ -213,7 +213,7 @@ struct Report {
   std::vector<std::size_t> slot_labels;  // labels and the shown phone
   std::vector<std::size_t> rest;         // to the note
   bool keep_rest = false;
-  std::uint64_t noted = 0;               // values added to notes
+  std::uint64_t noted = 0;  // values added to notes
   std::size_t noted_columns = 0;
   std::vector<std::pair<std::string, std::uint64_t>> entries;  // categories and their records
   std::vector<csv::Understood> words;  // the columns understood by their words

@@ -259,7 +259,8 @@ std::string archive_with(const std::vector<std::vector<std::string>>& records,
   return a.bytes;
 }
 
-reference::RecordExtras extras(std::vector<unsigned> labels, unsigned shown, unsigned category = 1) {
+reference::RecordExtras extras(std::vector<unsigned> labels, unsigned shown,
+                               unsigned category = 1) {
   reference::RecordExtras x;
   x.labels = std::move(labels);
   x.shown = shown;
@@ -282,11 +283,12 @@ TEST(Abadump, LabelsAndTheShownPhoneAsColumns) {
                        "Roe,,,,,,,,,,,,,,,0,,,,,Work,Home,Fax,Other,E-mail,1,Unfiled\n");
   // Every label by its name; the layout's own everywhere gives no columns.
   write_file(dir.path("b.aba"), archive_with({{"A"}, {"B"}}, {extras({5, 6, 7, 0, 1}, 5),
-                                                               extras({0, 1, 2, 3, 4}, 1)}));
+                                                              extras({0, 1, 2, 3, 4}, 1)}));
   EXPECT_EQ(abadump({dir.path("b.aba")}).out,
-            kKeywords + ",phone1 label,phone2 label,phone3 label,phone4 label,phone5 label,shown phone\n"
-                        "A,,,,,,,,,,,,,,,0,,,,,Main,Pager,Mobile,Work,Home,5\n"
-                        "B,,,,,,,,,,,,,,,0,,,,,Work,Home,Fax,Other,E-mail,1\n");
+            kKeywords +
+                ",phone1 label,phone2 label,phone3 label,phone4 label,phone5 label,shown phone\n"
+                "A,,,,,,,,,,,,,,,0,,,,,Main,Pager,Mobile,Work,Home,5\n"
+                "B,,,,,,,,,,,,,,,0,,,,,Work,Home,Fax,Other,E-mail,1\n");
   write_file(dir.path("c.aba"), archive_with({{"A"}}, {extras({0, 1, 2, 3, 4}, 1)}));
   EXPECT_EQ(abadump({dir.path("c.aba")}).out, kKeywords + "\nA,,,,,,,,,,,,,,,0,,,,\n");
 }
@@ -309,11 +311,13 @@ TEST(Abadump, LabelsShownPhoneAndCategoryOutOfRange) {
   for (const Case& c : cases) {
     const std::string bad = archive_with(records, {c.bad});
     ASSERT_EQ(bad.size(), good.size());
-    const auto at = static_cast<std::size_t>(std::mismatch(bad.begin(), bad.end(), good.begin()).first - bad.begin());
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(bad.begin(), bad.end(), good.begin()).first - bad.begin());
     write_file(dir.path("a.aba"), bad);
     const Dumped d = abadump({dir.path("a.aba")});
     EXPECT_EQ(d.status, 1) << c.what;
-    EXPECT_EQ(d.err, "abadump: " + dir.path("a.aba") + ": " + c.what + " at byte " + std::to_string(at) + "\n");
+    EXPECT_EQ(d.err, "abadump: " + dir.path("a.aba") + ": " + c.what + " at byte " +
+                         std::to_string(at) + "\n");
   }
   // The highest of each is sound.
   write_file(dir.path("a.aba"), archive_with(records, {extras({7, 7, 7, 7, 7}, 5)}));
@@ -329,8 +333,9 @@ TEST(Abadump, RoundTripOfExportsWithCategoriesLabelsAndNotes) {
   const TempDir dir;
   // A list of many categories (past the sixteen kept), phones of every
   // kind, duplicates, notes, and -c with a comma.
-  std::string list = "First Name,Last Name,Mobile Phone,Home Phone,Business Phone,Pager,E-mail,"
-                     "Categories,Birthday,Notes,Phone 1 - Type,Phone 1 - Value\n";
+  std::string list =
+      "First Name,Last Name,Mobile Phone,Home Phone,Business Phone,Pager,E-mail,"
+      "Categories,Birthday,Notes,Phone 1 - Type,Phone 1 - Value\n";
   std::mt19937 rng(7);
   for (int i = 0; i < 400; ++i) {
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -338,9 +343,10 @@ TEST(Abadump, RoundTripOfExportsWithCategoriesLabelsAndNotes) {
     list += "F" + std::to_string(i) + ",L," + maybe("m" + std::to_string(pick(5))) + "," +
             maybe("h" + std::to_string(i)) + "," + maybe("m" + std::to_string(pick(5))) + "," +
             maybe("p") + "," + maybe("e@x") + ",\"" + maybe("G" + std::to_string(pick(20))) +
-            (pick(2) ? ";Friends, family" : "") + "\"," + maybe("1990-01-0" + std::to_string(pick(9))) +
-            ",\"" + maybe("a note\nover lines") + "\"," + (pick(2) ? "* Work" : "Fax") + "," +
-            maybe("w" + std::to_string(pick(3))) + "\n";
+            (pick(2) ? ";Friends, family" : "") + "\"," +
+            maybe("1990-01-0" + std::to_string(pick(9))) + ",\"" + maybe("a note\nover lines") +
+            "\"," + (pick(2) ? "* Work" : "Fax") + "," + maybe("w" + std::to_string(pick(3))) +
+            "\n";
   }
   write_file(dir.path("many.csv"), list);
   const std::vector<Made> made = {

@@ -1,8 +1,7 @@
 // The program run as a process: arguments, messages, exit status, output file.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -34,15 +33,16 @@ struct Case {
   int status;
   std::vector<std::string> args;  // IN and OUT stand for the two files
   std::string input;
-  std::string message;       // standard output; IN and OUT as above
+  std::string message;  // standard output; IN and OUT as above
   Archive archive;
-  Options opts = {};         // of the expected archive
+  Options opts = {};  // of the expected archive
 };
 
 std::string with_paths(std::string s, const std::string& in, const std::string& out) {
   using Token = std::pair<std::string_view, std::string_view>;
   for (auto [token, path] : {Token{"IN", in}, Token{"OUT", out}})
-    for (std::size_t at = s.find(token); at != std::string::npos; at = s.find(token, at + path.size()))
+    for (std::size_t at = s.find(token); at != std::string::npos;
+         at = s.find(token, at + path.size()))
       s.replace(at, token.size(), path);
   return s;
 }
@@ -84,43 +84,92 @@ TEST(CommandLine, Table) {
       {0, {"IN", "OUT"}, contacts, "", Archive::Expected},
       {0, {"IN", "OUT", "extra", "-h"}, contacts, "", Archive::Expected},
       {0, {"-c", "Friends", "IN", "OUT"}, contacts, "", Archive::Expected, {false, "Friends"}},
-      {0, {"-c", "A", "-c", "Business partners", "IN", "OUT"}, contacts, "", Archive::Expected,
+      {0,
+       {"-c", "A", "-c", "Business partners", "IN", "OUT"},
+       contacts,
+       "",
+       Archive::Expected,
        {false, "Business partners"}},
       {0, {"-c", "-h", "IN", "OUT"}, contacts, "", Archive::Expected, {false, "-h"}},
       {0, {"-cfoo", "", "IN", "OUT"}, contacts, "", Archive::Expected, {false, ""}},
       {0, {"-h", "IN", "OUT"}, "name\nDoe\n", "", Archive::Expected, {true, {}}},
       {0, {"-header", "-h", "IN", "OUT"}, "x,name\n1,Doe\n", "", Archive::Expected, {true, {}}},
-      {0, {"-h", "-c", "Work", "IN", "OUT"}, "first,name\nJohn,Doe\n", "", Archive::Expected,
+      {0,
+       {"-h", "-c", "Work", "IN", "OUT"},
+       "first,name\nJohn,Doe\n",
+       "",
+       Archive::Expected,
        {true, "Work"}},
       {1, {"-h", "IN", "OUT"}, "", "csvbook: empty in-file\n", Archive::Empty},
       {0, {"IN", "OUT"}, "", "", Archive::Expected},
-      {1, {"IN.missing", "OUT"}, "", "csvbook: can't open input file IN.missing\n",
+      {1,
+       {"IN.missing", "OUT"},
+       "",
+       "csvbook: can't open input file IN.missing\n",
        Archive::Absent},
-      {1, {"IN", "OUT.dir/none.aba"}, contacts, "csvbook: can't open output file OUT.dir/none.aba\n",
+      {1,
+       {"IN", "OUT.dir/none.aba"},
+       contacts,
+       "csvbook: can't open output file OUT.dir/none.aba\n",
        Archive::Absent},
-      {1, {"-c", std::string(65536, 'c'), "IN", "OUT"}, contacts, "csvbook: category too long\n",
+      {1,
+       {"-c", std::string(65536, 'c'), "IN", "OUT"},
+       contacts,
+       "csvbook: category too long\n",
        Archive::Absent},
       {0, {"-c", kLongest, "IN", "OUT"}, contacts, "", Archive::Expected, {false, kLongest}},
       // Standard CSV, and other separators.
-      {0, {"-s", "IN", "OUT"}, "\"Doe, J.\",\"a \"\"b\"\"\"\r\n\r\nRoe,\"x\ny\"\r\n", "", Archive::Expected,
+      {0,
+       {"-s", "IN", "OUT"},
+       "\"Doe, J.\",\"a \"\"b\"\"\"\r\n\r\nRoe,\"x\ny\"\r\n",
+       "",
+       Archive::Expected,
        standard()},
-      {0, {"-standard", "-c", "W", "IN", "OUT"}, "a,b\rc,d", "", Archive::Expected, standard(',', "W")},
-      {0, {"-s", "-d", ";", "IN", "OUT"}, "a;b,c\n;;\n\"x;y\";z", "", Archive::Expected, standard(';')},
+      {0,
+       {"-standard", "-c", "W", "IN", "OUT"},
+       "a,b\rc,d",
+       "",
+       Archive::Expected,
+       standard(',', "W")},
+      {0,
+       {"-s", "-d", ";", "IN", "OUT"},
+       "a;b,c\n;;\n\"x;y\";z",
+       "",
+       Archive::Expected,
+       standard(';')},
       {0, {"-d", "\t", "-s", "IN", "OUT"}, "a\tb,c\n", "", Archive::Expected, standard('\t')},
       {0, {"-d", ";", "IN", "OUT"}, "a;\"b;c\";d,e\n", "", Archive::Expected, separated(';')},
-      {0, {"-d", "|", "-h", "IN", "OUT"}, "x|first|name\n1|John|Doe\n", "", Archive::Expected,
+      {0,
+       {"-d", "|", "-h", "IN", "OUT"},
+       "x|first|name\n1|John|Doe\n",
+       "",
+       Archive::Expected,
        separated('|', true)},
       {0, {"-dx", ",", "IN", "OUT"}, "a,b\n", "", Archive::Expected},  // only the letter counts
       {0, {"-s", "IN", "OUT"}, "", "", Archive::Expected, standard()},
       {1, {"-s", "-h", "IN", "OUT"}, ",,\n\n", "csvbook: empty in-file\n", Archive::Empty},
-      {1, {"-s", "IN", "OUT"}, "a\n\"b\nc", "csvbook: IN:2: unterminated quoted field\n", Archive::Empty},
-      {1, {"-s", "IN", "OUT"}, "\"a\" b", "csvbook: IN:1: text after a closing quote\n", Archive::Empty},
-      {1, {"-s", "IN", "OUT"}, std::string("\"a\nb\"\nc\0", 9),
-       "csvbook: IN:3: zero byte in the text (is the file UTF-16?)\n", Archive::Empty},
-      {1, {"-s", "IN", "OUT"}, std::string(70000, 'x'), "csvbook: IN:1: field longer than 65535 bytes\n",
+      {1,
+       {"-s", "IN", "OUT"},
+       "a\n\"b\nc",
+       "csvbook: IN:2: unterminated quoted field\n",
+       Archive::Empty},
+      {1,
+       {"-s", "IN", "OUT"},
+       "\"a\" b",
+       "csvbook: IN:1: text after a closing quote\n",
+       Archive::Empty},
+      {1,
+       {"-s", "IN", "OUT"},
+       std::string("\"a\nb\"\nc\0", 9),
+       "csvbook: IN:3: zero byte in the text (is the file UTF-16?)\n",
+       Archive::Empty},
+      {1,
+       {"-s", "IN", "OUT"},
+       std::string(70000, 'x'),
+       "csvbook: IN:1: field longer than 65535 bytes\n",
        Archive::Empty},
       {1, {"-s", "-h", "IN", "OUT"}, "\xFF\xFEn\0", "csvbook: IN is UTF-16 text\n", Archive::Empty},
-      {1, {"-d", "IN", "OUT"}, contacts, kUsage, Archive::Absent},      // IN is no separator
+      {1, {"-d", "IN", "OUT"}, contacts, kUsage, Archive::Absent},  // IN is no separator
       {1, {"-d", ";;", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-d", "", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-d", "\"", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
@@ -171,7 +220,8 @@ TEST(CommandLine, Table) {
 // The options a --help text lists, one a line after two spaces.
 std::vector<std::string> options_in(const std::string& help) {
   std::vector<std::string> options;
-  for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
+  for (std::size_t at = help.find("\n  -"); at != std::string::npos;
+       at = help.find("\n  -", at + 1)) {
     const std::size_t from = at + 3;
     options.push_back(help.substr(from, help.find(' ', from) - from));
   }
@@ -188,11 +238,13 @@ std::string as_in_a_page(const std::string& option) {
 TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
   const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
-  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-n", "-e", "-j", "--help", "--version"}));
+  EXPECT_EQ(options, (std::vector<std::string>{"-c", "-h", "-s", "-d", "-v", "-n", "-e", "-j",
+                                               "--help", "--version"}));
   const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1");
   for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
-    EXPECT_NE(page.find(as_in_a_page(option)), std::string::npos) << option << " is not in csvbook.1";
+    EXPECT_NE(page.find(as_in_a_page(option)), std::string::npos)
+        << option << " is not in csvbook.1";
   }
   const std::string abadump_page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/abadump.1");
   std::FILE* help = ::popen(ABADUMP_EXE " --help", "r");
@@ -202,8 +254,11 @@ TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   ::pclose(help);
   for (const std::string& option : options_in(text)) {
     if (option.starts_with("--")) continue;
-    EXPECT_NE(abadump_page.find(as_in_a_page(option)), std::string::npos) << option << " is not in abadump.1";
-    EXPECT_NE(readme.find("abadump " + option) == std::string::npos ? readme.find("abadump [" + option) : 0,
+    EXPECT_NE(abadump_page.find(as_in_a_page(option)), std::string::npos)
+        << option << " is not in abadump.1";
+    EXPECT_NE(readme.find("abadump " + option) == std::string::npos
+                  ? readme.find("abadump [" + option)
+                  : 0,
               std::string::npos)
         << option << " is not in the README";
   }
@@ -228,15 +283,19 @@ TEST(CommandLine, HeaderModeEndToEnd) {
   const std::string header =
       "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
       "country,note,private,custom1,custom2,custom3,custom4\n";
-  const std::string data = "Doe,John,,ACME,555 0100,,,,,Main St 1,Springfield,IL,62701,USA,,1\n"
-                           "\"Roe, Jr.\",Jane\n";
+  const std::string data =
+      "Doe,John,,ACME,555 0100,,,,,Main St 1,Springfield,IL,62701,USA,,1\n"
+      "\"Roe, Jr.\",Jane\n";
   write_file(dir.path("with.csv"), header + data);
   write_file(dir.path("without.csv"), data);
   write_file(dir.path("alone.csv"), header);
-  EXPECT_EQ(run_csvbook({"-h", "-c", "Work", dir.path("with.csv"), dir.path("with.aba")}).status, 0);
-  EXPECT_EQ(run_csvbook({"-c", "Work", dir.path("without.csv"), dir.path("without.aba")}).status, 0);
+  EXPECT_EQ(run_csvbook({"-h", "-c", "Work", dir.path("with.csv"), dir.path("with.aba")}).status,
+            0);
+  EXPECT_EQ(run_csvbook({"-c", "Work", dir.path("without.csv"), dir.path("without.aba")}).status,
+            0);
   EXPECT_EQ(run_csvbook({"-h", dir.path("alone.csv"), dir.path("alone.aba")}).status, 0);
-  EXPECT_TRUE(support::same_bytes(read_file(dir.path("with.aba")), read_file(dir.path("without.aba"))));
+  EXPECT_TRUE(
+      support::same_bytes(read_file(dir.path("with.aba")), read_file(dir.path("without.aba"))));
   EXPECT_EQ(read_file(dir.path("alone.aba")).size(), 196u);
 }
 
@@ -256,9 +315,11 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
   const std::vector<Said> cases = {
       {{"-v"}, "Doe\nRoe\n", "csvbook: 2 contacts written to OUT (category Unfiled)\n"},
       {{"-v", "-c", "Work"}, "", "csvbook: 0 contacts written to OUT (category Work)\n"},
-      {{"-v", "-h"}, "x,name,note,first\nDoe\n",
+      {{"-v", "-h"},
+       "x,name,note,first\nDoe\n",
        "csvbook: name <- \"name\"\ncsvbook: first <- \"first\"\ncsvbook: note <- \"note\"\n"
-       "csvbook: these columns feed nothing: \"x\"\ncsvbook: 1 contacts written to OUT (category Unfiled)\n"},
+       "csvbook: these columns feed nothing: \"x\"\ncsvbook: 1 contacts written to OUT (category "
+       "Unfiled)\n"},
       {{"-v", "-s", "-h"},
        ",,\nE-mail, Email ,Phone 1 - Value,Phone 1 - Type,x\n\na\n",
        "csvbook: phone1 to phone5, by their kind <- \"E-mail\", \"Email\"\n"

@@ -22,7 +22,9 @@ std::string random_text(std::mt19937& rng, std::size_t max_length, std::string_v
   std::uniform_int_distribution<int> run(1, 40);
   std::string s;
   const std::size_t n = length(rng);
-  while (s.size() < n) s.append(static_cast<std::size_t>(run(rng)) % 3 == 0 ? static_cast<std::size_t>(run(rng)) : 1, alphabet[pick(rng)]);
+  while (s.size() < n)
+    s.append(static_cast<std::size_t>(run(rng)) % 3 == 0 ? static_cast<std::size_t>(run(rng)) : 1,
+             alphabet[pick(rng)]);
   s.resize(n);
   return s;
 }
@@ -58,7 +60,8 @@ std::string csv_like_line(std::mt19937& rng) {
     if (k > 0) line += ',';
     const int kind = percent(rng);
     if (kind < 20) continue;  // empty
-    std::string text = random_text(rng, kind < 25 ? 300 : 20, text_bytes.substr(0, kind < 60 ? 5 : 6));
+    std::string text =
+        random_text(rng, kind < 25 ? 300 : 20, text_bytes.substr(0, kind < 60 ? 5 : 6));
     if (kind < 60) {
       line += '"' + text + '"';
     } else {
@@ -69,14 +72,16 @@ std::string csv_like_line(std::mt19937& rng) {
   if (percent(rng) < 15) line += '\r';  // Windows-made
   if (percent(rng) < 10 && !line.empty()) {
     const std::string_view flips = std::string_view("\"\0, x\r", 6);
-    line[static_cast<std::size_t>(rng()) % line.size()] = flips[static_cast<std::size_t>(rng()) % flips.size()];
+    line[static_cast<std::size_t>(rng()) % line.size()] =
+        flips[static_cast<std::size_t>(rng()) % flips.size()];
   }
   return line;
 }
 
 // A header's map: columns in another order, one of them twice, one past the
 // 20th, one the lines rarely reach, and a field fed by no column.
-const csv::ColumnMap kShuffled = {0, 3, 1, 2, 20, 5, 5, 0, 9, 8, 10, 22, 12, 13, 14, 15, 16, 25, 18, 19, 4};
+const csv::ColumnMap kShuffled = {0,  3,  1,  2,  20, 5,  5,  0,  9,  8, 10,
+                                  22, 12, 13, 14, 15, 16, 25, 18, 19, 4};
 
 TEST(Differential, CsvLikeLinesSplitByTheRules) {
   std::mt19937 rng(23);
@@ -115,10 +120,11 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
       reference::record(expected, 5, reference::split(line, 25), ref_cols);
       archive::Sink out;
       record_from_cuts(out, 5, in_frame, cuts, cols);
-      ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes))) << line;
+      ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes)))
+          << line;
     }
   }
-  EXPECT_GT(cut, 10000);  // most lines take the cuts
+  EXPECT_GT(cut, 10000);           // most lines take the cuts
   EXPECT_GT(cut_before_cr, 1000);  // also those that close a quote before a carriage return
 }
 
@@ -132,7 +138,8 @@ TEST(Differential, NextReadIsFoundAndCutAsTheRulesSay) {
     for (int n = 0; n < 40; ++n) {
       std::string line = csv_like_line(rng);
       if (n % 7 == 3) line += std::string(1100, 'x');
-      if (n % 7 == 5) line.resize(1018 + static_cast<std::size_t>(i + n) % 8, ',');  // about the limit
+      if (n % 7 == 5)
+        line.resize(1018 + static_cast<std::size_t>(i + n) % 8, ',');  // about the limit
       if (n % 5 == 1) line += '\r';
       input += line + (n < 39 || i % 2 ? "\n" : "");
     }
@@ -143,7 +150,8 @@ TEST(Differential, NextReadIsFoundAndCutAsTheRulesSay) {
       // Short of the read's end, the front is no read yet unless input ends.
       csv::Cuts cuts;
       if (read.back() == '\n' && read.size() > 1) {
-        ASSERT_EQ(csv::cut_next_read(pending.substr(0, read.size() - 1), false, 20, cuts).length, 0u);
+        ASSERT_EQ(csv::cut_next_read(pending.substr(0, read.size() - 1), false, 20, cuts).length,
+                  0u);
       }
       const csv::NextRead next = csv::cut_next_read(pending, true, csv::kContactFields, cuts);
       ASSERT_EQ(next.length, read.size()) << "list " << i;
@@ -190,8 +198,8 @@ TEST(Differential, BlockCountAgreesWithTheReads) {
 
 TEST(Differential, BlockCountAtTheReadLimit) {
   for (std::size_t n : {1021u, 1022u, 1023u, 2043u, 2044u, 2045u, 64u * 16, 64u * 16 - 2}) {
-    for (const std::string& input : {std::string(n, 'a'), std::string(n, 'a') + "\n",
-                                     "\n" + std::string(n, 'a') + "\n\n"}) {
+    for (const std::string& input :
+         {std::string(n, 'a'), std::string(n, 'a') + "\n", "\n" + std::string(n, 'a') + "\n\n"}) {
       csv::ReadCounter counter;
       csv::count_reads(counter, input);
       EXPECT_EQ(csv::reads_counted(counter), reference::reads(input).size()) << n;
@@ -216,14 +224,20 @@ std::string varied_list() {
       "name,first,\"title\",company,x,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
       "country,note,private,custom1,custom2,custom3,custom4\r\n";
   const std::string row =
-      " Doe , John ,\"Head, of things\",ACME,?,555 0100,,,,\"\",\"1 Main St, Apt 2\",Springfield,IL,"
+      " Doe , John ,\"Head, of things\",ACME,?,555 0100,,,,\"\",\"1 Main St, Apt "
+      "2\",Springfield,IL,"
       "62701,USA,\"note \"\"quoted\"\"\",t,a,b,c,d";
   for (int i = 0; s.size() < 3'000'000; ++i) {
     switch (kind(rng)) {
       case 0: s += "\n"; break;
       case 1: s += row + "\r\n"; break;
-      case 2: s += std::string(1022 + static_cast<std::size_t>(i % 1500), i % 2 ? 'x' : ',') + "\n"; break;
-      case 3: s += row.substr(0, static_cast<std::size_t>(i) % row.size()) + std::string(1, '\0') + row + "\n"; break;
+      case 2:
+        s += std::string(1022 + static_cast<std::size_t>(i % 1500), i % 2 ? 'x' : ',') + "\n";
+        break;
+      case 3:
+        s += row.substr(0, static_cast<std::size_t>(i) % row.size()) + std::string(1, '\0') + row +
+             "\n";
+        break;
       case 4: s += std::string(static_cast<std::size_t>(i) % 900, '"') + "\n"; break;
       default: s += row + "\n"; break;
     }
@@ -291,11 +305,14 @@ TEST(Differential, InputBufferEdges) {
       {"a line straddles the refill", lines_of(line, kBuffer + 5000)},
       {"a 1022-byte read ends at the buffer's end", up_to(line, kBuffer - 1022) + run + "\nnext\n"},
       {"a line feed at the buffer's end", up_to(line, kBuffer - 1) + "\n\nz\n"},
-      {"a short last refill after quotes and line feeds", lines_of("\"q\",\"r\"\n\"\n", kBuffer) + "last,\"open"},
+      {"a short last refill after quotes and line feeds",
+       lines_of("\"q\",\"r\"\n\"\n", kBuffer) + "last,\"open"},
       {"CRLF split by the refill", up_to(crlf_line, kBuffer - 1) + "\r\nd\r\n"},
-      {"a quoted CRLF split by the refill", "\"" + std::string(kBuffer - 2, 'q') + "\r\nq\",x\r\ny\r\n"},
-      {"a record longer than the buffer",
-       "a,b" + std::string(23, ',') + "\"" + std::string(300000, 'n') + "\r\n\"\",\"\"\",z\r\nnext\n"},
+      {"a quoted CRLF split by the refill",
+       "\"" + std::string(kBuffer - 2, 'q') + "\r\nq\",x\r\ny\r\n"},
+      {"a record longer than the buffer", "a,b" + std::string(23, ',') + "\"" +
+                                              std::string(300000, 'n') +
+                                              "\r\n\"\",\"\"\",z\r\nnext\n"},
   };
   const support::TempDir dir;
   const std::string in = dir.path("in.csv");
@@ -303,17 +320,20 @@ TEST(Differential, InputBufferEdges) {
   for (const Edge& e : edges) {
     support::write_file(in, e.input);
     ASSERT_EQ(support::run_csvbook({in, out}).status, 0) << e.what;
-    EXPECT_TRUE(support::same_bytes(support::read_file(out), reference::archive(e.input, false, nullptr)))
+    EXPECT_TRUE(
+        support::same_bytes(support::read_file(out), reference::archive(e.input, false, nullptr)))
         << e.what;
     const reference::StdParse parsed = reference::std_parse(e.input);
     const support::Result r = support::run_csvbook({"-s", in, out});
     if (!parsed.error.empty()) {
-      EXPECT_EQ(r.out, "csvbook: " + in + ":" + std::to_string(parsed.error_line) + ": " + parsed.error + "\n")
+      EXPECT_EQ(r.out, "csvbook: " + in + ":" + std::to_string(parsed.error_line) + ": " +
+                           parsed.error + "\n")
           << e.what;
       continue;
     }
     ASSERT_EQ(r.status, 0) << e.what << ": " << r.out;
-    EXPECT_TRUE(support::same_bytes(support::read_file(out), reference::std_archive(parsed.records, nullptr)))
+    EXPECT_TRUE(support::same_bytes(support::read_file(out),
+                                    reference::std_archive(parsed.records, nullptr)))
         << e.what << " (-s)";
   }
 }
@@ -331,7 +351,7 @@ namespace {
 std::string standard_record(std::mt19937& rng) {
   std::uniform_int_distribution<int> percent(0, 99);
   std::string rec;
-  const int fields = percent(rng) % 11;  // the header's ten columns at most
+  const int fields = percent(rng) % 15;  // the header's fourteen columns at most
   for (int k = 0; k < fields; ++k) {
     if (k > 0) rec += ',';
     const int kind = percent(rng);
@@ -339,7 +359,10 @@ std::string standard_record(std::mt19937& rng) {
     if (kind < 15) continue;
     if (kind < 50) {
       std::string quoted;
-      for (char c : text) quoted += c == 't' ? std::string("\"\"") : c == '1' ? std::string("\r\n") : std::string(1, c);
+      for (char c : text)
+        quoted += c == 't'   ? std::string("\"\"")
+                  : c == '1' ? std::string("\r\n")
+                             : std::string(1, c);
       rec += (kind < 20 ? "  \"" : "\"") + quoted + (kind < 25 ? "\" " : "\"");
     } else {
       rec += text;
@@ -349,28 +372,54 @@ std::string standard_record(std::mt19937& rng) {
 }
 
 TEST(Differential, MappedStandardRecordsAsTheRulesPickThem) {
-  std::mt19937 rng(41);
-  const std::string simple = "first,Last Name,x,E-mail,city,Notes,private,Street,zip,phone1";
-  std::string plain = simple + "\r\n";
-  std::string general = simple + ",Phone 9 - Value\r\n";
-  for (int i = 0; i < 5000; ++i) {
-    const std::string rec = standard_record(rng);
-    plain += rec + "\r\n";
-    general += rec + (rec.empty() ? "\r\n" : ",\r\n");
+  // Phones of several kinds fill the free slots record by record; "x"
+  // feeds nothing and, without the note, is not kept.
+  struct Variant {
+    std::string header;
+    bool keep_rest;
+  };
+  const std::vector<Variant> variants = {
+      {"first,Last Name,x,E-mail,city,Notes,private,Street,zip,phone1,Mobile Phone,Business Fax,"
+       "Home Phone,Pager",
+       false},
+      {"first,Last Name,Primary Phone,E-mail,city,Notes,private,Street,zip,phone1,Mobile Phone,"
+       "Business Fax,Home Phone,Pager",
+       true},
+  };
+  for (const Variant& v : variants) {
+    // The plain header comes down to a map with phones to place.
+    const csv::Vocabulary words;
+    csv::NameMap names = csv::header_names(&words, false, v.keep_rest);
+    std::size_t column = 0;
+    for (const std::string& name : reference::split(v.header, 100, false))
+      csv::name_column(names, ++column, name, true);
+    csv::finish_names(names);
+    ASSERT_TRUE(csv::simple_map(names, csv::kCutFields + 1).has_value()) << v.header;
+    ASSERT_FALSE(csv::mapped_phones(names).empty()) << v.header;
+
+    std::mt19937 rng(41);
+    std::string plain = v.header + "\r\n";
+    std::string general = v.header + ",Phone 9 - Value\r\n";
+    for (int i = 0; i < 5000; ++i) {
+      const std::string rec = standard_record(rng);
+      plain += rec + "\r\n";
+      general += rec + (rec.empty() ? "\r\n" : ",\r\n");
+    }
+    Options opts;
+    opts.standard = true;
+    opts.header = true;
+    opts.keep_rest = v.keep_rest;
+    archive::Sink a;
+    archive::Sink b;
+    Problem pa;
+    Problem pb;
+    const Outcome oa = convert_memory(plain, opts, a, &pa);
+    const Outcome ob = convert_memory(general, opts, b, &pb);
+    ASSERT_EQ(oa, Outcome::Converted);
+    ASSERT_EQ(ob, Outcome::Converted);
+    EXPECT_GT(archive::bytes(a).size(), 196u + 4000 * 259);
+    EXPECT_TRUE(std::ranges::equal(archive::bytes(a), archive::bytes(b))) << v.header;
   }
-  Options opts;
-  opts.standard = true;
-  opts.header = true;
-  archive::Sink a;
-  archive::Sink b;
-  Problem pa;
-  Problem pb;
-  const Outcome oa = convert_memory(plain, opts, a, &pa);
-  const Outcome ob = convert_memory(general, opts, b, &pb);
-  ASSERT_EQ(oa, Outcome::Converted);
-  ASSERT_EQ(ob, Outcome::Converted);
-  EXPECT_GT(archive::bytes(a).size(), 196u + 4000 * 259);
-  EXPECT_TRUE(std::ranges::equal(archive::bytes(a), archive::bytes(b)));
 }
 
 }  // namespace
@@ -399,16 +448,24 @@ TEST(Differential, EveryThreadCountGivesTheSameArchive) {
   const std::string plain = varied_list();
   std::mt19937 rng(17);
   std::string standard;
-  while (standard.size() < 2'500'000) standard += standard_record(rng) + (standard.size() % 3 ? "\r\n" : "\n");
+  while (standard.size() < 2'500'000)
+    standard += standard_record(rng) + (standard.size() % 3 ? "\r\n" : "\n");
   std::string accented;
   std::string latin1;
   for (std::size_t i = 0; accented.size() < 2'500'000; ++i) {
     const std::string n = std::to_string(i);
     const std::string m = std::to_string(i % 97);
-    accented += "Lef\xC3\xA9vre" + n + ",\"Ren\xC3\xA9" "e\r\nand " + m + "\",x\r\n";
-    latin1 += "Lef\xE9vre" + n + ",\"Ren\xE9" "e\r\nand " + m + "\",x\r\n";
+    accented += "Lef\xC3\xA9vre" + n +
+                ",\"Ren\xC3\xA9"
+                "e\r\nand " +
+                m + "\",x\r\n";
+    latin1 += "Lef\xE9vre" + n +
+              ",\"Ren\xE9"
+              "e\r\nand " +
+              m + "\",x\r\n";
   }
-  const std::string exporter = "First Name,Last Name,Notes,Mobile Phone,E-mail Address,Home Street 2\r\n" + standard;
+  const std::string exporter =
+      "First Name,Last Name,Notes,Mobile Phone,E-mail Address,Home Street 2\r\n" + standard;
 
   struct Case {
     const char* what;
@@ -421,9 +478,14 @@ TEST(Differential, EveryThreadCountGivesTheSameArchive) {
       {"plain", {}, plain, plain_archive},
       {"-h", {"-h"}, plain, reference::archive(plain, true, nullptr)},
       {"-e UTF-8", {"-e", "UTF-8"}, plain, plain_archive},
-      {"-s", {"-s"}, standard, reference::std_archive(reference::std_parse(standard).records, nullptr)},
+      {"-s",
+       {"-s"},
+       standard,
+       reference::std_archive(reference::std_parse(standard).records, nullptr)},
       {"-s -h", {"-s", "-h"}, exporter, ""},
-      {"-s -e UTF-16", {"-s", "-e", "UTF-16"}, utf16le(accented),
+      {"-s -e UTF-16",
+       {"-s", "-e", "UTF-16"},
+       utf16le(accented),
        reference::std_archive(reference::std_parse(latin1).records, nullptr)},
       {"-e ISO-8859-1", {"-e", "ISO-8859-1"}, latin1, reference::archive(latin1, false, nullptr)},
   };
@@ -440,7 +502,8 @@ TEST(Differential, EveryThreadCountGivesTheSameArchive) {
       const support::Result r = support::run_csvbook(args);
       ASSERT_EQ(r.status, 0) << c.what << ": " << r.out;
       if (expected.empty()) expected = support::read_file(out);
-      EXPECT_TRUE(support::same_bytes(support::read_file(out), expected)) << c.what << ", -j " << threads;
+      EXPECT_TRUE(support::same_bytes(support::read_file(out), expected))
+          << c.what << ", -j " << threads;
     }
     // Into a pipe, which takes the bytes only in order: the records wait for their count.
     std::vector<std::string> args = {"-j", "7"};

@@ -276,9 +276,9 @@ TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
   write_file(dir.path("in.csv"), "Téléphone (bureau),Prénom\n1,Jo\n");
   const support::Result r =
       run_csvbook({"-s", "-h", "-n", "-v", dir.path("in.csv"), dir.path("out.aba")});
-  EXPECT_TRUE(
-      r.out.starts_with("csvbook: first <- \"Prénom\" (given name)\n"
-                        "csvbook: phone1 to phone5, by their kind <- \"Téléphone (bureau)\" (phone, work)\n"))
+  EXPECT_TRUE(r.out.starts_with(
+      "csvbook: first <- \"Prénom\" (given name)\n"
+      "csvbook: phone1 to phone5, by their kind <- \"Téléphone (bureau)\" (phone, work)\n"))
       << r.out;
 }
 

@@ -132,8 +132,8 @@ TEST(Names, AddressComesFromOneGroup) {
 }
 
 TEST(Names, TypedValuesGoWhereTheirTypeSays) {
-  const Row header = {"Phone 1 - Type",   "Phone 1 - Value",  "Phone 2 - Label", "Phone 2 - Value",
-                      "Phone 2 - Type",   "E-mail 1 - Type",  "E-mail 1 - Value", "Phone 3 - Value"};
+  const Row header = {"Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Label",  "Phone 2 - Value",
+                      "Phone 2 - Type", "E-mail 1 - Type", "E-mail 1 - Value", "Phone 3 - Value"};
   const std::vector<Case> cases = {
       {"work, home, e-mail, other: in that order",
        header,
@@ -147,7 +147,9 @@ TEST(Names, TypedValuesGoWhereTheirTypeSays) {
        header,
        {"Mobile", "1 ::: 9", "", "", "", "", "x@y ::: z@y", ""},
        {{5, "1"}, {6, "9"}, {7, "x@y"}, {8, "z@y"}}},
-      {"the same kind in N order", header, {"", "1", "", "2", "", "", "", "3"},
+      {"the same kind in N order",
+       header,
+       {"", "1", "", "2", "", "", "", "3"},
        {{5, "1"}, {6, "2"}, {7, "3"}}},
       {"after the named columns of the kind",
        {"Mobile Phone", "Phone 1 - Value", "Phone 1 - Type", "Email", "E-mail 1 - Value"},
@@ -219,7 +221,9 @@ TEST(Names, WordsFeedAfterTheExportersNames) {
        {"h", "m"},
        {{5, "m"}, {6, "h"}}},
       {"... unless it is empty", {"Handy", "Mobile Phone"}, {"h", ""}, {{5, "h"}}},
-      {"words among themselves in header order", {"Mobil", "Handy"}, {"m", "h"},
+      {"words among themselves in header order",
+       {"Mobil", "Handy"},
+       {"m", "h"},
        {{5, "m"}, {6, "h"}}},
       {"the keyword first", {"Vorname", "first"}, {"a", "b"}, {{2, "b"}}},
       {"custom by its number, 1 to 4",
@@ -400,7 +404,8 @@ TEST(Slots, PhonesFillTheSlotsByKindWithTheirLabels) {
   };
   for (const SlotCase& c : cases) {
     const Record r = pick_record(c.header, c.row);
-    EXPECT_EQ(std::vector<std::string>(r.texts.begin() + 4, r.texts.begin() + 9), c.phones) << c.rule;
+    EXPECT_EQ(std::vector<std::string>(r.texts.begin() + 4, r.texts.begin() + 9), c.phones)
+        << c.rule;
     EXPECT_EQ(r.extras.labels, c.labels) << c.rule;
     EXPECT_EQ(r.extras.shown, c.shown) << c.rule;
     EXPECT_EQ(r.texts[14], c.note) << c.rule;
@@ -425,24 +430,43 @@ TEST(Slots, WhatHasNoPlaceGoesToTheNote) {
        {"Business City", "Home Street", "Home City"},
        {"Paris", "1 Elm", "Lyon"},
        "Home Street: 1 Elm\nHome City: Lyon"},
-      {"the second of two companies", {"Company", "Firma"}, {"ACME", "Acme GmbH"}, "Firma: Acme GmbH"},
-      {"the full name beside a name", {"Display Name", "First Name"}, {"Jo Doe", "Jo"},
+      {"the second of two companies",
+       {"Company", "Firma"},
+       {"ACME", "Acme GmbH"},
+       "Firma: Acme GmbH"},
+      {"the full name beside a name",
+       {"Display Name", "First Name"},
+       {"Jo Doe", "Jo"},
        "Display Name: Jo Doe"},
       {"... not when it is the name", {"Display Name", "First Name"}, {"Jo Doe", ""}, ""},
-      {"a value the record holds already", {"Nickname", "First Name", "Kürzel"}, {"Jo", "Jo", "Jo"}, ""},
+      {"a value the record holds already",
+       {"Nickname", "First Name", "Kürzel"},
+       {"Jo", "Jo", "Jo"},
+       ""},
       {"... or the note holds", {"Nickname", "Spitzname"}, {"Bob", "Bob"}, "Nickname: Bob"},
-      {"placeholders", {"Birthday", "Anniversary", "Priority", "Sensitivity", "Gender"},
-       {"0/0/00", "0.0.00", "Normal", "Normal", "Unspecified"}, ""},
-      {"... a flag's false only in a flag column", {"Private", "Privat", "Flag"},
-       {"", "Falsch", "False"}, "Flag: False"},
+      {"placeholders",
+       {"Birthday", "Anniversary", "Priority", "Sensitivity", "Gender"},
+       {"0/0/00", "0.0.00", "Normal", "Normal", "Unspecified"},
+       ""},
+      {"... a flag's false only in a flag column",
+       {"Private", "Privat", "Flag"},
+       {"", "Falsch", "False"},
+       "Flag: False"},
       {"used types and labels are not kept",
        {"Phone 1 - Type", "Phone 1 - Value", "Address 1 - Type", "Address 1 - City"},
-       {"Mobile", "1", "Home", "Oslo"}, ""},
-      {"a column without a name is named by its number", {"First Name", ""}, {"Jo", "x"}, "column 2: x"},
+       {"Mobile", "1", "Home", "Oslo"},
+       ""},
+      {"a column without a name is named by its number",
+       {"First Name", ""},
+       {"Jo", "x"},
+       "column 2: x"},
   };
-  for (const NoteCase& c : cases) EXPECT_EQ(pick_record(c.header, c.row).texts[14], c.note) << c.rule;
+  for (const NoteCase& c : cases)
+    EXPECT_EQ(pick_record(c.header, c.row).texts[14], c.note) << c.rule;
   // -n: nothing is added.
-  EXPECT_EQ(pick_record({"Birthday", "Notes", "Company", "Firma"}, {"1980", "n", "A", "B"}, false).texts[14], "n");
+  EXPECT_EQ(pick_record({"Birthday", "Notes", "Company", "Firma"}, {"1980", "n", "A", "B"}, false)
+                .texts[14],
+            "n");
 }
 
 TEST(Slots, TheCategoryIsTheFirstGroup) {
@@ -457,14 +481,16 @@ TEST(Slots, TheCategoryIsTheFirstGroup) {
       {"an entry's name", "Work", 2, ""},
       {"the run's own", "Friends", 1, ""},
       {"none", "", 1, ""},
-      {"system groups dropped, the others to the note", "* myContacts ::: Family ::: * starred ::: Work",
-       3, "Group Membership: Work"},
+      {"system groups dropped, the others to the note",
+       "* myContacts ::: Family ::: * starred ::: Work", 3, "Group Membership: Work"},
       {"split at ; and , too, trimmed", " Family ; Work,Friends", 3,
        "Group Membership: Work\nGroup Membership: Friends"},
-      {"past the entries: the first, and its name to the note", "Golf", 1, "Group Membership: Golf"},
+      {"past the entries: the first, and its name to the note", "Golf", 1,
+       "Group Membership: Golf"},
   };
   for (const CategoryCase& c : cases) {
-    const Record r = pick_record({"First Name", "Group Membership"}, {"Jo", c.value}, true, entries);
+    const Record r =
+        pick_record({"First Name", "Group Membership"}, {"Jo", c.value}, true, entries);
     EXPECT_EQ(r.extras.category, c.entry) << c.rule;
     EXPECT_EQ(r.texts[14], c.note) << c.rule;
   }

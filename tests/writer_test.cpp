@@ -1,5 +1,4 @@
 #include "archive/writer.hpp"
-#include "csv/columns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csv/columns.hpp"
 #include "reference.hpp"
 #include "support.hpp"
 
@@ -47,13 +47,14 @@ TEST(Encoders, StringPrefixByLength) {
     std::string prefix;
   };
   const std::vector<Case> cases = {
-      {0, hex("00")},          {1, hex("01")},          {254, hex("FE")},
-      {255, hex("FF FF 00")},  {256, hex("FF 00 01")},  {1022, hex("FF FE 03")},
+      {0, hex("00")},           {1, hex("01")},         {254, hex("FE")},
+      {255, hex("FF FF 00")},   {256, hex("FF 00 01")}, {1022, hex("FF FE 03")},
       {65535, hex("FF FF FF")},
   };
   for (const Case& c : cases) {
     const std::string text(c.length, 'x');
-    EXPECT_TRUE(support::same_bytes(written([&](Sink& s) { archive::aba_cstr(s, text); }), c.prefix + text))
+    EXPECT_TRUE(
+        support::same_bytes(written([&](Sink& s) { archive::aba_cstr(s, text); }), c.prefix + text))
         << "length " << c.length;
   }
 }
@@ -108,8 +109,7 @@ TEST(ArchiveHeader, CategoryLongAndShortNames) {
       {"-x", hex("02") + "-x" + hex("02") + "-x"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written([&](Sink& s) { archive::aba_header(s, c.category); }),
-              header_with(c.strings))
+    EXPECT_EQ(written([&](Sink& s) { archive::aba_header(s, c.category); }), header_with(c.strings))
         << "category '" << c.category << "'";
   }
 }
@@ -119,8 +119,8 @@ const std::string kEmptyString = hex("05000000 00000000 00");
 // The record for a line whose fields are all empty, as the format lays it out.
 std::string empty_record(const std::string& number, const std::string& private_flag) {
   const std::string& s = kEmptyString;
-  return hex("01000000") + hex(number) + hex("01000000 00000000") + hex("01000000 FFFFFF7F") +
-         s + s + s + s + hex("01000000 00000000") + s + hex("01000000 01000000") + s +
+  return hex("01000000") + hex(number) + hex("01000000 00000000") + hex("01000000 FFFFFF7F") + s +
+         s + s + s + hex("01000000 00000000") + s + hex("01000000 01000000") + s +
          hex("01000000 02000000") + s + hex("01000000 03000000") + s + hex("01000000 04000000") +
          s + s + s + s + s + s + s + hex("06000000") + hex(private_flag) +
          hex("01000000 01000000") + s + s + s + s + hex("01000000 01000000");
@@ -211,8 +211,11 @@ TEST(Record, TextsReadFromTheirBufferInBlocks) {
     reference::Archive ref;
     reference::record(ref, 3, texts, reference::identity());
     for (std::size_t readable : {std::size_t{0}, line.size(), line.size() - 1 - texts[19].size()}) {
-      const std::string rec = written([&](Sink& s) { archive::aba_record(s, 3, views, std::string_view(line).substr(0, readable)); });
-      EXPECT_TRUE(support::same_bytes(rec, ref.bytes)) << "private '" << private_text << "', " << readable << " bytes readable";
+      const std::string rec = written([&](Sink& s) {
+        archive::aba_record(s, 3, views, std::string_view(line).substr(0, readable));
+      });
+      EXPECT_TRUE(support::same_bytes(rec, ref.bytes))
+          << "private '" << private_text << "', " << readable << " bytes readable";
     }
   }
 }
@@ -223,9 +226,9 @@ TEST(Record, PrivateFlagFromTheFirstCharacter) {
     std::string flag;
   };
   const std::vector<Case> cases = {
-      {"1", "01000000"},   {"t", "01000000"},  {"T", "01000000"},     {"true", "01000000"},
-      {"10", "01000000"},  {"0", "00000000"},  {"", "00000000"},      {"yes", "00000000"},
-      {"f", "00000000"},   {"2", "00000000"},  {" 1", "00000000"},    {"Y", "00000000"},
+      {"1", "01000000"},  {"t", "01000000"}, {"T", "01000000"},  {"true", "01000000"},
+      {"10", "01000000"}, {"0", "00000000"}, {"", "00000000"},   {"yes", "00000000"},
+      {"f", "00000000"},  {"2", "00000000"}, {" 1", "00000000"}, {"Y", "00000000"},
   };
   for (const Case& c : cases) {
     csv::Slots flds{};
@@ -244,8 +247,8 @@ TEST(Record, FieldsFollowTheColumnMap) {
   csv::ColumnMap cols{};  // every field on column 0, the empty slot
   EXPECT_EQ(record(1, flds, cols), empty_record("01000000", "00000000"));
 
-  cols[1] = 3;   // name from column 3
-  cols[16] = 4;  // private from column 4
+  cols[1] = 3;    // name from column 3
+  cols[16] = 4;   // private from column 4
   cols[2] = 900;  // beyond the slots given: empty
   const std::string rec =
       written([&](Sink& s) { archive::aba_record(s, 1, std::span(flds).first(5), cols); });
@@ -287,7 +290,8 @@ TEST(Record, LabelsShownPhoneAndCategory) {
     x.category = c.extras.category;
     reference::record(expected, 9, c.fields, reference::identity(), x);
     const auto b = archive::bytes(out);
-    EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
+    EXPECT_TRUE(
+        support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
   }
 }
 
@@ -297,12 +301,14 @@ TEST(ArchiveHeader, SeveralCategories) {
   archive::aba_header(out, names);
   archive::aba_long(out, 0);
   reference::Archive expected;
-  reference::header(expected, std::vector<std::string>{"Unfiled", "Friends", "Business partners"}, 0);
+  reference::header(expected, std::vector<std::string>{"Unfiled", "Friends", "Business partners"},
+                    0);
   const auto b = archive::bytes(out);
-  EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
+  EXPECT_TRUE(
+      support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected.bytes));
   // Entry 3 as bytes: index 3, id 3, dirty 0, the long name, its first 8 bytes.
-  EXPECT_NE(expected.bytes.find(hex("03000000 03000000 00000000 11") + "Business partners" + hex("08") +
-                                "Business"),
+  EXPECT_NE(expected.bytes.find(hex("03000000 03000000 00000000 11") + "Business partners" +
+                                hex("08") + "Business"),
             std::string::npos);
 }
 

@@ -47,7 +47,8 @@ bool cut_short(Reader& r) { return fail(r, "cut short", r.at + (r.end - r.beg));
 bool take_long(Reader& r, std::uint32_t& v) {
   if (!have(r, 4)) return cut_short(r);
   const std::uint8_t* p = r.buf.data() + r.beg;
-  v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+      std::uint32_t{p[3]} << 24;
   r.beg += 4;
   r.at += 4;
   return true;
@@ -72,7 +73,8 @@ bool take_string(Reader& r, std::string& s) {
     len = std::size_t{r.buf[r.beg + 1]} | std::size_t{r.buf[r.beg + 2]} << 8;
     prefix = 3;
   }
-  if (start + prefix + len > r.size) return fail(r, "a string runs past the end of the file", start);
+  if (start + prefix + len > r.size)
+    return fail(r, "a string runs past the end of the file", start);
   if (!have(r, prefix + len)) return cut_short(r);
   s.assign(reinterpret_cast<const char*>(r.buf.data() + r.beg + prefix), len);
   r.beg += prefix + len;
@@ -86,7 +88,9 @@ bool expect_long(Reader& r, std::uint32_t expected, std::string_view what) {
   std::uint32_t v = 0;
   if (!take_long(r, v)) return false;
   if (v != expected)
-    return fail(r, std::string(what) + " is " + std::to_string(v) + ", not " + std::to_string(expected), at);
+    return fail(
+        r, std::string(what) + " is " + std::to_string(v) + ", not " + std::to_string(expected),
+        at);
   return true;
 }
 
@@ -121,8 +125,9 @@ bool read_field_types(Reader& r) {
     std::uint32_t type = 0;
     if (!take_short(r, type)) return false;
     if (type != field.type)
-      return fail(r, "the field type list has " + std::to_string(type) + " where " +
-                         std::to_string(field.type) + " belongs",
+      return fail(r,
+                  "the field type list has " + std::to_string(type) + " where " +
+                      std::to_string(field.type) + " belongs",
                   type_at);
   }
   return true;
@@ -140,23 +145,28 @@ Reader open_reader(Source source, std::uint64_t size) {
 
 bool read_head(Reader& r) {
   if (!have(r, 4)) return cut_short(r);
-  if (std::memcmp(r.buf.data() + r.beg, "\x00\x01" "BA", 4) != 0)
+  if (std::memcmp(r.buf.data() + r.beg,
+                  "\x00\x01"
+                  "BA",
+                  4) != 0)
     return fail(r, "no address archive: its signature is wrong", 0);
   r.beg += 4;
   r.at += 4;
   if (!take_string(r, r.head.file_name) || !take_string(r, r.head.labels)) return false;
   if (!expect_long(r, 0x81, "the value before the categories") || !read_categories(r)) return false;
-  for (const auto& [value, what] : {std::pair{0x4Au, "the value after the categories"},
-                                    std::pair{kFieldsPerRecord, "the number of fields per record"},
-                                    std::pair{0u, "the first value after it"},
-                                    std::pair{1u, "the second value after it"},
-                                    std::pair{2u, "the third value after it"}})
+  for (const auto& [value, what] :
+       {std::pair{0x4Au, "the value after the categories"},
+        std::pair{kFieldsPerRecord, "the number of fields per record"},
+        std::pair{0u, "the first value after it"}, std::pair{1u, "the second value after it"},
+        std::pair{2u, "the third value after it"}})
     if (!expect_long(r, value, what)) return false;
   if (!read_field_types(r)) return false;
   const std::uint64_t count_at = r.at;
   if (!take_long(r, r.head.entry_count)) return false;
   if (r.head.entry_count % kFieldsPerRecord != 0)
-    return fail(r, "the entry count " + std::to_string(r.head.entry_count) + " is no multiple of 30", count_at);
+    return fail(r,
+                "the entry count " + std::to_string(r.head.entry_count) + " is no multiple of 30",
+                count_at);
   r.head.records = r.head.entry_count / kFieldsPerRecord;
   return true;
 }
@@ -167,8 +177,9 @@ bool read_record(Reader& r, ArchiveRecord& rec) {
     return false;
   }
   if (!have(r, 1))
-    return fail(r, "the entry count says " + std::to_string(r.head.records) + " records, there are " +
-                       std::to_string(r.read),
+    return fail(r,
+                "the entry count says " + std::to_string(r.head.records) + " records, there are " +
+                    std::to_string(r.read),
                 r.at);
   for (std::size_t f = 0; f < kRecordLayout.size(); ++f) {
     const auto& field = kRecordLayout[f];
@@ -176,38 +187,44 @@ bool read_record(Reader& r, ArchiveRecord& rec) {
     std::uint32_t type = 0;
     if (!take_long(r, type)) return false;
     if (type != field.type)
-      return fail(r, "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) + " has type " +
-                         std::to_string(type) + ", not " + std::to_string(field.type),
+      return fail(r,
+                  "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
+                      " has type " + std::to_string(type) + ", not " + std::to_string(field.type),
                   at);
     const std::uint64_t value_at = r.at;
     std::uint32_t value = 0;
     if (!take_long(r, value)) return false;
     if (field.type == detail::kString) {
       if (value != 0)
-        return fail(r, "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
-                           " has no zero before its text",
+        return fail(r,
+                    "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
+                        " has no zero before its text",
                     value_at);
       if (!take_string(r, rec.texts[field.value])) return false;
     } else if (f == 0) {
       rec.number = value;
     } else if (f >= kFirstLabelField && f <= kLastLabelField && (f - kFirstLabelField) % 2 == 0) {
       if (value >= contact::kLabelCount)
-        return fail(r, "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) + " is label " +
-                           std::to_string(value) + ", not 0 to 7",
+        return fail(r,
+                    "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
+                        " is label " + std::to_string(value) + ", not 0 to 7",
                     value_at);
       rec.extras.labels[(f - kFirstLabelField) / 2] = static_cast<std::uint8_t>(value);
     } else if (f == kShownField) {
       if (value < 1 || value > contact::kSlots)
-        return fail(r, "record " + std::to_string(r.read + 1) + " shows phone " + std::to_string(value) +
-                           ", not 1 to 5",
+        return fail(r,
+                    "record " + std::to_string(r.read + 1) + " shows phone " +
+                        std::to_string(value) + ", not 1 to 5",
                     value_at);
       rec.extras.shown = static_cast<std::uint8_t>(value);
     } else if (f == kCategoryField) {
       const auto& cats = r.head.categories;
-      const auto it = std::find_if(cats.begin(), cats.end(), [&](const CategoryEntry& c) { return c.index == value; });
+      const auto it = std::find_if(cats.begin(), cats.end(),
+                                   [&](const CategoryEntry& c) { return c.index == value; });
       if (it == cats.end())
-        return fail(r, "record " + std::to_string(r.read + 1) + " names category " + std::to_string(value) +
-                           ", which the head lacks",
+        return fail(r,
+                    "record " + std::to_string(r.read + 1) + " names category " +
+                        std::to_string(value) + ", which the head lacks",
                     value_at);
       rec.category = static_cast<std::uint32_t>(it - cats.begin());
       rec.extras.category = value;

@@ -38,7 +38,7 @@ struct ArchiveRecord {
   std::uint32_t number = 0;
   std::uint32_t category = 0;  // an index of the head's categories
   bool private_flag = false;
-  contact::Extras extras;      // labels 0 to 7, the shown phone 1 to 5, the entry's index
+  contact::Extras extras;  // labels 0 to 7, the shown phone 1 to 5, the entry's index
   std::array<std::string, contact::kFields + 1> texts;  // entry 0 and the private field unused
 };
 

@@ -148,7 +148,8 @@ inline Readable readable_part(std::string_view buffer) {
                                                             Readable readable) {
   const auto at = reinterpret_cast<std::uintptr_t>(str.data());
   // One test: a text before the buffer wraps around to far past it.
-  if ((str.size() < kOverRead) & (at - readable.begin <= readable.span)) return put_short_text(p, str);
+  if ((str.size() < kOverRead) & (at - readable.begin <= readable.span))
+    return put_short_text(p, str);
   return put_cstr(p, str);
 }
 
@@ -177,7 +178,8 @@ constexpr RecordTemplate make_template() {
   std::size_t at = 0;
   std::size_t strings = 0;
   const auto put = [&](std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) t.bytes[at++] = static_cast<std::uint8_t>(v >> shift);
+    for (int shift = 0; shift < 32; shift += 8)
+      t.bytes[at++] = static_cast<std::uint8_t>(v >> shift);
   };
   for (const RecordField& f : kRecordLayout) {
     put(f.type);
@@ -245,11 +247,11 @@ inline std::uint8_t* room_for_record(Sink& out, std::size_t texts) {
 struct FieldStep {
   std::size_t from = 0;  // the run, in the template
   std::size_t run = 0;
-  bool text = false;     // false for the private field, whose run ends with the flag
+  bool text = false;  // false for the private field, whose run ends with the flag
 };
 
 struct FieldSteps {
-  std::array<FieldStep, contact::kFields + 1> step{};    // entry 0 unused
+  std::array<FieldStep, contact::kFields + 1> step{};     // entry 0 unused
   std::array<std::size_t, contact::kFields + 1> after{};  // template left off, after k fields
 };
 

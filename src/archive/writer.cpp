@@ -82,7 +82,8 @@ namespace {
 // Where the value of layout field f lies in the template.
 constexpr std::size_t template_value_at(std::size_t f) {
   std::size_t at = 0;
-  for (std::size_t i = 0; i < f; ++i) at += kRecordLayout[i].type == kString ? std::size_t{9} : std::size_t{8};
+  for (std::size_t i = 0; i < f; ++i)
+    at += kRecordLayout[i].type == kString ? std::size_t{9} : std::size_t{8};
   return at + 4;
 }
 
@@ -97,19 +98,26 @@ std::size_t value_at(std::size_t in_template, const contact::Texts& texts) {
 
 constexpr std::array<std::size_t, contact::kSlots> kLabelFields = {7, 9, 11, 13, 15};
 constexpr std::size_t kCategoryField = 24;
-constexpr std::size_t kShownField = 29;
 
 void put_extras(std::uint8_t* record, const contact::Texts& texts, const contact::Extras& extras) {
   for (std::size_t s = 0; s < contact::kSlots; ++s)
     put_long(record + value_at(template_value_at(kLabelFields[s]), texts), extras.labels[s]);
   put_long(record + value_at(template_value_at(kCategoryField), texts), extras.category);
-  put_long(record + value_at(template_value_at(kShownField), texts), extras.shown);
+  // The shown phone is the record's last value.
+  std::size_t size = kTemplate.bytes.size();
+  for (std::size_t j = 0; j < kStrings; ++j) size += cstr_size(texts[kTemplate.field[j]]) - 1;
+  put_long(record + size - 4, extras.shown);
 }
 
 }  // namespace
 
-void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts, std::string_view source,
-                const contact::Extras& extras) {
+void aba_patch_extras(std::uint8_t* record, const contact::Texts& texts,
+                      const contact::Extras& extras) {
+  put_extras(record, texts, extras);
+}
+
+void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts,
+                std::string_view source, const contact::Extras& extras) {
   std::size_t text_bytes = 0;
   for (std::size_t k = 1; k <= contact::kFields; ++k) text_bytes += texts[k].size();
   const std::size_t at = out.size;
@@ -120,7 +128,8 @@ void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts, st
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,
                 const contact::ColumnMap& cols, std::string_view source) {
   contact::Texts texts;
-  for (int k = 1; k <= contact::kFields; ++k) texts[static_cast<std::size_t>(k)] = slot(flds, cols[static_cast<std::size_t>(k)]);
+  for (int k = 1; k <= contact::kFields; ++k)
+    texts[static_cast<std::size_t>(k)] = slot(flds, cols[static_cast<std::size_t>(k)]);
   aba_record(out, number, texts, source);
 }
 

@@ -56,6 +56,11 @@ inline constexpr std::size_t kMostCategories = 16;  // what the desktop software
 void aba_record(Sink& out, std::uint32_t number, const contact::Texts& texts,
                 std::string_view source = {}, const contact::Extras& extras = {});
 
+// Sets the extras of a record just written with the layout's own, whose
+// texts are `texts`.
+void aba_patch_extras(std::uint8_t* record, const contact::Texts& texts,
+                      const contact::Extras& extras);
+
 // The record of a line's columns: contact field k takes its text from
 // flds[cols[k]]; a column the slots do not reach reads as empty.
 void aba_record(Sink& out, std::uint32_t number, std::span<const std::string_view> flds,

@@ -1,12 +1,12 @@
 #include "csv/names.hpp"
 
-#include "csv/columns.hpp"
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <tuple>
 #include <utility>
+
+#include "csv/columns.hpp"
 
 namespace csv {
 
@@ -146,10 +146,10 @@ struct KindWord {
   PhoneKind kind;
 };
 constexpr KindWord kKindWords[] = {
-    {"fax", PhoneKind::Fax},       {"pager", PhoneKind::Pager},   {"mobile", PhoneKind::Mobile},
-    {"cell", PhoneKind::Mobile},   {"e-mail", PhoneKind::Email},  {"email", PhoneKind::Email},
-    {"work", PhoneKind::Work},     {"business", PhoneKind::Work}, {"home", PhoneKind::Home},
-    {"main", PhoneKind::Main},     {"primary", PhoneKind::Main},
+    {"fax", PhoneKind::Fax},     {"pager", PhoneKind::Pager},   {"mobile", PhoneKind::Mobile},
+    {"cell", PhoneKind::Mobile}, {"e-mail", PhoneKind::Email},  {"email", PhoneKind::Email},
+    {"work", PhoneKind::Work},   {"business", PhoneKind::Work}, {"home", PhoneKind::Home},
+    {"main", PhoneKind::Main},   {"primary", PhoneKind::Main},
 };
 
 bool contains_word(std::string_view text, std::string_view word);
@@ -174,8 +174,8 @@ Feed feed_of_kind(Feed::Kind kind, std::uint32_t index = 0) {
 // "phone5 label", and "shown phone".
 std::optional<Feed> slot_feed(std::string_view name) {
   if (name == "shown phone") return feed_of_kind(Feed::Kind::Shown);
-  if (name.size() == 12 && name.starts_with("phone") && name.ends_with(" label") && name[5] >= '1' &&
-      name[5] <= '5')
+  if (name.size() == 12 && name.starts_with("phone") && name.ends_with(" label") &&
+      name[5] >= '1' && name[5] <= '5')
     return feed_of_kind(Feed::Kind::SlotLabel, static_cast<std::uint32_t>(name[5] - '1'));
   return std::nullopt;
 }
@@ -308,7 +308,6 @@ std::vector<std::uint32_t> index_keys(std::vector<Feed>& feeds, bool (*of_kind)(
   return keys;
 }
 
-
 // Whether `text` holds `word` (lower case), without regard to ASCII case.
 bool contains_word(std::string_view text, std::string_view word) {
   const auto lower = [](char c) {
@@ -330,7 +329,6 @@ std::uint32_t group_of_type(std::string_view type) {
   if (contains_word(type, "other")) return Other;
   return Plain;
 }
-
 
 }  // namespace
 
@@ -372,12 +370,14 @@ void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
   ++map.understood;
   if (map.words.size() >= kMaxWordColumns) return;
   // Read as UTF-8, it is read again if the header turns out not to be.
-  map.words.push_back({column, *reading, Concept::None, std::string(name), utf8 && has_high_bytes(name)});
+  map.words.push_back(
+      {column, *reading, Concept::None, std::string(name), utf8 && has_high_bytes(name)});
 }
 
 std::size_t rest_columns(const NameMap& map) {
-  return static_cast<std::size_t>(std::count_if(map.feeds.begin(), map.feeds.end(),
-                                                [](const Feed& f) { return f.kind == Feed::Kind::Rest; }));
+  return static_cast<std::size_t>(
+      std::count_if(map.feeds.begin(), map.feeds.end(),
+                    [](const Feed& f) { return f.kind == Feed::Kind::Rest; }));
 }
 
 }  // namespace
@@ -571,7 +571,8 @@ std::vector<std::size_t> phone_order(const NameMap& map) {
   for (std::size_t i = 0; i < map.feeds.size(); ++i)
     if (map.feeds[i].kind == Feed::Kind::Phone) order.push_back(i);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::pair(map.feeds[a].part, map.feeds[a].rank) < std::pair(map.feeds[b].part, map.feeds[b].rank);
+    return std::pair(map.feeds[a].part, map.feeds[a].rank) <
+           std::pair(map.feeds[b].part, map.feeds[b].rank);
   });
   return order;
 }
@@ -615,6 +616,10 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
   for (std::size_t i = 0; i < map.feeds.size(); ++i) {
     const Feed& f = map.feeds[i];
     int field = 0;
+    if (f.kind == Feed::Kind::Phone) {  // placed record by record
+      if (map.columns[i] >= limit) return std::nullopt;
+      continue;
+    }
     if (f.kind == Feed::Kind::Field)
       field = f.field;
     else if (f.kind == Feed::Kind::Street && f.part == 0)
@@ -627,6 +632,14 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
     column = static_cast<int>(map.columns[i]);
   }
   return cols;
+}
+
+std::vector<MappedPhone> mapped_phones(const NameMap& map) {
+  std::vector<MappedPhone> phones;
+  for (std::size_t i : map.phone_order)
+    phones.push_back(
+        {map.columns[i], static_cast<PhoneKind>(map.feeds[i].part), map.feeds[i].preferred});
+  return phones;
 }
 
 Feeding feeding(const NameMap& map) {
@@ -694,8 +707,8 @@ void order_groups(const NameMap& map, Picks& picks) {
 
 contact::Label label_of(PhoneKind kind) {
   using contact::Label;
-  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work, Label::Mobile, Label::Home,
-                                                       Label::Email, Label::Main, Label::Fax,
+  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
+                                                       Label::Email, Label::Main,   Label::Fax,
                                                        Label::Pager, Label::Other};
   return kLabelOf[static_cast<std::size_t>(kind)];
 }
@@ -750,10 +763,11 @@ void NoteTally::add(const NoteTally& other) {
 namespace {
 
 // The placeholders exporters write for nothing: such a value is not kept.
-constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00", "00.00.00", "Normal",
-                                              "Unspecified", "Not specified"};
+constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00",      "00.00.00",
+                                              "Normal", "Unspecified", "Not specified"};
 // And what a flag column writes when it is not set.
-constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux", "falso", "onwaar", "0"};
+constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux",
+                                                  "falso", "onwaar", "0"};
 
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -765,7 +779,9 @@ bool same_letters(std::string_view a, std::string_view b) {
 }
 
 bool is_placeholder(std::string_view value, const Feed& f) {
-  if (std::find(std::begin(kPlaceholders), std::end(kPlaceholders), value) != std::end(kPlaceholders))
+  if (value.size() > 13) return false;  // "Not specified"
+  if (std::find(std::begin(kPlaceholders), std::end(kPlaceholders), value) !=
+      std::end(kPlaceholders))
     return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
@@ -775,6 +791,7 @@ bool is_placeholder(std::string_view value, const Feed& f) {
 // Every value of a field that holds several, as in "a ::: b".
 template <class Each>
 void each_value(std::string_view text, const Each& each) {
+  if (text.find(':') == std::string_view::npos) return each(text);  // the common case
   for (;;) {
     const std::size_t at = text.find(" ::: ");
     each(text.substr(0, at));
@@ -812,6 +829,17 @@ struct PhoneSlots {
 
 // Fills the slots the keyword columns left, kind by kind.
 void fill_slots(const NameMap& map, std::span<const std::string_view> texts, PhoneSlots& slots) {
+  if (slots.picks.numbered.empty()) {
+    // The named ones are in the order they fill the slots.
+    for (std::size_t i : map.phone_order) {
+      const Feed& f = map.feeds[i];
+      if (texts[i].empty()) continue;
+      each_value(texts[i], [&](std::string_view v) {
+        slots.place(i, v, static_cast<PhoneKind>(f.part), f.preferred);
+      });
+    }
+    return;
+  }
   for (std::size_t k = 0; k < kPhoneKinds; ++k) {
     const auto kind = static_cast<PhoneKind>(k);
     for (std::size_t i : map.phone_order) {
@@ -835,7 +863,8 @@ void fill_slots(const NameMap& map, std::span<const std::string_view> texts, Pho
 // The shown phone: as a "shown phone" column says, else the preferred
 // value's slot, else the first filled one; a record whose phones all come
 // from keyword columns shows the first, as before labels.
-std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots, std::string_view column) {
+std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots,
+                         std::string_view column) {
   if (column.size() == 1 && column[0] >= '1' && column[0] <= '5')
     return static_cast<std::uint8_t>(column[0] - '0');
   if (!slots.by_kind) return 1;
@@ -862,12 +891,16 @@ class Leftovers {
   Leftovers(const NameMap& map, const contact::Texts& out, Picks& picks, NoteTally& tally)
       : map_(map), out_(out), picks_(picks), tally_(tally) {
     picks_.noted.clear();
-    picks_.note.assign(out[15]);
   }
 
   void add(std::size_t feed, std::string_view value) {
     if (value.empty() || is_placeholder(value, map_.feeds[feed]) || held(value)) return;
-    picks_.note.append(lines_++ == 0 && !picks_.note.empty() ? "\n\n" : lines_ > 1 ? "\n" : "");
+    if (lines_++ == 0) {
+      picks_.note.assign(out_[15]);
+      if (!picks_.note.empty()) picks_.note.append("\n\n");
+    } else {
+      picks_.note += '\n';
+    }
     const std::string& name = map_.names[feed];
     if (name.empty())
       picks_.note.append("column ").append(std::to_string(map_.columns[feed]));
@@ -921,6 +954,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   Pick full;
   std::string_view category;
   std::string_view shown_column;
+  std::array<std::string_view, contact::kSlots> slot_labels{};
   picks.groups.assign(map.groups, {});
   if (map.typed_groups) picks.group_types.assign(map.groups, {});
   picks.numbered.assign(map.numbered, {});
@@ -944,8 +978,8 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
       case Feed::Kind::GroupType: picks.group_types[f.index] = text; break;
       case Feed::Kind::Category: category = text; break;
       case Feed::Kind::Shown: shown_column = text; break;
+      case Feed::Kind::SlotLabel: slot_labels[f.index] = text; break;
       case Feed::Kind::Phone:
-      case Feed::Kind::SlotLabel:
       case Feed::Kind::Rest: break;
     }
   }
@@ -979,12 +1013,12 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   PhoneSlots slots{out, extras, picks};
   fill_slots(map, texts, slots);
   extras.shown = shown_phone(out, slots, shown_column);
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    if (map.feeds[i].kind == Feed::Kind::SlotLabel)
-      if (const std::optional<std::uint8_t> l = label_named(texts[i])) extras.labels[map.feeds[i].index] = *l;
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (const std::optional<std::uint8_t> l = label_named(slot_labels[s])) extras.labels[s] = *l;
 
   split_groups(category, picks.groups_named, categories);
-  if (!picks.groups_named.empty()) extras.category = category_entry(picks.groups_named[0], categories);
+  if (!picks.groups_named.empty())
+    extras.category = category_entry(picks.groups_named[0], categories);
   if (extras.category == 0) extras.category = 1;  // past the entries: the name goes to the note
   if (!map.keep_rest) return;
 
@@ -1015,8 +1049,8 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
           rest.add(i, picks.overflow[overflow].second);
         break;
       case Feed::Kind::Category: {
-        const bool first_kept = !picks.groups_named.empty() &&
-                                category_entry(picks.groups_named[0], categories) != 0;
+        const bool first_kept =
+            !picks.groups_named.empty() && category_entry(picks.groups_named[0], categories) != 0;
         for (std::size_t g = first_kept ? 1 : 0; g < picks.groups_named.size(); ++g)
           rest.add(i, picks.groups_named[g]);
         break;

@@ -79,9 +79,9 @@ struct NameMap {
   bool identity = true;                   // no header: column k feeds contact field k
   std::vector<std::size_t> columns;       // the columns that feed something, ascending
   std::vector<Feed> feeds;                // what each of them feeds
-  std::vector<std::string> names;        // each one's name, as written (header mode)
-  std::vector<std::size_t> phone_order;  // the Phone feeds, in the order they fill the slots
-  bool keep_rest = false;                // columns that feed no field feed the note
+  std::vector<std::string> names;         // each one's name, as written (header mode)
+  std::vector<std::size_t> phone_order;   // the Phone feeds, in the order they fill the slots
+  bool keep_rest = false;                 // columns that feed no field feed the note
   std::size_t groups = 0;                 // address groups; index 0 is chosen first
   std::vector<std::uint32_t> group_keys;  // of each group, in the order of Group
   bool typed_groups = false;              // some group's type orders the groups
@@ -119,7 +119,9 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading);
 // The column map of a header whose every contact field has one column at
 // most, with no name that is only a fallback, no numbered phone or e-mail,
 // one address group at most and no second street line: then the rules come
-// down to a map. Its columns are all below `limit`.
+// down to a map, but for the phones that fill the slots by kind (Phone
+// feeds), which a record places itself (see place_phones). Its columns are
+// all below `limit`.
 std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t limit);
 
 // Which header columns feed what, to show how a header was read: for each
@@ -139,6 +141,52 @@ struct Feeding {
 };
 Feeding feeding(const NameMap& map);
 
+// A phone of a header that comes down to a map, by its column.
+struct MappedPhone {
+  std::size_t column = 0;
+  PhoneKind kind = PhoneKind::Other;
+  bool preferred = false;
+};
+std::vector<MappedPhone> mapped_phones(const NameMap& map);
+
+// Places a record's phones by kind into the map's free phone slots, as
+// pick_fields does: text(column) gives a column's text. False if a value
+// holds several (" ::: "), which only pick_fields places.
+template <class Text>
+bool place_phones(std::span<const MappedPhone> phones, contact::ColumnMap& cols,
+                  contact::Extras& extras, const Text& text) {
+  constexpr int kFirst = 5;  // phone1
+  std::array<std::string_view, contact::kSlots> held{};
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (cols[kFirst + s] != 0) held[s] = text(static_cast<std::size_t>(cols[kFirst + s]));
+  bool by_kind = false;
+  std::uint8_t shown = 0;
+  for (const MappedPhone& p : phones) {
+    const std::string_view value = text(p.column);
+    if (value.empty()) continue;
+    if (value.find(" ::: ") != std::string_view::npos) return false;
+    std::size_t free = contact::kSlots;
+    bool placed = false;
+    for (std::size_t s = contact::kSlots; s-- > 0;) {
+      if (held[s] == value) placed = true;
+      if (held[s].empty()) free = s;
+    }
+    if (placed) continue;
+    if (free == contact::kSlots) return false;  // past five: to the note
+    held[free] = value;
+    cols[kFirst + free] = static_cast<int>(p.column);
+    extras.labels[free] = label_of(p.kind);
+    by_kind = true;
+    if (p.preferred && shown == 0) shown = static_cast<std::uint8_t>(free + 1);
+  }
+  if (!by_kind) return true;
+  if (shown == 0)
+    for (std::size_t s = 0; s < contact::kSlots && shown == 0; ++s)
+      if (!held[s].empty()) shown = static_cast<std::uint8_t>(s + 1);
+  extras.shown = shown == 0 ? 1 : shown;
+  return true;
+}
+
 // The groups a category column's value names, split at ";", "," and " ::: "
 // and trimmed of spaces; system groups ("* myContacts") are dropped. The
 // first is the record's category, the others go to its note. A value that
@@ -155,8 +203,8 @@ struct Pick {
 
 // What picking a record's fields needs, kept from record to record.
 struct Picks {
-  std::vector<std::array<Pick, 7>> groups;  // street lines 1 to 3, city, state, zip, country
-  std::vector<std::string_view> group_types;                       // of each group, if typed
+  std::vector<std::array<Pick, 7>> groups;    // street lines 1 to 3, city, state, zip, country
+  std::vector<std::string_view> group_types;  // of each group, if typed
   std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
   std::string street;  // the chosen group's street lines, joined

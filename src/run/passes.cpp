@@ -175,7 +175,6 @@ void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std
   }
 }
 
-
 // Standard CSV: records of any length, found by honouring quotes.
 void count_records(Reader& in, Job& job, Noter* noter, StdConversion& counting,
                    std::uint64_t records) {
@@ -225,7 +224,8 @@ void Counting::read_head() {
     read_reads_head(in_, job_);
 }
 
-void Counting::count(std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint) {
+void Counting::count(std::uint64_t spacing,
+                     const std::function<void(const Checkpoint&)>& on_checkpoint) {
   std::optional<Noter> noter;
   if (spacing != 0) noter.emplace(in_, job_, spacing, on_checkpoint);
   if (job_.standard)

@@ -80,7 +80,8 @@ class Counting {
  public:
   Counting(Reader& in, Job& job, std::uint64_t spacing);
   void read_head();
-  void count(std::uint64_t spacing, const std::function<void(const Checkpoint&)>& on_checkpoint = {});
+  void count(std::uint64_t spacing,
+             const std::function<void(const Checkpoint&)>& on_checkpoint = {});
   // Whether the records name categories: then the header, which lists
   // them, can be written only once they are counted.
   bool categories() const;
