@@ -283,3 +283,73 @@ TEST(Header, VerboseShowsTheNamesInUtf8AndHowTheyRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Categories, SixteenEntriesThenTheFirst) {
+  // Records of categories C1 to C17 in turn, with -c Mine: entries Mine and
+  // C1 to C15; C16 and C17 go to the first entry and to the note.
+  std::string list = "Last Name,Categories\n";
+  reference::Archive expected;
+  std::vector<std::string> entries = {"Mine"};
+  for (int k = 1; k <= 15; ++k) entries.push_back("C" + std::to_string(k));
+  reference::header(expected, entries, 18);
+  for (unsigned k = 1; k <= 18; ++k) {
+    const std::string name = k == 18 ? "Mine" : "C" + std::to_string(k);
+    list += "L" + std::to_string(k) + "," + name + "\n";
+    std::vector<std::string> fields(20);
+    fields[0] = "L" + std::to_string(k);
+    reference::RecordExtras x;
+    x.category = k <= 15 ? k + 1 : 1;
+    if (k == 16 || k == 17) fields[14] = "Categories: " + name;
+    reference::record(expected, k, fields, reference::identity(), x);
+  }
+  const TempDir dir;
+  write_file(dir.path("in.csv"), list);
+  for (const char* threads : {"1", "4"}) {
+    const support::Result r =
+        run_csvbook({"-s", "-h", "-v", "-j", threads, "-c", "Mine", dir.path("in.csv"), dir.path("out.aba")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
+    EXPECT_NE(r.out.find("csvbook: categories: Mine (3), C1 (1), C2 (1)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("csvbook: 2 values kept in the notes, from 1 columns\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST(Categories, OneCategoryIsTodaysArchive) {
+  // A category column whose values are all the run's own, or none, or system
+  // groups: the archive of the records without it.
+  const TempDir dir;
+  write_file(dir.path("in.csv"), "name,Group Membership\nDoe,* myContacts\nRoe,\nPoe,Work\n");
+  ASSERT_EQ(run_csvbook({"-s", "-h", "-c", "Work", dir.path("in.csv"), dir.path("out.aba")}).status, 0);
+  const std::string work = "Work";
+  reference::Archive expected;
+  reference::header(expected, &work, 3);
+  for (unsigned k = 1; k <= 3; ++k)
+    reference::record(expected, k, {k == 1 ? "Doe" : k == 2 ? "Roe" : "Poe"}, reference::identity());
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
+}
+
+TEST(Notes, CutNotesAreCountedOnStandardError) {
+  const TempDir dir;
+  const std::string own(65530, 'n');
+  write_file(dir.path("in.csv"), "name,Notes,Nickname\nA," + own + ",Bobby\nB,short,Bo\nC," + own + ",Al\n");
+  const support::Result r = run_csvbook({"-s", "-h", dir.path("in.csv"), dir.path("out.aba")});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "csvbook: 2 notes were longer than 65535 bytes and were cut\n");
+  reference::Archive expected;
+  reference::header(expected, static_cast<const std::string*>(nullptr), 3);
+  reference::record(expected, 1, {"A", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
+                    reference::identity());
+  reference::record(expected, 2, {"B", "", "", "", "", "", "", "", "", "", "", "", "", "", "short\n\nNickname: Bo"},
+                    reference::identity());
+  reference::record(expected, 3, {"C", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
+                    reference::identity());
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
+  // -n: nothing is added, nothing is cut.
+  const support::Result n = run_csvbook({"-s", "-h", "-n", dir.path("in.csv"), dir.path("out.aba")});
+  EXPECT_EQ(n.err, "");
+}
+
+}  // namespace
