@@ -917,7 +917,7 @@ class Leftovers {
  private:
   bool held(std::string_view value) const {
     for (std::size_t k = 1; k <= contact::kFields; ++k)
-      if (out_[k] == value) return true;
+      if (out_[k].size() == value.size() && out_[k][0] == value[0] && out_[k] == value) return true;
     return std::find(picks_.noted.begin(), picks_.noted.end(), value) != picks_.noted.end();
   }
 
