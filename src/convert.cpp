@@ -296,7 +296,7 @@ struct RecordColumns {
 
 namespace {
 
-std::string_view cut_text(StdConversion& conv, std::size_t column) {
+[[gnu::always_inline]] inline std::string_view cut_text(StdConversion& conv, std::size_t column) {
   if (column < 1 || column > conv.cut.fields) return {conv.cut.record, 0};
   return csv::std_cut_text(conv.reader, conv.cut, column);
 }

@@ -164,7 +164,8 @@ bool place_phones(std::span<const MappedPhone> phones, contact::ColumnMap& cols,
   for (const MappedPhone& p : phones) {
     const std::string_view value = text(p.column);
     if (value.empty()) continue;
-    if (value.find(" ::: ") != std::string_view::npos) return false;
+    if (value.find(':') != std::string_view::npos && value.find(" ::: ") != std::string_view::npos)
+      return false;
     std::size_t free = contact::kSlots;
     bool placed = false;
     for (std::size_t s = contact::kSlots; s-- > 0;) {
