@@ -5,14 +5,15 @@
 // rules. The first input byte chooses header mode and a category.
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "aba_reader.hpp"
 #include "archive/reader.hpp"
+#include "archive_csv.hpp"
 #include "check.hpp"
 #include "convert.hpp"
 #include "reference.hpp"
@@ -75,43 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The round trip: the archive read back and written as standard CSV with
   // a header of the keywords converts to the same archive.
-  std::string csv;
-  for (int k = 1; k <= 20; ++k) csv.append(k > 1 ? "," : "").append(contact::keyword(k));
-  csv += '\n';
-  std::size_t at = 0;
-  archive::Reader r = archive::open_reader(
-      [&](std::uint8_t* into, std::size_t n) {
-        n = std::min(n, bytes.size() - at);
-        std::memcpy(into, bytes.data() + at, n);
-        at += n;
-        return n;
-      },
-      bytes.size());
-  FUZZ_CHECK(archive::read_head(r));
-  archive::ArchiveRecord rec;
-  while (archive::read_record(r, rec)) {
-    for (std::size_t k = 1; k <= 20; ++k) {
-      if (k > 1) csv += ',';
-      const std::string& t = rec.texts[k];
-      if (k == 16) {
-        csv += rec.private_flag ? '1' : '0';
-      } else if (t.find_first_of(",\"\r\n") != std::string::npos || (!t.empty() && (t.front() == ' ' || t.back() == ' '))) {
-        csv += '"';
-        for (char c : t) csv.append(c == '"' ? 2 : 1, c);
-        csv += '"';
-      } else {
-        csv += t;
-      }
-    }
-    csv += '\n';
-  }
-  FUZZ_CHECK(r.fault.what.empty());
+  const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(bytes);
+  FUZZ_CHECK(csv.has_value());
   Options again;
   again.standard = again.header = true;
   const std::string unfiled = "Unfiled";
   again.category = has_category ? std::string_view(category) : std::string_view(unfiled);
   archive::Sink round;
-  FUZZ_CHECK(convert_memory(csv, again, round) == Outcome::Converted);
-  FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(archive::bytes(round).data()), round.size) == bytes);
+  FUZZ_CHECK(convert_memory(csv->csv, again, round) == Outcome::Converted);
+  FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(archive::bytes(round).data()),
+                              round.size) == bytes);
   return 0;
 }
