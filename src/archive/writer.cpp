@@ -87,26 +87,40 @@ constexpr std::size_t template_value_at(std::size_t f) {
   return at + 4;
 }
 
-// The value at template offset `at` of a record with these texts: each
-// text before it makes the record longer than the template's empty one.
-std::size_t value_at(std::size_t in_template, const contact::Texts& texts) {
-  std::size_t at = in_template;
-  for (std::size_t j = 0; j < kStrings && kTemplate.string_at[j] < in_template; ++j)
-    at += cstr_size(texts[kTemplate.field[j]]) - 1;
-  return at;
+// The record's values besides its texts, in the order they come: the five
+// labels, the category, the shown phone; and, for each, the strings before
+// it in the template.
+constexpr std::array<std::size_t, 7> kExtraFields = {7, 9, 11, 13, 15, 24, 29};
+
+struct ExtraPlaces {
+  std::array<std::size_t, 7> at{};       // in the template
+  std::array<std::size_t, 7> strings{};  // the template's strings before it
+};
+
+constexpr ExtraPlaces extra_places() {
+  ExtraPlaces p;
+  for (std::size_t e = 0; e < kExtraFields.size(); ++e) {
+    p.at[e] = template_value_at(kExtraFields[e]);
+    while (p.strings[e] < kStrings && kTemplate.string_at[p.strings[e]] < p.at[e]) ++p.strings[e];
+  }
+  return p;
 }
 
-constexpr std::array<std::size_t, contact::kSlots> kLabelFields = {7, 9, 11, 13, 15};
-constexpr std::size_t kCategoryField = 24;
+inline constexpr ExtraPlaces kExtraPlaces = extra_places();
 
+// Each text makes the record longer than the template's empty one by its
+// length bytes and itself, so a value lies that much further than in the
+// template: the texts are walked once.
 void put_extras(std::uint8_t* record, const contact::Texts& texts, const contact::Extras& extras) {
-  for (std::size_t s = 0; s < contact::kSlots; ++s)
-    put_long(record + value_at(template_value_at(kLabelFields[s]), texts), extras.labels[s]);
-  put_long(record + value_at(template_value_at(kCategoryField), texts), extras.category);
-  // The shown phone is the record's last value.
-  std::size_t size = kTemplate.bytes.size();
-  for (std::size_t j = 0; j < kStrings; ++j) size += cstr_size(texts[kTemplate.field[j]]) - 1;
-  put_long(record + size - 4, extras.shown);
+  const std::array<std::uint32_t, 7> values = {extras.labels[0], extras.labels[1], extras.labels[2],
+                                               extras.labels[3], extras.labels[4], extras.category,
+                                               extras.shown};
+  std::size_t longer = 0;
+  std::size_t j = 0;
+  for (std::size_t e = 0; e < values.size(); ++e) {
+    for (; j < kExtraPlaces.strings[e]; ++j) longer += cstr_size(texts[kTemplate.field[j]]) - 1;
+    put_long(record + kExtraPlaces.at[e] + longer, values[e]);
+  }
 }
 
 }  // namespace

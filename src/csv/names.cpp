@@ -768,6 +768,7 @@ constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00",      "00.00.00
 // And what a flag column writes when it is not set.
 constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux",
                                                   "falso", "onwaar", "0"};
+constexpr std::size_t kLongestPlaceholder = 13;
 
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -779,10 +780,9 @@ bool same_letters(std::string_view a, std::string_view b) {
 }
 
 bool is_placeholder(std::string_view value, const Feed& f) {
-  if (value.size() > 13) return false;  // "Not specified"
-  if (std::find(std::begin(kPlaceholders), std::end(kPlaceholders), value) !=
-      std::end(kPlaceholders))
-    return true;
+  if (value.size() > kLongestPlaceholder) return false;
+  for (std::string_view p : kPlaceholders)
+    if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
                              [&](std::string_view p) { return same_letters(value, p); });
