@@ -9,14 +9,14 @@ namespace run {
 
 namespace {
 
-// Takes the candidates that the readers agree a record starts at, about
-// every `spacing` bytes, and keeps their number bounded.
 // From the start, line feeds about every `spacing` bytes are candidates,
 // where the input allows them.
 void want_candidates(Reader& in, std::uint64_t spacing) {
   if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
 }
 
+// Takes the candidates that the readers agree a record starts at, about
+// every `spacing` bytes, and keeps their number bounded.
 class Noter {
  public:
   Noter(Reader& in, Job& job, std::uint64_t spacing,
