@@ -340,6 +340,13 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
        "csvbook: the note, a line each <- \"Birthday\" (birthday), \"Nickname\" (nickname)\n"
        "csvbook: 3 values kept in the notes, from 2 columns\n"
        "csvbook: 2 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      {{"-v", "-s", "-h"},
+       "E-mail 1 - Type,E-mail 1 - Value\n* Work,a@x\n",
+       "csvbook: phone1 to phone5, by their type <- \"E-mail 1 - Value\" (types from \"E-mail 1 - "
+       "Type\")\n"
+       "csvbook: every column feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 columns\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
       {{"-v", "-s", "-h", "-n"},
        "First,Birthday\nJo,1990\n",
        "csvbook: first <- \"First\" (given name)\n"

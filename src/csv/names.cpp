@@ -669,7 +669,7 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::PhoneValue: out.typed_phones.push_back(column); break;
       case Feed::Kind::PhoneType:
       case Feed::Kind::PhoneLabel:
-        if (!map.number_is_email[f.index]) out.phone_types.push_back(column);
+        out.phone_types.push_back(column);  // an e-mail's marks the one to show
         break;
       case Feed::Kind::GroupType: out.group_types.push_back(column); break;
       case Feed::Kind::Phone: break;  // below, in their order
