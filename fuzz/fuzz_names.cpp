@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] & 8) != 0) {
     category = rest.substr(0, data[0] >> 4);
     rest.remove_prefix(category.size());
+    // An argument holds no zero byte.
+    if (category.find('\0') != std::string::npos) return 0;
     opts.category = category;
   }
   const std::string input(rest);
