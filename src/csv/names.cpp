@@ -374,12 +374,6 @@ void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
       {column, *reading, Concept::None, std::string(name), utf8 && has_high_bytes(name)});
 }
 
-std::size_t rest_columns(const NameMap& map) {
-  return static_cast<std::size_t>(
-      std::count_if(map.feeds.begin(), map.feeds.end(),
-                    [](const Feed& f) { return f.kind == Feed::Kind::Rest; }));
-}
-
 }  // namespace
 
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole) {
@@ -388,7 +382,7 @@ void name_column(NameMap& map, std::size_t column, std::string_view name, bool w
   if (const std::optional<Feed> feed = feed_of(name)) {
     ++map.understood;
     ++map.by_table;
-    if (map.columns.size() - rest_columns(map) >= kMaxFeedingColumns) return;
+    if (map.columns.size() - map.rest_kept >= kMaxFeedingColumns) return;
     map.columns.push_back(column);
     map.feeds.push_back(*feed);
     map.names.emplace_back(name);
@@ -398,10 +392,11 @@ void name_column(NameMap& map, std::size_t column, std::string_view name, bool w
   if (map.vocabulary != nullptr) read_by_words(map, column, name);
   // A name not understood feeds the note; one understood by its words is
   // settled with the whole header.
-  if (map.understood == understood && map.keep_rest && rest_columns(map) < kMaxRestColumns) {
+  if (map.understood == understood && map.keep_rest && map.rest_kept < kMaxRestColumns) {
     map.columns.push_back(column);
     map.feeds.push_back(feed_of_kind(Feed::Kind::Rest));
     map.names.emplace_back(name);
+    ++map.rest_kept;
   }
 }
 

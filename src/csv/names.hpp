@@ -82,6 +82,7 @@ struct NameMap {
   std::vector<std::string> names;         // each one's name, as written (header mode)
   std::vector<std::size_t> phone_order;   // the Phone feeds, in the order they fill the slots
   bool keep_rest = false;                 // columns that feed no field feed the note
+  std::size_t rest_kept = 0;              // of the columns, those that feed only the note
   std::size_t groups = 0;                 // address groups; index 0 is chosen first
   std::vector<std::uint32_t> group_keys;  // of each group, in the order of Group
   bool typed_groups = false;              // some group's type orders the groups
