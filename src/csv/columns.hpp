@@ -28,6 +28,11 @@ inline constexpr std::size_t kSlotCount = kMaxRead + 1;
 // Column texts of the current line, indexed by column number; views into it.
 using Slots = std::array<std::string_view, kSlotCount>;
 
+// A byte in ASCII lower case; any other byte as it is.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Whether a byte can separate columns: it cannot be mistaken for part of a
 // field's text or its quotes.
 constexpr bool is_separator(char c) {

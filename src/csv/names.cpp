@@ -74,8 +74,7 @@ std::string lower_trimmed(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   std::string s(name);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : s) c = ascii_lower(c);
   return s;
 }
 
@@ -310,9 +309,7 @@ std::vector<std::uint32_t> index_keys(std::vector<Feed>& feeds, bool (*of_kind)(
 
 // Whether `text` holds `word` (lower case), without regard to ASCII case.
 bool contains_word(std::string_view text, std::string_view word) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
+  const auto lower = [](char c) { return ascii_lower(c); };
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
     std::size_t i = 0;
     while (i < word.size() && lower(text[at + i]) == word[i]) ++i;
@@ -768,8 +765,7 @@ constexpr std::size_t kLongestPlaceholder = 13;
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (c != b[i]) return false;
+    if (ascii_lower(a[i]) != b[i]) return false;
   }
   return true;
 }
@@ -872,9 +868,8 @@ std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots,
 std::optional<std::uint8_t> label_named(std::string_view text) {
   for (std::size_t l = 0; l < contact::kLabelCount; ++l)
     if (text.size() == contact::kLabelNames[l].size() &&
-        std::equal(text.begin(), text.end(), contact::kLabelNames[l].begin(), [](char a, char b) {
-          return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
-        }))
+        std::equal(text.begin(), text.end(), contact::kLabelNames[l].begin(),
+                   [](char a, char b) { return ascii_lower(a) == ascii_lower(b); }))
       return static_cast<std::uint8_t>(l);
   return std::nullopt;
 }

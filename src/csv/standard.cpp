@@ -584,7 +584,7 @@ std::string_view std_private_text(std::string_view value) {
     bool same = true;
     for (std::size_t i = 0; i < word.size() && same; ++i) {
       const char c = value[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == word[i];
+      same = ascii_lower(c) == word[i];
     }
     if (same) return "1";
   }

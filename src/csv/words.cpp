@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "csv/columns.hpp"
+
 namespace csv {
 
 namespace {
@@ -48,8 +50,7 @@ std::string fold(std::string_view utf8) {
   if (is_ascii(utf8)) {
     // NFKD and case folding leave ASCII as its lower case.
     std::string s(utf8);
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : s) c = ascii_lower(c);
     return s;
   }
   utf8proc_uint8_t* out = nullptr;
