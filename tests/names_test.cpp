@@ -494,6 +494,11 @@ TEST(Slots, TheCategoryIsTheFirstGroup) {
     EXPECT_EQ(r.extras.category, c.entry) << c.rule;
     EXPECT_EQ(r.texts[14], c.note) << c.rule;
   }
+  // The run's own category with spaces at its ends, as abadump quotes it.
+  const Record own = pick_record({"First Name", "Group Membership"}, {"Jo", " Mine  "}, true,
+                                 {" Mine  ", "Work"});
+  EXPECT_EQ(own.extras.category, 1u);
+  EXPECT_EQ(own.texts[14], "");
 }
 
 TEST(Slots, ALongNoteIsCutAtACharacter) {

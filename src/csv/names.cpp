@@ -714,9 +714,10 @@ PhoneKind phone_kind(std::string_view text) {
 void split_groups(std::string_view value, std::vector<std::string_view>& groups,
                   std::span<const std::string> categories) {
   groups.clear();
-  // The run's own category is one, whatever it holds (-c "Friends, family").
-  if (!categories.empty() && trim_spaces(value) == categories[0]) {
-    groups.push_back(trim_spaces(value));
+  // The run's own category is one, whatever it holds (-c "Friends, family"),
+  // spaces at its ends included.
+  if (!categories.empty() && (value == categories[0] || trim_spaces(value) == categories[0])) {
+    groups.push_back(value == categories[0] ? value : trim_spaces(value));
     return;
   }
   while (!value.empty()) {
