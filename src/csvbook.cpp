@@ -39,6 +39,8 @@ constexpr std::string_view kUsage = "usage: csvbook [-h] [-c category] <infile> 
 constexpr std::string_view kHelp =
     "usage: csvbook [-h] [-c category] <infile> <outfile>\n"
     "Converts a contact list (comma-separated text) into an address archive.\n"
+    "  -a           read an export as it is: -s -h, with its character set and\n"
+    "               separator found (an -e or -d given wins)\n"
     "  -c category  file every contact under category (default \"Unfiled\")\n"
     "  -h           the first line (record with -s) names the columns\n"
     "  -s           read standard CSV, as address books and spreadsheets export it:\n"
@@ -53,23 +55,29 @@ constexpr std::string_view kHelp =
     "  -j N         convert with N threads (1 to 256; default: the processors\n"
     "               available, at most 8)\n"
     "  --help       print this help\n"
-    "  --version    print the version";
+    "  --version    print the version\n"
+    "An <infile> of - is standard input; an <outfile> of -, standard output.";
 constexpr std::size_t kMostThreads = 256;
 constexpr std::size_t kDefaultThreads = 8;
 
-void say(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+// Messages go to standard output, or to standard error where the archive
+// goes to standard output.
+void say(std::FILE* to, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fputc('\n', to);
 }
 
-[[noreturn]] void die(std::string_view message) {
-  say(std::string("csvbook: ").append(message));
+[[noreturn]] void die(std::FILE* to, std::string_view message) {
+  say(to, std::string("csvbook: ").append(message));
   std::exit(1);
 }
+
+constexpr std::string_view kStandardOutput = "-";
 
 struct Args {
   bool header = false;
   bool standard = false;
+  bool finding = false;  // -a: the character set and the separator are found
   bool verbose = false;
   char sep = ',';
   bool sep_given = false;
@@ -115,6 +123,9 @@ Request parse_args(int argc, char** argv, Args& args) {
     if (letter == 'h' || letter == 's' || letter == 'v') {
       (letter == 'h' ? args.header : letter == 's' ? args.standard : args.verbose) = true;
       i += 1;
+    } else if (letter == 'a') {
+      args.finding = args.standard = args.header = true;
+      i += 1;
     } else if (letter == 'n') {
       args.keep_rest = false;
       i += 1;
@@ -140,10 +151,12 @@ Request parse_args(int argc, char** argv, Args& args) {
   return Request::Convert;
 }
 
-// Truncating the output would destroy the input before it is read.
+// Truncating the output would destroy the input before it is read, and
+// standard output added to the input would never let it end.
 void refuse_input_as_output(const run::Source& in, const char* out_path) {
   struct stat st {};
-  if (::stat(out_path, &st) == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
+  const int got = out_path == kStandardOutput ? ::fstat(STDOUT_FILENO, &st) : ::stat(out_path, &st);
+  if (got == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
     run::fail(std::string("output file ") + out_path + " is the input file");
 }
 
@@ -157,7 +170,12 @@ struct Output {
   run::fail(std::string("can't write output file ") + out.path);
 }
 
+// Standard output is written in order, whatever it is.
 void open_output(Output& out) {
+  if (out.path == kStandardOutput) {
+    out.fd = STDOUT_FILENO;
+    return;
+  }
   out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out.fd < 0) run::fail(std::string("can't open output file ") + out.path);
   out.seekable = ::lseek(out.fd, 0, SEEK_CUR) == 0;
@@ -250,52 +268,54 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
   return line;
 }
 
-void say_report(const Args& args, const Report& report, bool standard) {
+void say_report(std::FILE* to, const Args& args, const Report& report, bool standard) {
+  const auto tell = [to](std::string_view line) { say(to, line); };
   if (report.header) {
     std::vector<bool> feeds(report.width + 1, false);
     for (int k = 1; k <= contact::kFields; ++k) {
       const auto& columns = report.fields[static_cast<std::size_t>(k)];
       for (std::size_t c : columns) feeds[c] = true;
       if (!columns.empty())
-        say("csvbook: " + std::string(contact::keyword(k)) + " <- " +
-            quoted_names(report, columns));
+        tell("csvbook: " + std::string(contact::keyword(k)) + " <- " +
+             quoted_names(report, columns));
     }
     for (const auto* used : {&report.typed_phones, &report.phone_types, &report.group_types,
                              &report.phones, &report.categories, &report.slot_labels, &report.rest})
       for (std::size_t c : *used) feeds[c] = true;
     if (!report.phones.empty())
-      say("csvbook: phone1 to phone5, by their kind <- " + quoted_names(report, report.phones));
+      tell("csvbook: phone1 to phone5, by their kind <- " + quoted_names(report, report.phones));
     if (!report.typed_phones.empty())
-      say("csvbook: phone1 to phone5, by their type <- " +
-          quoted_names(report, report.typed_phones) +
-          (report.phone_types.empty()
-               ? ""
-               : " (types from " + quoted_names(report, report.phone_types) + ")"));
+      tell("csvbook: phone1 to phone5, by their type <- " +
+           quoted_names(report, report.typed_phones) +
+           (report.phone_types.empty()
+                ? ""
+                : " (types from " + quoted_names(report, report.phone_types) + ")"));
     if (!report.group_types.empty())
-      say("csvbook: the address chosen by its type <- " + quoted_names(report, report.group_types));
+      tell("csvbook: the address chosen by its type <- " +
+           quoted_names(report, report.group_types));
     if (!report.slot_labels.empty())
-      say("csvbook: labels and the shown phone <- " + quoted_names(report, report.slot_labels));
+      tell("csvbook: labels and the shown phone <- " + quoted_names(report, report.slot_labels));
     if (!report.categories.empty())
-      say("csvbook: category <- " + quoted_names(report, report.categories));
+      tell("csvbook: category <- " + quoted_names(report, report.categories));
     if (!report.rest.empty())
-      say("csvbook: the note, a line each <- " + quoted_names(report, report.rest));
+      tell("csvbook: the note, a line each <- " + quoted_names(report, report.rest));
     std::vector<std::size_t> idle;
     for (std::size_t c = 1; c <= report.width; ++c)
       if (!feeds[c]) idle.push_back(c);
     if (!idle.empty())
-      say("csvbook: these columns feed nothing: " + quoted_names(report, idle));
+      tell("csvbook: these columns feed nothing: " + quoted_names(report, idle));
     else if (report.rest.empty())
-      say("csvbook: every column feeds a contact field");
+      tell("csvbook: every column feeds a contact field");
     if (report.keep_rest)
-      say("csvbook: " + std::to_string(report.noted) + " values kept in the notes, from " +
-          std::to_string(report.noted_columns) + " columns");
+      tell("csvbook: " + std::to_string(report.noted) + " values kept in the notes, from " +
+           std::to_string(report.noted_columns) + " columns");
     if (!report.categories.empty()) {
       std::string line = "csvbook: categories: ";
       for (std::size_t k = 0; k < report.entries.size(); ++k)
         line.append(k > 0 ? ", " : "")
             .append(report.entries[k].first)
             .append(" (" + std::to_string(report.entries[k].second) + ")");
-      say(line);
+      tell(line);
     }
   }
   std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " +
@@ -304,7 +324,7 @@ void say_report(const Args& args, const Report& report, bool standard) {
   if (standard) line += ", " + std::to_string(report.skipped) + " empty records skipped";
   if (report.passed_over > 0)
     line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
-  say(line);
+  tell(line);
 }
 
 // The processors this process may run on, at most kDefaultThreads.
@@ -351,13 +371,30 @@ bool header_feeds_nothing(const run::Job& job) {
   return job.header && !job.standard && job.reads.cols == contact::ColumnMap{};
 }
 
-void convert_files(Args& args) {
+// What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator
+// ',' (from the header)".
+std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
+  std::string name;
+  for (char c : charset.name) name += csv::ascii_lower(c);
+  static constexpr std::array<std::string_view, 5> kCharsetFrom = {
+      "given", "byte-order mark", "valid UTF-8", "detected", "nothing else fits"};
+  static constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep= line",
+                                                               "from the header"};
+  const std::string sep = job.sep == '\t' ? std::string("\\t") : std::string(1, job.sep);
+  return "csvbook: read as " + name + " (" +
+         std::string(kCharsetFrom[static_cast<std::size_t>(charset.from)]) + "), separator '" +
+         sep + "' (" + std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
+}
+
+void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
   std::string category;
   csv::DecoderPtr decoder;
   if (args.charset) {
     decoder = csv::open_decoder(*args.charset);
     if (!decoder) run::fail("unknown encoding " + *args.charset);
+  }
+  if (args.charset || args.finding) {
     if (args.category) {
       if (!csv::utf8_to_windows_1252(*args.category, category))
         run::fail("category: invalid UTF-8 text");
@@ -378,18 +415,25 @@ void convert_files(Args& args) {
   job.sep = args.sep;
   job.sep_given = args.sep_given;
   job.keep_rest = args.keep_rest;
-  run::Reader in = run::counting_reader(src, decoder.get());
-  run::convert_input(src, in, job, args.category, args.threads, destination(out));
+  job.find_sep = args.finding;
+  run::FoundCharset found;
+  if (args.finding) {
+    found = run::convert_finding_charset(src, job, args.category, args.threads, destination(out));
+  } else {
+    run::Reader in = run::counting_reader(src, decoder.get());
+    run::convert_input(src, in, job, args.category, args.threads, destination(out));
+  }
   run::check_unchanged(src);
   run::close_source(src);
   close_output(out);
 
   if (args.verbose) {
+    if (args.finding) say(to, found_line(found, job));
     Report report;
     report.written = job.records;
     report.skipped = job.skipped;
     report_header(job, report);
-    say_report(args, report, args.standard);
+    say_report(to, args, report, args.standard);
   }
   if (header_feeds_nothing(job)) {
     std::fputs(
@@ -402,13 +446,13 @@ void convert_files(Args& args) {
                  static_cast<unsigned long long>(job.notes.total.cut));
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0)
-    say(std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +
-        " characters have no Windows-1252 form and were approximated (the first on line " +
-        std::to_string(job.decoded.first_line) + ")");
+    say(to, std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +
+                " characters have no Windows-1252 form and were approximated (the first on line " +
+                std::to_string(job.decoded.first_line) + ")");
 }
 // Help and version go to standard output; failing to print them is a failure.
 int print(std::string_view line) {
-  say(line);
+  say(stdout, line);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
@@ -420,18 +464,19 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   Args args;
   switch (parse_args(argc, argv, args)) {
-    case Request::Usage: say(kUsage); return 1;
+    case Request::Usage: say(stdout, kUsage); return 1;
     case Request::Help: return print(kHelp);
     case Request::Version: return print("csvbook " CSVBOOK_VERSION);
     case Request::Convert: break;
   }
   if (args.threads == 0) args.threads = default_threads();
+  std::FILE* const to = args.out == kStandardOutput ? stderr : stdout;
   try {
-    convert_files(args);
+    convert_files(to, args);
   } catch (const run::Failure& f) {
-    die(f.what());
+    die(to, f.what());
   } catch (const std::exception& e) {
-    die(e.what());  // out of memory, or no thread to be had
+    die(to, e.what());  // out of memory, or no thread to be had
   }
   return 0;
 }

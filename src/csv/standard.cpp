@@ -45,6 +45,7 @@ StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& 
     return StdStep::Record;
   if (in.size() > n && in[n] != '\n' && in[n] != '\r') return StdStep::Record;
   if (!r.sep_fixed) r.sep = in[n - 1];
+  r.sep_line = true;
   used += n;
   if (in.size() > n) {
     ++used;
@@ -565,6 +566,57 @@ StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t&
     if (step != StdStep::Record) return step;
     ++records;
   }
+}
+
+namespace {
+
+// The fields of the first records of `text` with `sep` as the separator, up
+// to the first record that is cut off or faulty.
+std::vector<std::size_t> fields_of_records(std::string_view text, bool eof, char sep) {
+  StdReader r;
+  r.sep = sep;
+  r.sep_fixed = true;
+  std::size_t columns = 0;
+  r.on_name = [&columns](std::size_t column, std::string_view, std::size_t) { columns = column; };
+  std::vector<std::size_t> fields;
+  std::size_t used = 0;
+  if (std_read_start(r, text, eof, used) != StdStep::Record) return fields;
+  text.remove_prefix(used);
+  while (fields.size() < kSeparatorRecords) {
+    columns = 0;
+    if (std_next(r, text, eof, used) != StdStep::Record) break;
+    text.remove_prefix(used);
+    fields.push_back(columns);
+  }
+  return fields;
+}
+
+// The fields of the header under a separator, or 0 if a record after it
+// (up to kSeparatorFollowers of them) has more. The header is the first
+// record with more than one field (a title line or a note may come first),
+// or else the first.
+std::size_t header_fields(const std::vector<std::size_t>& fields) {
+  if (fields.empty()) return 0;
+  const auto header =
+      std::find_if(fields.begin(), fields.end(), [](std::size_t n) { return n > 1; });
+  const auto first = header == fields.end() ? fields.begin() : header;
+  const auto last = first + std::min<std::ptrdiff_t>(fields.end() - first, kSeparatorFollowers + 1);
+  return std::all_of(first, last, [&](std::size_t n) { return n <= *first; }) ? *first : 0;
+}
+
+}  // namespace
+
+char std_find_separator(std::string_view text, bool eof) {
+  char best = kFoundSeparators[0];
+  std::size_t most = 0;
+  for (const char sep : kFoundSeparators) {
+    const std::size_t n = header_fields(fields_of_records(text, eof, sep));
+    if (n > most) {
+      best = sep;
+      most = n;
+    }
+  }
+  return best;
 }
 
 bool std_at_record_start(const StdReader& r) {

@@ -77,6 +77,7 @@ struct StdReader {
   std::uint64_t line = 1;
   bool mark_done = false;  // the byte-order mark has been looked at
   bool started = false;    // and the "sep=" line
+  bool sep_line = false;   // there was one
   bool after_cr = false;   // the last record ended in a carriage return
 
   // A record read byte by byte, maybe across calls.
@@ -167,6 +168,19 @@ StdStep std_read_start(StdReader& r, std::string_view pending, bool eof, std::si
 // (adding them to `records`), block by block where it can; More, End or Error.
 StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
                   std::uint64_t& records);
+
+// The separators a list is looked at for when none is given, the first
+// winning a tie.
+inline constexpr std::array<char, 4> kFoundSeparators = {',', ';', '\t', '|'};
+// How many records are looked at, and how many after the header.
+inline constexpr std::size_t kSeparatorRecords = 100;
+inline constexpr std::size_t kSeparatorFollowers = 20;
+
+// The separator of the list that `text` begins (it lies in a frame, and is
+// the whole input if `eof`): of kFoundSeparators, the one that gives the
+// header the most fields while the records after it have as many or fewer.
+// A "sep=" line is not looked at here: the reader takes it.
+char std_find_separator(std::string_view text, bool eof);
 
 // Whether the reader stands where a record starts, with nothing of one
 // read so far: a reader started afresh there would read the same records.

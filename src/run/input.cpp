@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "csv/detect.hpp"
+
 namespace run {
 
 void fail(std::string message) { throw Failure(std::move(message)); }
@@ -84,7 +86,7 @@ Reader counting_reader(Source& src, csv::Decoder* decoder) {
   in.src = &src;
   in.fd = src.fd;
   in.sequential = true;
-  in.copying = src.copy >= 0;
+  in.replay = src.copied;
   in.decoder = decoder;
   if (decoder) in.raw.resize(kInputBuffer);
   return in;
@@ -94,7 +96,6 @@ void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64
   in.src = &src;
   in.fd = src.copy >= 0 ? src.copy : src.fd;
   in.sequential = false;
-  in.copying = false;
   in.pos = from;
   in.limit = to;
   in.taken = 0;
@@ -125,24 +126,52 @@ std::uint64_t start_of(const Source& src) {
   return src.copy >= 0 ? 0 : static_cast<std::uint64_t>(src.start);
 }
 
+[[noreturn]] void fail_reading(const Source& src) { fail("can't read input file " + src.path); }
+
+// Reads as the input comes, copying it if it cannot be read again; 0 at
+// its end.
+std::size_t read_on(const Source& src, char* to, std::size_t room) {
+  ssize_t got;
+  do {
+    got = ::read(src.fd, to, room);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail_reading(src);
+  const auto n = static_cast<std::size_t>(got);
+  if (src.copy >= 0) store(src, to, n);
+  return n;
+}
+
+std::size_t read_at(const Source& src, int fd, char* to, std::size_t room, std::uint64_t at) {
+  ssize_t got;
+  do {
+    got = room == 0 ? 0 : ::pread(fd, to, room, static_cast<off_t>(at));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail_reading(src);
+  return static_cast<std::size_t>(got);
+}
+
+// What the copy of an input read only once holds is read from it again.
+std::size_t replayed(const Reader& in, char* to, std::size_t room) {
+  room = static_cast<std::size_t>(std::min<std::uint64_t>(room, in.replay - in.pos));
+  const std::size_t n = read_at(*in.src, in.src->copy, to, room, in.pos);
+  if (n == 0) fail_reading(*in.src);  // the copy is shorter than it was
+  return n;
+}
+
 // Reads into `to`, keeping a copy if the input cannot be read again;
 // returns how many bytes came, 0 at the end.
 std::size_t read_some(Reader& in, char* to, std::size_t room) {
-  ssize_t got;
-  if (in.sequential) {
-    do {
-      got = ::read(in.fd, to, room);
-    } while (got < 0 && errno == EINTR);
-  } else {
-    room = static_cast<std::size_t>(std::min<std::uint64_t>(room, in.limit - in.pos));
-    do {
-      got =
-          room == 0 ? 0 : ::pread(in.fd, to, room, static_cast<off_t>(start_of(*in.src) + in.pos));
-    } while (got < 0 && errno == EINTR);
-  }
-  if (got < 0) fail("can't read input file " + in.src->path);
-  const auto n = static_cast<std::size_t>(got);
-  if (in.copying) store(*in.src, to, n);
+  std::size_t n;
+  if (!in.sequential)
+    n = read_at(*in.src, in.fd, to,
+                static_cast<std::size_t>(std::min<std::uint64_t>(room, in.limit - in.pos)),
+                start_of(*in.src) + in.pos);
+  else if (in.pos < in.replay)
+    n = replayed(in, to, room);
+  else if (in.src->copied_all)
+    n = 0;
+  else
+    n = read_on(*in.src, to, room);
   if (in.first_bytes.size() < 4 && in.taken == in.first_bytes.size())
     in.first_bytes.append(to, std::min<std::size_t>(n, 4 - in.first_bytes.size()));
   in.pos += n;
@@ -196,7 +225,10 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
                                        in.data() + in.end, kInputBuffer - in.end);
     in.raw_beg += d.used;
     in.end += d.made;
-    if (d.invalid) fail_decoding(in);
+    if (d.invalid) {
+      if (in.guessing_utf8) throw NotUtf8{};
+      fail_decoding(in);
+    }
     if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop &&
         csv::holds_nothing(*in.decoder) && in.end > 0 && in.data()[in.end - 1] == '\n')
       found = Candidate{in.end, raw_offset(in, in.raw_beg), csv::counts(*in.decoder).lines - 1};
@@ -216,6 +248,79 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
 }
 
 }  // namespace
+
+std::string first_bytes(Source& src, std::size_t n) {
+  std::string bytes(n, '\0');
+  if (src.copy < 0) {
+    bytes.resize(read_at(src, src.fd, bytes.data(), n, static_cast<std::uint64_t>(src.start)));
+    return bytes;
+  }
+  while (src.copied < n && !src.copied_all) {
+    const std::size_t got = read_on(src, bytes.data(), n - src.copied);
+    src.copied += got;
+    src.copied_all = got == 0;
+  }
+  bytes.resize(read_at(src, src.copy, bytes.data(), std::min<std::uint64_t>(n, src.copied), 0));
+  return bytes;
+}
+
+namespace {
+
+// Hands the input from its start to `take` a buffer at a time, while it
+// returns true: all of a regular file, what the copy holds of any other
+// input and then up to kReadAhead bytes more, copied.
+template <class Take>
+void read_from_start(Source& src, const Take& take) {
+  std::vector<char> buf(kInputBuffer);
+  const std::uint64_t most = src.copied + kReadAhead;
+  for (std::uint64_t at = 0;;) {
+    std::size_t got = 0;
+    if (src.copy < 0) {
+      got =
+          read_at(src, src.fd, buf.data(), buf.size(), static_cast<std::uint64_t>(src.start) + at);
+    } else if (at < src.copied) {
+      got = read_at(src, src.copy, buf.data(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), src.copied - at)),
+                    at);
+    } else if (!src.copied_all && at < most) {
+      got = read_on(src, buf.data(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), most - at)));
+      src.copied += got;
+      src.copied_all = got == 0;
+    }
+    if (got == 0 || !take(std::string_view(buf.data(), got))) return;
+    at += got;
+  }
+}
+
+}  // namespace
+
+bool utf8_throughout(const Source& src) {
+  if (src.copy >= 0) return false;
+  csv::Utf8Check check;
+  std::vector<char> buf(kInputBuffer);
+  auto at = static_cast<std::uint64_t>(src.start);
+  for (std::size_t got; (got = read_at(src, src.fd, buf.data(), buf.size(), at)) > 0; at += got)
+    if (!check.add({buf.data(), got})) return false;
+  return check.whole();
+}
+
+std::string high_lines(Source& src) {
+  csv::HighLines lines;
+  read_from_start(src, [&](std::string_view bytes) {
+    lines.add(bytes);
+    return !lines.full();
+  });
+  return lines.take();
+}
+
+void rewind(Source& src, const Reader& in) {
+  if (src.copy >= 0) {
+    src.copied = std::max(src.copied, in.pos);
+    return;
+  }
+  if (::lseek(src.fd, src.start, SEEK_SET) < 0) fail_reading(src);
+}
 
 void refill(Reader& in) {
   in.decoded.reset();  // a candidate not taken by now is passed over

@@ -38,15 +38,32 @@ inline constexpr std::uint64_t kNoOffset = std::numeric_limits<std::uint64_t>::m
 // The input as opened for the run.
 struct Source {
   std::string path;
-  int fd = -1;        // the input
-  struct stat st {};  // as the run began
-  off_t start = 0;    // where the list begins in a regular file
-  int copy = -1;      // the copy of an input that can be read only once, read again instead
-  std::optional<std::string> charset;  // with -e
+  int fd = -1;               // the input
+  struct stat st {};         // as the run began
+  off_t start = 0;           // where the list begins in a regular file
+  int copy = -1;             // the copy of an input that can be read only once, read again instead
+  std::uint64_t copied = 0;  // bytes the copy holds before a counting pass begins
+  bool copied_all = false;   // and whether they are the whole input
+  std::optional<std::string> charset;  // with -e, or as -a found it
 };
+
+// Thrown by a counting pass that reads the input as UTF-8 on a guess, where
+// it is not: the pass can be taken again in another character set.
+struct NotUtf8 {};
 
 // Opens the input ("-" is standard input), or fails.
 void open_source(Source& src, const std::string& path, std::optional<std::string> charset);
+// The first `n` bytes of the input (fewer if it is shorter), which the
+// counting pass reads again.
+std::string first_bytes(Source& src, std::size_t n);
+// Whether the whole of a regular input is UTF-8 (false for any other).
+bool utf8_throughout(const Source& src);
+// The lines of the input that hold bytes of 0x80 and above, up to
+// csv::HighLines::kMost of them, read from its start. An input read only
+// once is read on (and copied) for them at most kReadAhead bytes past what
+// has been read.
+inline constexpr std::uint64_t kReadAhead = 64 << 20;
+std::string high_lines(Source& src);
 // Fails if a regular input has been written to since the run began.
 void check_unchanged(const Source& src);
 void close_source(Source& src);
@@ -64,11 +81,12 @@ struct Candidate {
 struct Reader {
   const Source* src = nullptr;
   int fd = -1;
-  bool sequential = false;  // read() as the input comes, copying it if need be
-  bool copying = false;
+  bool sequential = false;          // read() as the input comes, copying it if need be
   std::uint64_t pos = 0;            // the next offset to read (pread), from src->start
   std::uint64_t limit = kNoOffset;  // where the stretch ends
   std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
+  std::uint64_t replay = 0;         // sequential: the first bytes, read from the copy
+  bool guessing_utf8 = false;       // invalid text throws NotUtf8
 
   std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
   char* data() { return frame.data() + 1; }
@@ -96,6 +114,9 @@ struct Reader {
 // The counting pass's reader, which reads the input as it comes, decoded
 // by `decoder` if the input needs one.
 Reader counting_reader(Source& src, csv::Decoder* decoder);
+// Makes the input readable again from its start by a new counting reader,
+// after `in` stopped part-way.
+void rewind(Source& src, const Reader& in);
 // A reader of [from, to) of the input (to: kNoOffset for its end).
 void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "csv/detect.hpp"
 #include "run/ordered.hpp"
 
 namespace run {
@@ -133,17 +134,35 @@ void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& r
   records = counting.data_before;
 }
 
+// Reads ahead, using nothing, as far as finding the separator looks.
+char separator_ahead(Reader& in) {
+  const auto lines = [&in] {
+    return static_cast<std::size_t>(std::count(in.data() + in.beg, in.data() + in.end, '\n'));
+  };
+  while (!in.eof && in.end - in.beg < kInputBuffer / 2 && lines() <= csv::kSeparatorRecords)
+    refill(in);
+  return csv::std_find_separator({in.data() + in.beg, in.end - in.beg}, in.eof);
+}
+
+SepFrom sep_from(const Job& job, const csv::StdReader& r) {
+  if (job.sep_given) return SepFrom::Option;
+  if (r.sep_line) return SepFrom::Line;
+  return job.find_sep ? SepFrom::Header : SepFrom::Comma;
+}
+
 // Standard CSV: the start, which may name the separator (which the workers
 // take), and the header.
 void read_records_head(Reader& in, Job& job, StdConversion& counting, std::uint64_t& records) {
   std_begin(counting, job.sep, in.decoder != nullptr);
   csv::StdReader& r = counting.reader;
   r.sep_fixed = job.sep_given;
+  if (job.find_sep && !job.sep_given) r.sep = separator_ahead(in);
   if (next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
         return csv::std_read_start(r, p, eof, used);
       }) == csv::StdStep::Error)
     fail_of(in, r);
   job.sep = r.sep;
+  job.sep_from = sep_from(job, r);
   if (job.header) read_header(in, job, counting, records);
 }
 
@@ -473,6 +492,21 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
   write(archive::bytes(out));
 }
 
+namespace {
+
+// Records may be written while the counting pass goes on only once the
+// character set is settled: a regular file read as UTF-8 on a guess is
+// checked throughout first; any other input is counted first.
+bool settled(const Source& src, Reader& in) {
+  if (!in.guessing_utf8) return true;
+  if (src.copy >= 0) return false;
+  if (!utf8_throughout(src)) throw NotUtf8{};
+  in.guessing_utf8 = false;
+  return true;
+}
+
+}  // namespace
+
 void convert_input(const Source& src, Reader& in, Job& job,
                    std::optional<std::string_view> category, std::size_t threads,
                    const Destination& dest, std::uint64_t spacing) {
@@ -482,10 +516,45 @@ void convert_input(const Source& src, Reader& in, Job& job,
   job.categories = {std::string(category.value_or(archive::kUnfiledName))};
   Counting counting(in, job, threads > 1 ? spacing : 0);
   counting.read_head();
-  if (threads > 1 && dest.skip && !counting.categories())
+  if (threads > 1 && dest.skip && !counting.categories() && settled(src, in))
     return convert_at_once(src, counting, job, threads, dest, spacing);
   counting.count(threads > 1 ? spacing : 0);
+  in.guessing_utf8 = false;  // the whole input has been read as UTF-8
   write_archive(src, job, category, threads, in, dest.append);
+}
+
+FoundCharset convert_finding_charset(Source& src, Job& job,
+                                     std::optional<std::string_view> category, std::size_t threads,
+                                     const Destination& dest, std::uint64_t spacing) {
+  FoundCharset found;
+  bool guess = false;
+  if (src.charset) {
+    found = {*src.charset, CharsetFrom::Option};
+  } else if (const auto mark = csv::charset_of_mark(first_bytes(src, 4))) {
+    found = {std::string(*mark), CharsetFrom::Mark};
+  } else {
+    found = {"UTF-8", CharsetFrom::Utf8};
+    guess = true;
+  }
+  const Job rules = job;
+  for (;;) {
+    src.charset = found.name;
+    const csv::DecoderPtr decoder = csv::open_decoder(found.name);
+    if (!decoder) fail("unknown encoding " + found.name);
+    Reader in = counting_reader(src, decoder.get());
+    in.guessing_utf8 = guess;
+    try {
+      convert_input(src, in, job, category, threads, dest, spacing);
+      return found;
+    } catch (const NotUtf8&) {
+      rewind(src, in);
+      job = rules;
+      const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
+      found = {chosen.name,
+               chosen.how == csv::Chosen::Default ? CharsetFrom::Default : CharsetFrom::Detected};
+      guess = false;
+    }
+  }
 }
 
 }  // namespace run

@@ -31,12 +31,17 @@ inline constexpr std::uint64_t kSpacing = 1 << 20;
 // Past this many, every second one goes and they are twice as far apart.
 inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 
+// Where the separator of standard CSV came from.
+enum class SepFrom : std::uint8_t { Comma, Option, Line, Header };
+
 // A run's rules, and what the counting pass learns of the input.
 struct Job {
   bool header = false;
   bool standard = false;
   char sep = ',';          // standard CSV: as the counting pass found it
   bool sep_given = false;  // by the user: a "sep=" line does not change it
+  bool find_sep = false;   // else, without a "sep=" line, it is found from the header
+  SepFrom sep_from = SepFrom::Comma;
 
   Conversion reads;                            // the default dialect: the header's column map
   csv::NameMap names = csv::identity_names();  // standard CSV: the header's names
@@ -53,6 +58,12 @@ struct Job {
   std::vector<std::uint64_t> category_records;
   // What the records put in their notes, added up stretch by stretch.
   struct Notes {
+    Notes() = default;
+    Notes(const Notes& other) : total(other.total) {}
+    Notes& operator=(const Notes& other) {
+      total = other.total;
+      return *this;
+    }
     void add(const csv::NoteTally& t) {
       const std::lock_guard<std::mutex> lock(m);
       total.add(t);
@@ -140,5 +151,29 @@ struct Destination {
 void convert_input(const Source& src, Reader& in, Job& job,
                    std::optional<std::string_view> category, std::size_t threads,
                    const Destination& dest, std::uint64_t spacing = kSpacing);
+
+// How the character set of a run with -a was chosen.
+enum class CharsetFrom : std::uint8_t {
+  Option,    // -e
+  Mark,      // the byte-order mark
+  Utf8,      // the input is UTF-8 throughout
+  Detected,  // from the lines with bytes of 0x80 and above
+  Default,   // nothing else fits
+};
+
+struct FoundCharset {
+  std::string name;
+  CharsetFrom from = CharsetFrom::Option;
+};
+
+// A whole run that finds the input's character set, unless src.charset
+// gives it: the byte-order mark's, else UTF-8 if the input is UTF-8
+// throughout, else the one its lines with bytes of 0x80 and above show. The
+// counting pass reads without a mark as UTF-8 until it finds text that is
+// not, and is then taken again in the set found; no record is written before
+// the set is settled.
+FoundCharset convert_finding_charset(Source& src, Job& job,
+                                     std::optional<std::string_view> category, std::size_t threads,
+                                     const Destination& dest, std::uint64_t spacing = kSpacing);
 
 }  // namespace run
