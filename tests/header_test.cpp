@@ -246,7 +246,7 @@ TEST(Header, PassedOverInEveryThreadCount) {
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
     // Into a pipe: counted first.
     const support::Result piped = run_csvbook({"-s", "-h", "-j", threads, "-", dir.path("out.aba")},
-                                              support::RunOptions{list, {}, 0});
+                                              support::RunOptions{list, {}, 0, false, {}});
     ASSERT_EQ(piped.status, 0) << piped.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
   }
@@ -307,12 +307,15 @@ TEST(Categories, SixteenEntriesThenTheFirst) {
   const TempDir dir;
   write_file(dir.path("in.csv"), list);
   for (const char* threads : {"1", "4"}) {
-    const support::Result r =
-        run_csvbook({"-s", "-h", "-v", "-j", threads, "-c", "Mine", dir.path("in.csv"), dir.path("out.aba")});
+    const support::Result r = run_csvbook(
+        {"-s", "-h", "-v", "-j", threads, "-c", "Mine", dir.path("in.csv"), dir.path("out.aba")});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
-    EXPECT_NE(r.out.find("csvbook: categories: Mine (3), C1 (1), C2 (1)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("csvbook: 2 values kept in the notes, from 1 columns\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("csvbook: categories: Mine (3), C1 (1), C2 (1)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("csvbook: 2 values kept in the notes, from 1 columns\n"),
+              std::string::npos)
+        << r.out;
   }
 }
 
@@ -321,34 +324,45 @@ TEST(Categories, OneCategoryIsTodaysArchive) {
   // groups: the archive of the records without it.
   const TempDir dir;
   write_file(dir.path("in.csv"), "name,Group Membership\nDoe,* myContacts\nRoe,\nPoe,Work\n");
-  ASSERT_EQ(run_csvbook({"-s", "-h", "-c", "Work", dir.path("in.csv"), dir.path("out.aba")}).status, 0);
+  ASSERT_EQ(run_csvbook({"-s", "-h", "-c", "Work", dir.path("in.csv"), dir.path("out.aba")}).status,
+            0);
   const std::string work = "Work";
   reference::Archive expected;
   reference::header(expected, &work, 3);
   for (unsigned k = 1; k <= 3; ++k)
-    reference::record(expected, k, {k == 1 ? "Doe" : k == 2 ? "Roe" : "Poe"}, reference::identity());
+    reference::record(expected, k,
+                      {k == 1   ? "Doe"
+                       : k == 2 ? "Roe"
+                                : "Poe"},
+                      reference::identity());
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
 }
 
 TEST(Notes, CutNotesAreCountedOnStandardError) {
   const TempDir dir;
   const std::string own(65530, 'n');
-  write_file(dir.path("in.csv"), "name,Notes,Nickname\nA," + own + ",Bobby\nB,short,Bo\nC," + own + ",Al\n");
+  write_file(dir.path("in.csv"),
+             "name,Notes,Nickname\nA," + own + ",Bobby\nB,short,Bo\nC," + own + ",Al\n");
   const support::Result r = run_csvbook({"-s", "-h", dir.path("in.csv"), dir.path("out.aba")});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "csvbook: 2 notes were longer than 65535 bytes and were cut\n");
   reference::Archive expected;
   reference::header(expected, static_cast<const std::string*>(nullptr), 3);
-  reference::record(expected, 1, {"A", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
+  reference::record(expected, 1,
+                    {"A", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
                     reference::identity());
-  reference::record(expected, 2, {"B", "", "", "", "", "", "", "", "", "", "", "", "", "", "short\n\nNickname: Bo"},
-                    reference::identity());
-  reference::record(expected, 3, {"C", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
+  reference::record(
+      expected, 2,
+      {"B", "", "", "", "", "", "", "", "", "", "", "", "", "", "short\n\nNickname: Bo"},
+      reference::identity());
+  reference::record(expected, 3,
+                    {"C", "", "", "", "", "", "", "", "", "", "", "", "", "", own + "\n\nNic"},
                     reference::identity());
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
   // -n: nothing is added, nothing is cut.
-  const support::Result n = run_csvbook({"-s", "-h", "-n", dir.path("in.csv"), dir.path("out.aba")});
+  const support::Result n =
+      run_csvbook({"-s", "-h", "-n", dir.path("in.csv"), dir.path("out.aba")});
   EXPECT_EQ(n.err, "");
 }
 

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace support {
 
@@ -61,13 +63,17 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
 
   int pipe_fds[2] = {-1, -1};
   if (opts.input && ::pipe(pipe_fds) != 0) throw std::runtime_error("cannot make a pipe");
+  int out_fds[2] = {-1, -1};
+  if (opts.out_pipe && ::pipe(out_fds) != 0) throw std::runtime_error("cannot make a pipe");
   // fork rather than posix_spawn: a child sharing this process's memory
   // would report this process's peak as its own.
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
     const int in = opts.input ? pipe_fds[0] : ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = opts.out_pipe   ? out_fds[1]
+                    : opts.out_path ? ::open(opts.out_path->c_str(), O_WRONLY | O_APPEND)
+                                    : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0)
@@ -75,6 +81,10 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     if (opts.input) {
       ::close(pipe_fds[0]);
       ::close(pipe_fds[1]);
+    }
+    if (opts.out_pipe) {
+      ::close(out_fds[0]);
+      ::close(out_fds[1]);
     }
     for (const auto& [name, value] : opts.env) ::setenv(name.c_str(), value.c_str(), 1);
     if (opts.file_size_limit > 0) {
@@ -84,6 +94,17 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     }
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
+  }
+  std::string piped;
+  std::thread drain;
+  if (opts.out_pipe) {
+    ::close(out_fds[1]);
+    drain = std::thread([fd = out_fds[0], &piped] {
+      std::array<char, 1 << 16> buf;
+      for (ssize_t got; (got = ::read(fd, buf.data(), buf.size())) > 0;)
+        piped.append(buf.data(), static_cast<std::size_t>(got));
+      ::close(fd);
+    });
   }
   if (opts.input) {
     // The program may stop reading early; a write to a closed pipe fails
@@ -101,10 +122,11 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   int wstatus = 0;
   struct rusage usage {};
   ::wait4(pid, &wstatus, 0, &usage);
+  if (drain.joinable()) drain.join();
   Result r;
   r.max_rss_kib = usage.ru_maxrss;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.out = read_file(out_path);
+  r.out = opts.out_pipe ? piped : opts.out_path ? "" : read_file(out_path);
   r.err = read_file(err_path);
   return r;
 }

@@ -49,6 +49,10 @@ struct RunOptions {
   std::optional<std::string> input;  // fed to its standard input through a pipe; else /dev/null
   std::vector<std::pair<std::string, std::string>> env;  // set in its environment
   long file_size_limit = 0;  // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
+  // Its standard output: a pipe, read as it comes, or this path opened for
+  // appending; else a regular file.
+  bool out_pipe = false;
+  std::optional<std::string> out_path;
 };
 
 // Runs the program with these arguments, standard input /dev/null unless

@@ -176,6 +176,12 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 // 3-byte one.
 Form form_of(Decoder& d, const char* s, std::size_t n, std::string& longer) {
   const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])); };
+  // iconv takes code points past U+10FFFF, which UTF-8 does not have.
+  if (b(0) > 0xF4 || (b(0) == 0xF4 && n > 1 && b(1) >= 0x90)) {
+    Form invalid;
+    invalid.state = Form::Invalid;
+    return invalid;
+  }
   Form* slot = nullptr;
   if (n == 2 && continuation(s[1])) slot = &d.two[((b(0) & 0x1F) << 6) | (b(1) & 0x3F)];
   if (n == 3 && continuation(s[1]) && continuation(s[2]))

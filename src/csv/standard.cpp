@@ -584,39 +584,52 @@ std::vector<std::size_t> fields_of_records(std::string_view text, bool eof, char
   text.remove_prefix(used);
   while (fields.size() < kSeparatorRecords) {
     columns = 0;
-    if (std_next(r, text, eof, used) != StdStep::Record) break;
+    const StdStep step = std_next(r, text, eof, used);
+    // A header longer than the text counts as far as it goes.
+    if (step == StdStep::More && fields.empty() && columns > 0) fields.push_back(columns);
+    if (step != StdStep::Record) break;
     text.remove_prefix(used);
     fields.push_back(columns);
   }
   return fields;
 }
 
-// The fields of the header under a separator, or 0 if a record after it
-// (up to kSeparatorFollowers of them) has more. The header is the first
-// record with more than one field (a title line or a note may come first),
-// or else the first.
-std::size_t header_fields(const std::vector<std::size_t>& fields) {
-  if (fields.empty()) return 0;
-  const auto header =
-      std::find_if(fields.begin(), fields.end(), [](std::size_t n) { return n > 1; });
-  const auto first = header == fields.end() ? fields.begin() : header;
-  const auto last = first + std::min<std::ptrdiff_t>(fields.end() - first, kSeparatorFollowers + 1);
-  return std::all_of(first, last, [&](std::size_t n) { return n <= *first; }) ? *first : 0;
+// The fields that each separator gives the header, or 0 where a record
+// after it (up to kSeparatorFollowers of them) has more. The header is the
+// first record to which some separator gives more than one field (notes or
+// a title may come first), or else the first record.
+std::array<std::size_t, kFoundSeparators.size()> header_fields(
+    const std::array<std::vector<std::size_t>, kFoundSeparators.size()>& fields) {
+  std::size_t header = 0;
+  const auto several = [&](std::size_t i) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [i](const std::vector<std::size_t>& f) { return i < f.size() && f[i] > 1; });
+  };
+  while (header < kSeparatorRecords && !several(header)) ++header;
+  if (header == kSeparatorRecords) header = 0;
+  std::array<std::size_t, kFoundSeparators.size()> counts{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::vector<std::size_t>& f = fields[k];
+    if (header >= f.size()) continue;
+    const std::size_t last = std::min(f.size(), header + kSeparatorFollowers + 1);
+    const bool fewer = std::all_of(f.begin() + static_cast<std::ptrdiff_t>(header),
+                                   f.begin() + static_cast<std::ptrdiff_t>(last),
+                                   [&](std::size_t n) { return n <= f[header]; });
+    counts[k] = fewer ? f[header] : 0;
+  }
+  return counts;
 }
 
 }  // namespace
 
 char std_find_separator(std::string_view text, bool eof) {
-  char best = kFoundSeparators[0];
-  std::size_t most = 0;
-  for (const char sep : kFoundSeparators) {
-    const std::size_t n = header_fields(fields_of_records(text, eof, sep));
-    if (n > most) {
-      best = sep;
-      most = n;
-    }
-  }
-  return best;
+  std::array<std::vector<std::size_t>, kFoundSeparators.size()> fields;
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    fields[k] = fields_of_records(text, eof, kFoundSeparators[k]);
+  const auto counts = header_fields(fields);
+  // The first of the most wins a tie.
+  return kFoundSeparators[static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) -
+                                                   counts.begin())];
 }
 
 bool std_at_record_start(const StdReader& r) {

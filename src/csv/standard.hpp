@@ -179,7 +179,9 @@ inline constexpr std::size_t kSeparatorFollowers = 20;
 // The separator of the list that `text` begins (it lies in a frame, and is
 // the whole input if `eof`): of kFoundSeparators, the one that gives the
 // header the most fields while the records after it have as many or fewer.
-// A "sep=" line is not looked at here: the reader takes it.
+// The header is the first record to which one of them gives two fields or
+// more (notes or a title may come before it), or else the first record. A
+// "sep=" line is not looked at here: the reader takes it.
 char std_find_separator(std::string_view text, bool eof);
 
 // Whether the reader stands where a record starts, with nothing of one
