@@ -2,13 +2,13 @@
 // given, a fault lies within the file, and whatever it accepts the test
 // tree's own reader decodes to the same texts. The same bytes taken as a
 // contact list convert to an archive that it reads back whole.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
-#include <algorithm>
 
 #include "aba_reader.hpp"
 #include "archive/reader.hpp"
@@ -44,7 +44,9 @@ bool read_back(std::span<const std::uint8_t> bytes, std::size_t piece) {
     FUZZ_CHECK(a.records[i][0].value == records[i].number);
     FUZZ_CHECK((a.records[i][23].value != 0) == records[i].private_flag);
     for (int k = 1; k <= 20; ++k)
-      if (k != 16) FUZZ_CHECK(aba_reader::contact_text(a.records[i], k) == records[i].texts[static_cast<std::size_t>(k)]);
+      if (k != 16)
+        FUZZ_CHECK(aba_reader::contact_text(a.records[i], k) ==
+                   records[i].texts[static_cast<std::size_t>(k)]);
   }
   return true;
 }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(col == second[k]);
     FUZZ_CHECK(col.size() <= line.size());
     FUZZ_CHECK(col.empty() || (col.front() != ' ' && col.back() != ' '));
-    FUZZ_CHECK(col.empty() || (col.data() >= line.data() && col.data() + col.size() <= line.data() + line.size()));
+    FUZZ_CHECK(col.empty() ||
+               (col.data() >= line.data() && col.data() + col.size() <= line.data() + line.size()));
     FUZZ_CHECK(k <= stored ? col == expected[k - 1] : col.empty());
   }
 

@@ -68,7 +68,8 @@ std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, cha
 }
 
 // Counts the records in pieces, as the counting pass does.
-std::uint64_t count_in_pieces(std::string_view input, char sep, std::size_t piece, csv::StdReader& r) {
+std::uint64_t count_in_pieces(std::string_view input, char sep, std::size_t piece,
+                              csv::StdReader& r) {
   keep_twenty(r, sep);
   r.texts_wanted = false;
   std::uint64_t records = 0;

@@ -65,21 +65,21 @@ TEST(Split, ColumnRules) {
       {"", {}},
       {"a, b ,c", {"a", "b", "c"}},
       {"\"x,y\",z", {"x,y", "z"}},
-      {"\"  x  \",z", {"x", "z"}},                    // quoted columns are trimmed too
-      {" \"x,y\",z", {"\"x", "y\"", "z"}},            // a quote after a space is text
-      {"a,b\r", {"a", "b\r"}},                        // carriage return stays
-      {"a,\"b\"\r", {"a", "b"}},                      // ... or is skipped after a quote
-      {"\"a\" ,b", {"a", "", "b"}},                   // the space is skipped, the comma is not
-      {"\"ab\"cd,ef", {"ab", "d", "ef"}},             // one byte after the quote is skipped
-      {"\"a\"\"b\",c", {"a", "b\"", "c"}},            // a doubled quote ends the column
+      {"\"  x  \",z", {"x", "z"}},          // quoted columns are trimmed too
+      {" \"x,y\",z", {"\"x", "y\"", "z"}},  // a quote after a space is text
+      {"a,b\r", {"a", "b\r"}},              // carriage return stays
+      {"a,\"b\"\r", {"a", "b"}},            // ... or is skipped after a quote
+      {"\"a\" ,b", {"a", "", "b"}},         // the space is skipped, the comma is not
+      {"\"ab\"cd,ef", {"ab", "d", "ef"}},   // one byte after the quote is skipped
+      {"\"a\"\"b\",c", {"a", "b\"", "c"}},  // a doubled quote ends the column
       {"a,,c", {"a", "", "c"}},
       {"a,b,", {"a", "b"}},
       {",", {}},
       {"   ,  ,x", {"", "", "x"}},
       {"\"open, never closed", {"open, never closed"}},
       {"\"", {}},
-      {"a\tb ,\t", {"a\tb", "\t"}},                   // only spaces are trimmed
-      {std::string("a,b\0c,d", 7), {"a", "b"}},       // a zero byte ends the line
+      {"a\tb ,\t", {"a\tb", "\t"}},              // only spaces are trimmed
+      {std::string("a,b\0c,d", 7), {"a", "b"}},  // a zero byte ends the line
       {"x\"y\",z", {"x\"y\"", "z"}},
   };
   for (const Case& c : cases) EXPECT_EQ(split(c.line), c.expected) << "line: " << c.line;
@@ -128,15 +128,15 @@ TEST(Header, NamesSelectColumns) {
       {"", {}},
       {"name,first", {{1, 1}, {2, 2}}},
       {"x,y,name", {{1, 3}}},
-      {"Name,CITY,city", {{11, 3}}},                   // case matters
-      {" name,city ,zip", {{13, 3}}},                  // names are not trimmed
+      {"Name,CITY,city", {{11, 3}}},   // case matters
+      {" name,city ,zip", {{13, 3}}},  // names are not trimmed
       {"\"name\",\"phone1\"", {{1, 1}, {5, 2}}},
       {"\"name, first\",first", {{2, 2}}},
-      {"zip,name\r", {{13, 1}}},                       // the carriage return spoils the name
-      {"zip,\"name\"\r", {{13, 1}, {1, 2}}},           // ... unless the name is quoted
-      {"note,x,note", {{15, 3}}},                      // the later column wins
+      {"zip,name\r", {{13, 1}}},              // the carriage return spoils the name
+      {"zip,\"name\"\r", {{13, 1}, {1, 2}}},  // ... unless the name is quoted
+      {"note,x,note", {{15, 3}}},             // the later column wins
       {"a,b,c,d", {}},
-      {",,,private", {{16, 4}}},                       // empty names count as columns
+      {",,,private", {{16, 4}}},  // empty names count as columns
       {"name_of_the_person_that_is_very_long_indeed,name", {{1, 2}}},
       {std::string("name\0,city", 10), {{1, 1}}},
   };
@@ -149,7 +149,8 @@ TEST(Header, NamesSelectColumns) {
 
 TEST(Header, EveryKeywordInFieldOrderGivesTheIdentity) {
   std::string line;
-  for (int k = 1; k <= csv::kContactFields; ++k) line += (k > 1 ? "," : "") + std::string(csv::keyword(k));
+  for (int k = 1; k <= csv::kContactFields; ++k)
+    line += (k > 1 ? "," : "") + std::string(csv::keyword(k));
   EXPECT_EQ(line,
             "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
             "country,note,private,custom1,custom2,custom3,custom4");

@@ -105,8 +105,9 @@ TEST(Convert, HeaderInFieldOrderMatchesPlainMode) {
   const std::string header =
       "name,first,title,company,phone1,phone2,phone3,phone4,phone5,address,city,state,zip,"
       "country,note,private,custom1,custom2,custom3,custom4\n";
-  const std::string data = "Doe,John,,ACME,1,2,3,4,5,Main St,Springfield,IL,62701,USA,hi,1,a,b,c,d\n"
-                           "\"Roe, Jr.\", Jane \n";
+  const std::string data =
+      "Doe,John,,ACME,1,2,3,4,5,Main St,Springfield,IL,62701,USA,hi,1,a,b,c,d\n"
+      "\"Roe, Jr.\", Jane \n";
   EXPECT_TRUE(support::same_bytes(convert(header + data, {true, "Work"}).bytes,
                                   convert(data, {false, "Work"}).bytes));
 }

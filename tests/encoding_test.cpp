@@ -1,12 +1,11 @@
 // Lists in other character sets: their texts become Windows-1252.
-#include "csv/decode.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "aba_reader.hpp"
+#include "csv/decode.hpp"
 #include "support.hpp"
 
 namespace {
@@ -44,11 +43,18 @@ std::string decoded(const std::string& charset, const std::string& in, std::size
 std::string utf16le(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i + k])); };
+    const auto b = [&](std::size_t k) {
+      return static_cast<unsigned>(static_cast<unsigned char>(utf8[i + k]));
+    };
     unsigned cp = b(0);
     std::size_t n = 1;
-    if (cp >= 0xE0) { cp = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F); n = 3; }
-    else if (cp >= 0xC0) { cp = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F); n = 2; }
+    if (cp >= 0xE0) {
+      cp = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+      n = 3;
+    } else if (cp >= 0xC0) {
+      cp = ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+      n = 2;
+    }
     out += static_cast<char>(cp & 0xFF);
     out += static_cast<char>(cp >> 8);
     i += n;
@@ -65,35 +71,41 @@ TEST(Encoding, CharactersBecomeTheirWindows1252Bytes) {
   };
   const std::vector<Case> cases = {
       {"UTF-8", "Jos\xC3\xA9 M\xC3\xBCller", "Jos\xE9 M\xFCller", 0},
-      {"UTF-8", "\xE2\x82\xAC 5, \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99", hex("80 20 35 2C 20 93 71 94 20 91 73 92"), 0},
-      {"UTF-8", "\xEF\xBB\xBFname", "name", 0},                       // the byte-order mark goes
-      {"UTF-8", "a\xEF\xBB\xBF", "a", 1},                              // ... elsewhere it is approximated
-      {"UTF-8", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE4\xB8\xAD", "L\xF3" "dz ?", 3},  // no form: closest, or ?
+      {"UTF-8", "\xE2\x82\xAC 5, \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99",
+       hex("80 20 35 2C 20 93 71 94 20 91 73 92"), 0},
+      {"UTF-8", "\xEF\xBB\xBFname", "name", 0},  // the byte-order mark goes
+      {"UTF-8", "a\xEF\xBB\xBF", "a", 1},        // ... elsewhere it is approximated
+      {"UTF-8", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE4\xB8\xAD",
+       "L\xF3"
+       "dz ?",
+       3},  // no form: closest, or ?
       {"utf8", "\xC3\xA9", "\xE9", 0},
       {"UTF-16", "\xFF\xFE" + utf16le("Jos\xC3\xA9,\xE2\x82\xAC\n"), "Jos\xE9,\x80\n", 0},
       {"UTF-16LE", "\xFF\xFE" + utf16le("\xC3\xA9"), "\xE9", 0},
       {"ISO-8859-1", "Jos\xE9 \xA4", "Jos\xE9 \xA4", 0},
-      {"ISO-8859-15", "\xA4", "\x80", 0},                              // its euro sign
+      {"ISO-8859-15", "\xA4", "\x80", 0},  // its euro sign
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {0u, 1u, 2u, 3u}) {
       csv::DecodeCounts counts;
-      EXPECT_EQ(decoded(c.charset, c.in, piece, &counts), c.out) << c.charset << " " << c.in << " in pieces of " << piece;
+      EXPECT_EQ(decoded(c.charset, c.in, piece, &counts), c.out)
+          << c.charset << " " << c.in << " in pieces of " << piece;
       EXPECT_EQ(counts.approximated, c.approximated) << c.in;
     }
   }
 }
 
 TEST(Encoding, InvalidTextAndUnknownNames) {
-  for (const std::string& in : {std::string("ok\n\xC3("), std::string("\x80"), std::string("a\xE2\x82"),
-                                std::string("\xED\xA0\x80")}) {
+  for (const std::string& in : {std::string("ok\n\xC3("), std::string("\x80"),
+                                std::string("a\xE2\x82"), std::string("\xED\xA0\x80")}) {
     bool invalid = false;
     decoded("UTF-8", in, 0, nullptr, &invalid);
     EXPECT_TRUE(invalid) << in;
   }
   bool invalid = false;
   csv::DecodeCounts counts;
-  decoded("UTF-16LE", utf16le("a\nb\n") + std::string("\x00\xDC", 2), 1, &counts, &invalid);  // a lone low surrogate
+  decoded("UTF-16LE", utf16le("a\nb\n") + std::string("\x00\xDC", 2), 1, &counts,
+          &invalid);  // a lone low surrogate
   EXPECT_TRUE(invalid);
   EXPECT_EQ(counts.lines, 3u);
   EXPECT_FALSE(csv::open_decoder("NO-SUCH-CHARSET"));
@@ -103,8 +115,9 @@ TEST(Encoding, ConversionRuns) {
   const support::TempDir dir;
   const std::string in = dir.path("in.csv");
   const std::string out = dir.path("out.aba");
-  const std::string list = "name,first,note\nMoreau,Ren\xC3\xA9\x65,\xE2\x80\x9C\x42ient\xC3\xB4t\xE2\x80\x9D\n"
-                           "W\xC5\x82odek,\xC5\x81ukasz,\n";
+  const std::string list =
+      "name,first,note\nMoreau,Ren\xC3\xA9\x65,\xE2\x80\x9C\x42ient\xC3\xB4t\xE2\x80\x9D\n"
+      "W\xC5\x82odek,\xC5\x81ukasz,\n";
 
   // A UTF-16 file with its byte-order mark converts to the archive of its
   // UTF-8 twin, in both dialects.
@@ -116,7 +129,9 @@ TEST(Encoding, ConversionRuns) {
     c_locale.env = {{"LC_ALL", "C"}};
     const support::Result from_utf8 = support::run_csvbook(args, c_locale);
     EXPECT_EQ(from_utf8.status, 0);
-    EXPECT_EQ(from_utf8.out, "csvbook: " + in + ": 2 characters have no Windows-1252 form and were approximated (the first on line 3)\n");
+    EXPECT_EQ(from_utf8.out, "csvbook: " + in +
+                                 ": 2 characters have no Windows-1252 form and were approximated "
+                                 "(the first on line 3)\n");
     const std::string archive = support::read_file(out);
     aba_reader::Archive a;
     ASSERT_EQ(aba_reader::read_archive(support::as_bytes(archive), a), "");
@@ -140,8 +155,12 @@ TEST(Encoding, ConversionRuns) {
     std::string message;
   };
   const std::vector<Failure> failures = {
-      {{"-e", "UTF-8", in, out}, "ok\nalso ok\n\xC3(\n", "csvbook: " + in + ":3: invalid UTF-8 text\n"},
-      {{"-s", "-e", "UTF-8", in, out}, "\"a\nb\",\xFF\n", "csvbook: " + in + ":2: invalid UTF-8 text\n"},
+      {{"-e", "UTF-8", in, out},
+       "ok\nalso ok\n\xC3(\n",
+       "csvbook: " + in + ":3: invalid UTF-8 text\n"},
+      {{"-s", "-e", "UTF-8", in, out},
+       "\"a\nb\",\xFF\n",
+       "csvbook: " + in + ":2: invalid UTF-8 text\n"},
       {{"-e", "KLINGON", in, out}, "x\n", "csvbook: unknown encoding KLINGON\n"},
       {{"-e", "UTF-8", "-c", "\xC3", in, out}, "x\n", "csvbook: category: invalid UTF-8 text\n"},
   };

@@ -1,13 +1,11 @@
 // Hostile inputs and failing files, each run as a process: the status, the
 // message, no crash, and memory that does not grow with the input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -86,7 +84,8 @@ TEST(Faults, OutputThatCannotBeWritten) {
   };
   const std::vector<Case> cases = {
       {"/dev/full", "csvbook: can't write output file /dev/full\n"},
-      {dir.path("no/such/dir.aba"), "csvbook: can't open output file " + dir.path("no/such/dir.aba") + "\n"},
+      {dir.path("no/such/dir.aba"),
+       "csvbook: can't open output file " + dir.path("no/such/dir.aba") + "\n"},
       {dir.path(""), "csvbook: can't open output file " + dir.path("") + "\n"},
   };
   for (const Case& c : cases) {
@@ -131,7 +130,8 @@ class OnFirstRead {
 // A list long enough that both passes take a while, with few records.
 std::string long_list(std::string_view header) {
   std::string s(header);
-  for (int i = 0; i < 10000; ++i) s += "Doe" + std::to_string(i) + ",John," + std::string(1000, 'x') + "\n";
+  for (int i = 0; i < 10000; ++i)
+    s += "Doe" + std::to_string(i) + ",John," + std::string(1000, 'x') + "\n";
   return s;
 }
 
@@ -146,7 +146,8 @@ TEST(Faults, AFileReplacedMeanwhileIsConvertedAsFirstOpened) {
     const support::Result r = run_csvbook({"-h", in, dir.path("out.aba")});
     EXPECT_EQ(r.status, 0) << r.out;
   }
-  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), reference::archive(first, true, nullptr)));
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")),
+                                  reference::archive(first, true, nullptr)));
 }
 
 TEST(Faults, AFileWrittenInPlaceIsRefusedButOneReadIsNot) {
@@ -155,8 +156,8 @@ TEST(Faults, AFileWrittenInPlaceIsRefusedButOneReadIsNot) {
     std::vector<std::string> options;
     bool write;
   };
-  for (const Case& c : {Case{"written", {}, true}, Case{"written, -s", {"-s"}, true},
-                        Case{"read", {}, false}}) {
+  for (const Case& c :
+       {Case{"written", {}, true}, Case{"written, -s", {"-s"}, true}, Case{"read", {}, false}}) {
     const TempDir dir;
     const std::string in = dir.path("in.csv");
     write_file(in, long_list(""));
@@ -176,7 +177,8 @@ TEST(Faults, AFileWrittenInPlaceIsRefusedButOneReadIsNot) {
       r = run_csvbook(args);
     }
     EXPECT_EQ(r.status, c.write ? 1 : 0) << c.what;
-    EXPECT_EQ(r.out, c.write ? "csvbook: input file " + in + " changed during conversion\n" : "") << c.what;
+    EXPECT_EQ(r.out, c.write ? "csvbook: input file " + in + " changed during conversion\n" : "")
+        << c.what;
   }
 }
 
@@ -193,7 +195,8 @@ void serve_fifo(const std::string& fifo, const std::string& content) {
 }
 
 TEST(Faults, InputThatCanBeReadOnlyOnce) {
-  const std::string contacts = "name,first\nDoe,John\n\"Roe, Jr.\",Jane\r\n" + std::string(300000, ',') + "\nlast";
+  const std::string contacts =
+      "name,first\nDoe,John\n\"Roe, Jr.\",Jane\r\n" + std::string(300000, ',') + "\nlast";
   const std::string expected = reference::archive(contacts, true, nullptr);
   const TempDir dir;
   const std::string fifo = dir.path("in.fifo");
@@ -214,7 +217,8 @@ TEST(Faults, InputThatCanBeReadOnlyOnce) {
   const reference::StdParse parsed = reference::std_parse(contacts);
   const support::Result standard = run_csvbook({"-s", "--", "-", dir.path("piped.aba")}, piped);
   EXPECT_EQ(standard.status, 0) << standard.out;
-  EXPECT_TRUE(support::same_bytes(read_file(dir.path("piped.aba")), reference::std_archive(parsed.records, nullptr)));
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("piped.aba")),
+                                  reference::std_archive(parsed.records, nullptr)));
 }
 
 TEST(Faults, AnInputThatCannotBeStored) {
@@ -337,7 +341,13 @@ TEST(Faults, StandardCsvInBoundedMemory) {
     int status;
   };
   const std::vector<Case> cases = {
-      {"a 10 MB field that feeds nothing", {"-s"}, std::string(25, ',') + "\"", 'x', 10u << 20, "\"\r\nnext\r\n", 0},
+      {"a 10 MB field that feeds nothing",
+       {"-s"},
+       std::string(25, ',') + "\"",
+       'x',
+       10u << 20,
+       "\"\r\nnext\r\n",
+       0},
       {"a 10 MB field that never ends", {"-s"}, "a,\"", ',', 10u << 20, "", 1},
       {"10 MB of separators", {"-s", "-d", ";"}, "", ';', 10u << 20, "\n", 0},
       {"a header of 200,000 e-mail columns", {"-s", "-h"}, "email", 'e', 0, "", 0},
@@ -378,14 +388,16 @@ namespace {
 TEST(Faults, ThreadsKeepMemoryFlat) {
   const TempDir dir;
   std::string block;
-  for (int i = 0; i < 10000; ++i) block += "Doe" + std::to_string(i) + ",John,\"Main St, " + std::to_string(i) + "\",555 0100\n";
+  for (int i = 0; i < 10000; ++i)
+    block += "Doe" + std::to_string(i) + ",John,\"Main St, " + std::to_string(i) + "\",555 0100\n";
   long rss[2] = {0, 0};
   for (int size = 0; size < 2; ++size) {
     {
       std::ofstream f(dir.path("in.csv"), std::ios::binary);
       for (int k = 0; k < (size == 0 ? 20 : 80); ++k) f << block;  // 8 and 33 MB
     }
-    for (const std::vector<std::string>& opts : {std::vector<std::string>{"-j", "4"}, {"-j", "4", "-s"}}) {
+    for (const std::vector<std::string>& opts :
+         {std::vector<std::string>{"-j", "4"}, {"-j", "4", "-s"}}) {
       std::vector<std::string> args = opts;
       args.insert(args.end(), {dir.path("in.csv"), dir.path("out.aba")});
       const support::Result r = run_csvbook(args);

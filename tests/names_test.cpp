@@ -495,8 +495,8 @@ TEST(Slots, TheCategoryIsTheFirstGroup) {
     EXPECT_EQ(r.texts[14], c.note) << c.rule;
   }
   // The run's own category with spaces at its ends, as abadump quotes it.
-  const Record own = pick_record({"First Name", "Group Membership"}, {"Jo", " Mine  "}, true,
-                                 {" Mine  ", "Work"});
+  const Record own =
+      pick_record({"First Name", "Group Membership"}, {"Jo", " Mine  "}, true, {" Mine  ", "Work"});
   EXPECT_EQ(own.extras.category, 1u);
   EXPECT_EQ(own.texts[14], "");
 }

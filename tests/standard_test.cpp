@@ -67,22 +67,22 @@ TEST(Standard, Records) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::vector<Case> cases = {
       {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
-      {"a,b\nc", {{"a", "b"}, {"c"}}, {1, 2}},                       // no ending on the last
-      {"a\rb\r\rc", {{"a"}, {"b"}, {"c"}}, {1, 2, 4}},                // lone carriage returns
-      {"\"x\"\"y\",\"\"\"\"", {{"x\"y", "\""}}, {1}},                 // "" is one quote
+      {"a,b\nc", {{"a", "b"}, {"c"}}, {1, 2}},          // no ending on the last
+      {"a\rb\r\rc", {{"a"}, {"b"}, {"c"}}, {1, 2, 4}},  // lone carriage returns
+      {"\"x\"\"y\",\"\"\"\"", {{"x\"y", "\""}}, {1}},   // "" is one quote
       {"\"two\r\nlines\",x\nnext", {{"two\r\nlines", "x"}, {"next"}}, {1, 3}},
-      {"\"a\rb\nc\r\n\"\nz", {{"a\rb\nc\r\n"}, {"z"}}, {1, 5}},       // each break a line
-      {"  \"q, r\"  ,  s  ,t", {{"q, r", "s", "t"}}, {1}},            // spaces around quotes
-      {"\" padded \",x", {{" padded ", "x"}}, {1}},                   // kept inside quotes
-      {"ab\"c,d\"", {{"ab\"c", "d\""}}, {1}},                         // a quote inside is text
-      {bom + "name,x", {{"name", "x"}}, {1}},                         // the byte-order mark
-      {"x," + bom, {{"x", bom}}, {1}},                                // ... only at the start
+      {"\"a\rb\nc\r\n\"\nz", {{"a\rb\nc\r\n"}, {"z"}}, {1, 5}},  // each break a line
+      {"  \"q, r\"  ,  s  ,t", {{"q, r", "s", "t"}}, {1}},       // spaces around quotes
+      {"\" padded \",x", {{" padded ", "x"}}, {1}},              // kept inside quotes
+      {"ab\"c,d\"", {{"ab\"c", "d\""}}, {1}},                    // a quote inside is text
+      {bom + "name,x", {{"name", "x"}}, {1}},                    // the byte-order mark
+      {"x," + bom, {{"x", bom}}, {1}},                           // ... only at the start
       {"a;b,c", {{"a", "b,c"}}, {1}, ';'},
       {"a\tb c\t\"d\te\"", {{"a", "b c", "d\te"}}, {1}, '\t'},
-      {"\n\n,,\n\"\",\"\"\n  ,  \nx\n", {{"x"}}, {6}},                 // empty records skipped
-      {"\"  \"\n", {{"  "}}, {1}},                                     // spaces in quotes are text
+      {"\n\n,,\n\"\",\"\"\n  ,  \nx\n", {{"x"}}, {6}},  // empty records skipped
+      {"\"  \"\n", {{"  "}}, {1}},                      // spaces in quotes are text
       {",,,,,,,,,,,,,,,,,,,,far", {{"", "", "", "", "far"}}, {1}},
-      {",,,,,,,,,,x", {{}}, {1}},                                     // not empty, not kept
+      {",,,,,,,,,,x", {{}}, {1}},  // not empty, not kept
       {"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u", {{"a", "b", "c", "d", "u"}}, {1}},
       {"", {}, {}},
       {"\r\n", {}, {}},
@@ -108,11 +108,13 @@ TEST(Standard, Errors) {
       {"ok\n\"open", E::Unterminated, 2},
       {"ok\n\"open\nand on\n", E::Unterminated, 2},
       {"\"a\"b\n", E::TextAfterQuote, 1},
-      {"x\n\"a\nb\" \"c\"\n", E::TextAfterQuote, 2},             // the line the record starts on
+      {"x\n\"a\nb\" \"c\"\n", E::TextAfterQuote, 2},  // the line the record starts on
       {"x\r\n\"a\r\nb\r\nc\"\r\ny,\"z\"!", E::TextAfterQuote, 5},
       {std::string("a\n\nb\0c", 6), E::ZeroByte, 3},
       {std::string("\"a\0\"", 4), E::ZeroByte, 1},
-      {"\xFF\xFE" "a\0", E::Utf16, 1},
+      {"\xFF\xFE"
+       "a\0",
+       E::Utf16, 1},
       {"\xFE\xFF\0a", E::Utf16, 1},
       {std::string(65536, 'x'), E::FieldTooLong, 1},
       {"\"" + std::string(65536, 'x') + "\"", E::FieldTooLong, 1},
@@ -140,8 +142,8 @@ TEST(Standard, LongFieldsWhereTheyAreNotKeptOrFit) {
 TEST(Standard, RecordsLongerThanTheCutAreReadWhole) {
   // Records about the length that is cut in place, and far longer, with a
   // quoted line break and a doubled quote in them.
-  for (std::size_t length : {csv::kFastRecord - 1, csv::kFastRecord, csv::kFastRecord + 1,
-                             std::size_t{60000}}) {
+  for (std::size_t length :
+       {csv::kFastRecord - 1, csv::kFastRecord, csv::kFastRecord + 1, std::size_t{60000}}) {
     std::string content = std::string(length - 20, 'n') + "\r\n\"\"";
     content.resize(length - 10, 'n');
     const std::string input = "a,b,c,\"" + content + "\",z\r\nnext\r\n";
@@ -158,10 +160,10 @@ TEST(Standard, RecordsLongerThanTheCutAreReadWhole) {
 
 TEST(Standard, PrivateWords) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"yes", "1"}, {"Y", "1"}, {"x", "1"}, {"ON", "1"}, {"Wahr", "1"}, {"ja", "1"},
-      {"vrai", "1"}, {"OUI", "1"}, {"si", "1"}, {"verdadero", "1"}, {"vero", "1"},
-      {"waar", "1"}, {"sant", "1"}, {"TRUE", "TRUE"}, {"no", "no"}, {"yess", "yess"},
-      {"", ""}, {" yes", " yes"},
+      {"yes", "1"},     {"Y", "1"},    {"x", "1"},       {"ON", "1"},      {"Wahr", "1"},
+      {"ja", "1"},      {"vrai", "1"}, {"OUI", "1"},     {"si", "1"},      {"verdadero", "1"},
+      {"vero", "1"},    {"waar", "1"}, {"sant", "1"},    {"TRUE", "TRUE"}, {"no", "no"},
+      {"yess", "yess"}, {"", ""},      {" yes", " yes"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(csv::std_private_text(value), text) << value;
 }

@@ -21,7 +21,9 @@ inline std::uint64_t prefix_parity(std::uint64_t x) {
 }
 
 // The bits below bit n (n at most 64).
-inline std::uint64_t below(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+inline std::uint64_t below(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
 
 // All ones if the top bit of x is set, else zero.
 inline std::uint64_t spread_top(std::uint64_t x) {

@@ -162,7 +162,8 @@ int field_named(std::string_view name) {
 std::size_t read_length(std::string_view pending, bool eof) {
   const std::size_t limit = std::min(pending.size(), kMaxRead);
   const void* lf = std::memchr(pending.data(), '\n', limit);
-  if (lf != nullptr) return static_cast<std::size_t>(static_cast<const char*>(lf) - pending.data()) + 1;
+  if (lf != nullptr)
+    return static_cast<std::size_t>(static_cast<const char*>(lf) - pending.data()) + 1;
   if (pending.size() >= kMaxRead) return kMaxRead;
   return eof ? pending.size() : 0;
 }
@@ -253,14 +254,16 @@ void cut_marked(std::string_view line, const Marks& m, Whole whole, std::size_t 
         cuts.columns = n;
         return;
       }
-      cuts.end[n++] = static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(commas)));
+      cuts.end[n++] =
+          static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(commas)));
     }
   }
   // A last column only if the line does not end just after a comma.
   const std::size_t last_begins = n == 0 ? 0 : cuts.end[n - 1] + std::size_t{1};
   // Closed just before a final carriage return, it ends there.
   const std::size_t last_ends = line.size() - (whole == Whole::BeforeCarriageReturn ? 1 : 0);
-  if (last_begins < line.size() && n < max_columns) cuts.end[n++] = static_cast<std::uint16_t>(last_ends);
+  if (last_begins < line.size() && n < max_columns)
+    cuts.end[n++] = static_cast<std::uint16_t>(last_ends);
   cuts.columns = n;
 }
 
@@ -291,9 +294,12 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
     }
   }
   NextRead next;
-  if (line_feed < limit) next.length = line_feed + 1;
-  else if (pending.size() >= kMaxRead) next.length = kMaxRead;
-  else if (eof) next.length = pending.size();
+  if (line_feed < limit)
+    next.length = line_feed + 1;
+  else if (pending.size() >= kMaxRead)
+    next.length = kMaxRead;
+  else if (eof)
+    next.length = pending.size();
   if (next.length == 0) return next;
   next.line = pending.substr(0, line_feed < limit ? line_feed : next.length);
   if (!end_line(m, next.line.size())) return next;

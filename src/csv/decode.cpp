@@ -103,16 +103,19 @@ void learn_line_feeds(Decoder& d, const std::string& charset) {
   }
   const std::string unit = two->substr(one->size());
   const std::string mark = one->substr(0, one->size() - std::min(unit.size(), one->size()));
-  bool stateless = (unit.size() == 1 || unit.size() == 2 || unit.size() == 4) && *one == mark + unit;
+  bool stateless =
+      (unit.size() == 1 || unit.size() == 2 || unit.size() == 4) && *one == mark + unit;
   const auto body = [&](const std::string& text) -> std::optional<std::string> {
     std::optional<std::string> e = encoded(to, text);
     if (!e || !e->starts_with(mark)) return std::nullopt;
     return e->substr(mark.size());
   };
-  for (const std::string c : {"A", "\u00E9", "\u20AC", "\u0416", "\u65E5", "\u4E2D", "\uD55C", "\u0E01", "\u05D0"}) {
+  for (const std::string c :
+       {"A", "\u00E9", "\u20AC", "\u0416", "\u65E5", "\u4E2D", "\uD55C", "\u0E01", "\u05D0"}) {
     const std::optional<std::string> alone = body(c);
     if (!stateless || !alone) continue;
-    stateless = body(c + c) == *alone + *alone && body(c + "\n") == *alone + unit && body("\n" + c) == unit + *alone;
+    stateless = body(c + c) == *alone + *alone && body(c + "\n") == *alone + unit &&
+                body("\n" + c) == unit + *alone;
   }
   iconv_close(to);
   if (!stateless) return;
@@ -125,7 +128,8 @@ void learn_line_feeds(Decoder& d, const std::string& charset) {
 DecoderPtr open_decoder(const std::string& charset) {
   DecoderPtr d(new Decoder);
   d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (d->locale == nullptr) d->locale = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+  if (d->locale == nullptr)
+    d->locale = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(nullptr));
   if (!names_utf8(charset)) {
     d->to_utf8 = iconv_open("UTF-8", charset.c_str());
     if (d->to_utf8 == kNoConversion) return nullptr;
@@ -175,7 +179,9 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 // The form of the sequence of n bytes at s, remembered if it is a 2- or
 // 3-byte one.
 Form form_of(Decoder& d, const char* s, std::size_t n, std::string& longer) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(s[i]));
+  };
   // iconv takes code points past U+10FFFF, which UTF-8 does not have.
   if (b(0) > 0xF4 || (b(0) == 0xF4 && n > 1 && b(1) >= 0x90)) {
     Form invalid;
@@ -307,8 +313,8 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
     r.invalid = !to_utf8(d, some, eof && some.size() == in.size(), r.used);
   }
   const bool all_in = eof && r.used == in.size();
-  const Decoded second =
-      from_utf8(d, std::string_view(d.utf8.data() + d.utf8_at, d.utf8_end - d.utf8_at), all_in, out, room);
+  const Decoded second = from_utf8(
+      d, std::string_view(d.utf8.data() + d.utf8_at, d.utf8_end - d.utf8_at), all_in, out, room);
   d.utf8_at += second.used;
   r.made = second.made;
   // An invalid byte counts where the text before it has been given out.
