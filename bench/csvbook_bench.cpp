@@ -387,6 +387,27 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
       "1.10)\n",
       german_one.seconds / keywords_one.seconds);
 
+  // -a against the options it finds spelt out, on the same UTF-8 list.
+  const fs::path archive = dir / "found.aba";
+  std::printf("-a / -s -h -e UTF-8 (the UTF-8 list with a header):");
+  for (const std::string j : {std::to_string(threads), std::string("1")}) {
+    for (const std::string out : {std::string("/dev/null"), archive.string()}) {
+      const auto args = [&](std::vector<std::string> options) {
+        std::vector<std::string> a = {csvbook, "-j", j};
+        a.insert(a.end(), options.begin(), options.end());
+        a.insert(a.end(), {standard_header.string(), out});
+        return a;
+      };
+      const Run found = best_of(times, args({"-a"}));
+      const Run spelt_out = best_of(times, args({"-s", "-h", "-e", "UTF-8"}));
+      std::printf(" %.2f (%s threads, to %s: %.3f s, %.3f s)", found.seconds / spelt_out.seconds,
+                  j.c_str(), out == "/dev/null" ? "/dev/null" : "a file", found.seconds,
+                  spelt_out.seconds);
+    }
+  }
+  std::printf("; target: at most 1.2\n");
+  fs::remove(archive);
+
   // An address book's export against the plain list of the same contacts.
   const fs::path exported = dir / "contacts-export.csv";
   const fs::path as_plain = dir / "contacts-export-plain.csv";

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "csv/bits.hpp"
+
 namespace csv {
 
 namespace {
@@ -225,20 +227,44 @@ namespace {
 
 // Skips the bytes below 0x80 from i on.
 std::size_t skip_ascii(const unsigned char* p, std::size_t i, std::size_t n) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  for (; i + 32 <= n; i += 32) {
-    std::array<std::uint64_t, 4> w;
-    std::memcpy(w.data(), p + i, sizeof w);
-    if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0) break;
+#if defined(CSVBOOK_SSE2)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (const int high = _mm_movemask_epi8(v); high != 0)
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(high)));
   }
+#else
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, sizeof w);
     if ((w & kHigh) != 0) break;
   }
+#endif
   while (i < n && p[i] < 0x80) ++i;
   return i;
 }
+
+// What a lead byte begins: the continuation bytes after it and the range of
+// the first of them (the others are 0x80 to 0xBF); none for a byte that
+// begins no sequence.
+struct Lead {
+  std::uint8_t more = 0;
+  std::uint8_t low = 0x80, high = 0xBF;
+};
+
+std::optional<Lead> lead_of(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return Lead{1};
+  if (b == 0xE0) return Lead{2, 0xA0, 0xBF};  // no overlong form
+  if (b == 0xED) return Lead{2, 0x80, 0x9F};  // no surrogate
+  if (b >= 0xE1 && b <= 0xEF) return Lead{2};
+  if (b == 0xF0) return Lead{3, 0x90, 0xBF};
+  if (b == 0xF4) return Lead{3, 0x80, 0x8F};  // nothing above U+10FFFF
+  if (b >= 0xF1 && b <= 0xF3) return Lead{3};
+  return std::nullopt;
+}
+
+bool continues(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -247,30 +273,28 @@ bool Utf8Check::add(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (valid_ && i < n) {
-    if (pending_ > 0) {
-      const unsigned char b = p[i++];
-      valid_ = b >= low_ && b <= high_;
+    if (pending_ > 0) {  // a sequence cut by the end of a piece
+      valid_ = p[i] >= low_ && p[i] <= high_;
       low_ = 0x80;
       high_ = 0xBF;
       --pending_;
+      ++i;
       continue;
     }
     i = skip_ascii(p, i, n);
     if (i == n) break;
-    const unsigned char lead = p[i++];
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      pending_ = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      pending_ = 2;
-      if (lead == 0xE0) low_ = 0xA0;   // no overlong form
-      if (lead == 0xED) high_ = 0x9F;  // no surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      pending_ = 3;
-      if (lead == 0xF0) low_ = 0x90;
-      if (lead == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
-    } else {
-      valid_ = false;
+    const std::optional<Lead> lead = lead_of(p[i]);
+    if (!lead) return valid_ = false;
+    if (i + lead->more >= n) {  // the sequence goes on past this piece
+      pending_ = lead->more;
+      low_ = lead->low;
+      high_ = lead->high;
+      ++i;
+      continue;
     }
+    valid_ = p[i + 1] >= lead->low && p[i + 1] <= lead->high;
+    for (std::size_t k = 2; k <= lead->more; ++k) valid_ = valid_ && continues(p[i + k]);
+    i += std::size_t{1} + lead->more;
   }
   return valid_;
 }
