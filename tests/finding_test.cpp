@@ -277,6 +277,15 @@ TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
     EXPECT_TRUE(mixed.run.out.ends_with(":" + std::to_string(lines + 1) + ": invalid UTF-8 text\n"))
         << mixed.run.out;
   }
+  // ASCII but for its last line: counted again, and written, in Windows-1252.
+  std::string ascii = "First Name,Last Name,City\n";
+  while (ascii.size() < (5 << 20)) ascii += "Jose,Garcia,Malaga\n";
+  ascii += encoded("Zoë,Müller,Köln\n", "WINDOWS-1252");
+  const Converted western = convert({"-a", "-v", "-j", "4"}, ascii);
+  EXPECT_EQ(first_line(western.run.out),
+            "csvbook: read as windows-1252 (detected), separator ',' (from the header)");
+  EXPECT_TRUE(support::same_bytes(western.archive,
+                                  convert({"-s", "-h", "-e", "WINDOWS-1252"}, ascii).archive));
 }
 
 // Each shipped export, converted with -a alone, gives the archive of the

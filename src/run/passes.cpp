@@ -1,6 +1,7 @@
 #include "run/passes.hpp"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "csv/detect.hpp"
@@ -444,13 +445,25 @@ void put_header(archive::Sink& out, const Job& job) {
 constexpr std::size_t kAhead = 4096;
 
 // The stretches are converted and written as the counting pass notes them;
-// the header, with the count, comes last.
+// the header, with the count, comes last. An input read as UTF-8 on a guess
+// is checked throughout meanwhile, and nothing is written before it is
+// known to be UTF-8.
 void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_t threads,
-                     const Destination& dest, std::uint64_t spacing) {
+                     const Destination& dest, std::uint64_t spacing, bool guessing_utf8) {
   archive::Sink header;
   put_header(header, job);
   dest.skip(header.size + 4);
-  Work work(job, src, threads, kAhead, dest.append);
+  std::future<bool> utf8;
+  if (guessing_utf8) utf8 = std::async(std::launch::async, [&src] { return utf8_throughout(src); });
+  bool checked = false;
+  Write append = dest.append;
+  if (guessing_utf8)
+    append = [&](std::span<const std::uint8_t> bytes) {
+      if (!checked && !utf8.get()) throw NotUtf8{};
+      checked = true;
+      dest.append(bytes);
+    };
+  Work work(job, src, threads, kAhead, append);
   std::optional<Ordered> ordered(std::in_place, work.in_order);
   Stretcher cut;
   try {
@@ -492,21 +505,6 @@ void write_archive(const Source& src, const Job& job, std::optional<std::string_
   write(archive::bytes(out));
 }
 
-namespace {
-
-// Records may be written while the counting pass goes on only once the
-// character set is settled: a regular file read as UTF-8 on a guess is
-// checked throughout first; any other input is counted first.
-bool settled(const Source& src, Reader& in) {
-  if (!in.guessing_utf8) return true;
-  if (src.copy >= 0) return false;
-  if (!utf8_throughout(src)) throw NotUtf8{};
-  in.guessing_utf8 = false;
-  return true;
-}
-
-}  // namespace
-
 void convert_input(const Source& src, Reader& in, Job& job,
                    std::optional<std::string_view> category, std::size_t threads,
                    const Destination& dest, std::uint64_t spacing) {
@@ -516,8 +514,10 @@ void convert_input(const Source& src, Reader& in, Job& job,
   job.categories = {std::string(category.value_or(archive::kUnfiledName))};
   Counting counting(in, job, threads > 1 ? spacing : 0);
   counting.read_head();
-  if (threads > 1 && dest.skip && !counting.categories() && settled(src, in))
-    return convert_at_once(src, counting, job, threads, dest, spacing);
+  // An input read as UTF-8 on a guess can be checked while it is counted
+  // only if it can be read twice at once.
+  if (threads > 1 && dest.skip && !counting.categories() && (!in.guessing_utf8 || src.copy < 0))
+    return convert_at_once(src, counting, job, threads, dest, spacing, in.guessing_utf8);
   counting.count(threads > 1 ? spacing : 0);
   in.guessing_utf8 = false;  // the whole input has been read as UTF-8
   write_archive(src, job, category, threads, in, dest.append);
@@ -547,6 +547,7 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
       convert_input(src, in, job, category, threads, dest, spacing);
       return found;
     } catch (const NotUtf8&) {
+      if (dest.skip) dest.skip(0);  // nothing has been written, maybe room left for a header
       rewind(src, in);
       job = rules;
       const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
