@@ -4,6 +4,7 @@
 // the character set chosen is one the decoder opens.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@
 namespace {
 
 bool decoder_reads_utf8(std::string_view text) {
-  const csv::DecoderPtr d = csv::open_decoder("UTF-8");
+  static const csv::DecoderPtr d = csv::open_decoder("UTF-8");
+  csv::reset(*d);
   std::string out(text.size() * 4 + 64, '\0');
   const csv::Decoded r = csv::decode(*d, text, true, out.data(), out.size());
   return !r.invalid && r.used == text.size();
@@ -26,7 +28,8 @@ std::string plain_high_lines(std::string_view text) {
   std::string sample;
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
-    const std::string_view line = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
+    const std::string_view line =
+        text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
     for (char c : line)
       if (static_cast<unsigned char>(c) >= 0x80) {
         sample += line;
@@ -61,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     found = sep;
   }
 
-  FUZZ_CHECK(csv::open_decoder(csv::choose_charset(text).name) != nullptr);
+  // Opening a decoder is slow; each set is tried once.
+  static std::set<std::string> opened;
+  const std::string chosen = csv::choose_charset(text).name;
+  if (opened.insert(chosen).second) FUZZ_CHECK(csv::open_decoder(chosen) != nullptr);
   return 0;
 }

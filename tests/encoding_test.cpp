@@ -11,6 +11,7 @@
 namespace {
 
 using support::hex;
+using namespace std::string_literals;
 
 // The whole of `in` decoded, given `piece` bytes at a time (0: at once).
 std::string decoded(const std::string& charset, const std::string& in, std::size_t piece = 0,
@@ -194,6 +195,23 @@ TEST(Encoding, TheBufferEdgeAndTheReadLimitSeeCharactersWhole) {
   ASSERT_EQ(a.records.size(), 2621u + 3);
   EXPECT_EQ(aba_reader::contact_text(a.records[2622], 1), "\x80");
   EXPECT_EQ(aba_reader::contact_text(a.records[2623], 1), std::string(1000, '\xE9'));
+}
+
+// A decoder read a sequence cut by the end of its input as invalid; once
+// reset, it reads the whole sequence whose first bytes those were like.
+TEST(Encoding, ASequenceCutByTheEndLeavesNoMark) {
+  const csv::DecoderPtr d = csv::open_decoder("UTF-8");
+  for (const std::string& cut : {"\xF0\x90"s, "\xE0\x90"s, "\xF0\x90\x80"s}) {
+    std::string out(64, '\0');
+    csv::reset(*d);
+    EXPECT_TRUE(csv::decode(*d, cut, true, out.data(), out.size()).invalid);
+    for (const std::string& whole : {"\xD0\x90"s, "\xD0\x90\x80"s, "\xE0\x90\x80"s}) {
+      csv::reset(*d);
+      const csv::Decoded r = csv::decode(*d, whole, true, out.data(), out.size());
+      // D0 90 is "А"; D0 90 80 is "А" and a stray byte; E0 90 80 is overlong.
+      EXPECT_EQ(r.invalid, whole.size() == 3) << testing::PrintToString(cut + " then " + whole);
+    }
+  }
 }
 
 }  // namespace

@@ -189,8 +189,11 @@ Form form_of(Decoder& d, const char* s, std::size_t n, std::string& longer) {
     return invalid;
   }
   Form* slot = nullptr;
-  if (n == 2 && continuation(s[1])) slot = &d.two[((b(0) & 0x1F) << 6) | (b(1) & 0x3F)];
-  if (n == 3 && continuation(s[1]) && continuation(s[2]))
+  // Only a whole sequence has a slot: the first bytes of a longer one cut by
+  // the end of the input would take another's.
+  if (n == 2 && (b(0) & 0xE0) == 0xC0 && continuation(s[1]))
+    slot = &d.two[((b(0) & 0x1F) << 6) | (b(1) & 0x3F)];
+  if (n == 3 && (b(0) & 0xF0) == 0xE0 && continuation(s[1]) && continuation(s[2]))
     slot = &d.three[((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)];
   if (slot == nullptr) return convert_one(d, s, n, longer);
   if (slot->state == Form::Unknown) {
