@@ -187,6 +187,7 @@ TEST(Detect, Windows1252ComesFirstAndSiblingsAfterLibuchardet) {
   EXPECT_EQ(csv::choose_charset(polish).name, "ISO-8859-2");
   const csv::ChosenCharset nothing = csv::choose_charset("\x81\x8D\x8F\x90\x9D");
   EXPECT_EQ(nothing.name, "WINDOWS-1252");
+  EXPECT_EQ(nothing.how, csv::Chosen::Default) << csv::uchardet_guess("\x81\x8D\x8F\x90\x9D");
 }
 
 TEST(Detect, SeparatorsByTheFieldsTheyGiveTheHeader) {
