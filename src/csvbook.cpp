@@ -450,6 +450,16 @@ void convert_files(std::FILE* to, Args& args) {
                 " characters have no Windows-1252 form and were approximated (the first on line " +
                 std::to_string(job.decoded.first_line) + ")");
 }
+// Whether the archive goes to standard output: "-", or a path that names
+// its file (/dev/stdout, /proc/self/fd/1, the file it was redirected to).
+bool to_standard_output(const char* path) {
+  if (path == kStandardOutput) return true;
+  struct stat out {};
+  struct stat st {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path, &st) == 0 &&
+         out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
 // Help and version go to standard output; failing to print them is a failure.
 int print(std::string_view line) {
   say(stdout, line);
@@ -470,13 +480,18 @@ int main(int argc, char** argv) {
     case Request::Convert: break;
   }
   if (args.threads == 0) args.threads = default_threads();
-  std::FILE* const to = args.out == kStandardOutput ? stderr : stdout;
+  std::FILE* const to = to_standard_output(args.out) ? stderr : stdout;
   try {
     convert_files(to, args);
   } catch (const run::Failure& f) {
     die(to, f.what());
   } catch (const std::exception& e) {
-    die(to, e.what());  // out of memory, or no thread to be had
+    die(to, e.what());  // out of memory
+  }
+  // A message lost is a failure, as for the standard tools.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    say(stderr, "csvbook: can't write standard output");
+    return 1;
   }
   return 0;
 }

@@ -92,6 +92,10 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
                          static_cast<rlim_t>(opts.file_size_limit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
     }
+    for (const auto& [resource, value] : opts.limits) {
+      const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+      if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
+    }
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }

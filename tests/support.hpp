@@ -48,7 +48,8 @@ struct Result {
 struct RunOptions {
   std::optional<std::string> input;  // fed to its standard input through a pipe; else /dev/null
   std::vector<std::pair<std::string, std::string>> env;  // set in its environment
-  long file_size_limit = 0;  // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
+  long file_size_limit = 0;                  // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
+  std::vector<std::pair<int, long>> limits;  // other resources for setrlimit, and their limits
   // Its standard output: a pipe, read as it comes, or this path opened for
   // appending; else a regular file.
   bool out_pipe = false;

@@ -34,7 +34,7 @@ Ordered::Ordered(const InOrder& work)
       queues_(work.threads),
       owner_(work.in_flight, kNone) {
   for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
-  writer_ = std::thread([this] { write_all(); });
+  writer_ = start_thread([this] { write_all(); });
 }
 
 Ordered::~Ordered() {
@@ -95,7 +95,7 @@ void Ordered::add(const std::function<void()>& fill) {
   // list starts few.
   if (threads_.size() < work_.threads) {
     const std::size_t w = threads_.size();
-    threads_.emplace_back([this, w] { run_worker(w); });
+    threads_.push_back(start_thread([this, w] { run_worker(w); }));
   }
 }
 

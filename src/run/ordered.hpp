@@ -12,12 +12,25 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "run/input.hpp"
 
 namespace run {
+
+// A thread running `f`, or a failure: "can't start a thread: REASON".
+template <class Thread = std::thread, class F>
+Thread start_thread(F&& f) {
+  try {
+    return Thread(std::forward<F>(f));
+  } catch (const std::system_error& e) {
+    fail("can't start a thread: " + e.code().message());
+  }
+}
 
 // A worker hands its output over once it holds this many bytes.
 inline constexpr std::size_t kChunk = 512 * 1024;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "csv/detect.hpp"
 #include "run/ordered.hpp"
@@ -454,7 +455,12 @@ void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_
   put_header(header, job);
   dest.skip(header.size + 4);
   std::future<bool> utf8;
-  if (guessing_utf8) utf8 = std::async(std::launch::async, [&src] { return utf8_throughout(src); });
+  std::jthread checker;
+  if (guessing_utf8) {
+    std::packaged_task<bool()> check([&src] { return utf8_throughout(src); });
+    utf8 = check.get_future();
+    checker = start_thread<std::jthread>(std::move(check));
+  }
   bool checked = false;
   Write append = dest.append;
   if (guessing_utf8)
