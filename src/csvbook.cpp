@@ -31,6 +31,7 @@
 #include "csv/decode.hpp"
 #include "run/input.hpp"
 #include "run/ordered.hpp"
+#include "run/output.hpp"
 #include "run/passes.hpp"
 
 namespace {
@@ -72,7 +73,7 @@ void say(std::FILE* to, std::string_view line) {
   std::exit(1);
 }
 
-constexpr std::string_view kStandardOutput = "-";
+using run::kStandardOutput;
 
 struct Args {
   bool header = false;
@@ -158,63 +159,6 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
   const int got = out_path == kStandardOutput ? ::fstat(STDOUT_FILENO, &st) : ::stat(out_path, &st);
   if (got == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
     run::fail(std::string("output file ") + out_path + " is the input file");
-}
-
-struct Output {
-  const char* path = nullptr;
-  int fd = -1;
-  bool seekable = false;  // a file or a device written at any offset, /dev/null among them
-};
-
-[[noreturn]] void fail_writing(const Output& out) {
-  run::fail(std::string("can't write output file ") + out.path);
-}
-
-// Standard output is written in order, whatever it is.
-void open_output(Output& out) {
-  if (out.path == kStandardOutput) {
-    out.fd = STDOUT_FILENO;
-    return;
-  }
-  out.fd = ::open(out.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out.fd < 0) run::fail(std::string("can't open output file ") + out.path);
-  out.seekable = ::lseek(out.fd, 0, SEEK_CUR) == 0;
-}
-
-// Writes all of `data`: where the file stands, or at offset `at`.
-void write_out(Output& out, std::span<const std::uint8_t> data, std::optional<off_t> at = {}) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const void* from = data.data() + done;
-    const std::size_t n = data.size() - done;
-    const ssize_t put =
-        at ? ::pwrite(out.fd, from, n, *at + static_cast<off_t>(done)) : ::write(out.fd, from, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) fail_writing(out);
-    done += static_cast<std::size_t>(put);
-  }
-}
-
-// Where the records go; a seekable output takes them before their count.
-run::Destination destination(Output& out) {
-  run::Destination d;
-  d.append = [&out](std::span<const std::uint8_t> bytes) { write_out(out, bytes); };
-  if (!out.seekable) return d;
-  d.skip = [&out](std::uint64_t n) {
-    if (::lseek(out.fd, static_cast<off_t>(n), SEEK_SET) < 0) fail_writing(out);
-  };
-  d.put_at_start = [&out](std::span<const std::uint8_t> bytes) { write_out(out, bytes, 0); };
-  // Only a file keeps what was written; the failure's own message stands.
-  d.discard = [&out] {
-    if (::ftruncate(out.fd, 0) != 0) return;
-  };
-  return d;
-}
-
-// A failed close is a failed write.
-void close_output(Output& out) {
-  const int fd = std::exchange(out.fd, -1);
-  if (::close(fd) != 0) fail_writing(out);
 }
 
 // What -v tells after a successful run.
@@ -405,9 +349,7 @@ void convert_files(std::FILE* to, Args& args) {
   run::Source src;
   run::open_source(src, args.in, args.charset);
   refuse_input_as_output(src, args.out);
-  Output out;
-  out.path = args.out;
-  open_output(out);
+  run::Output out(args.out);
 
   run::Job job;
   job.header = args.header;
@@ -418,14 +360,14 @@ void convert_files(std::FILE* to, Args& args) {
   job.find_sep = args.finding;
   run::FoundCharset found;
   if (args.finding) {
-    found = run::convert_finding_charset(src, job, args.category, args.threads, destination(out));
+    found = run::convert_finding_charset(src, job, args.category, args.threads, out.destination());
   } else {
     run::Reader in = run::counting_reader(src, decoder.get());
-    run::convert_input(src, in, job, args.category, args.threads, destination(out));
+    run::convert_input(src, in, job, args.category, args.threads, out.destination());
   }
   run::check_unchanged(src);
   run::close_source(src);
-  close_output(out);
+  out.commit();
 
   if (args.verbose) {
     if (args.finding) say(to, found_line(found, job));
@@ -456,8 +398,8 @@ bool to_standard_output(const char* path) {
   if (path == kStandardOutput) return true;
   struct stat out {};
   struct stat st {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path, &st) == 0 &&
-         out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path, &st) == 0 && out.st_dev == st.st_dev &&
+         out.st_ino == st.st_ino;
 }
 
 // Help and version go to standard output; failing to print them is a failure.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -120,6 +121,10 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       if (put <= 0) break;
       at += static_cast<std::size_t>(put);
     }
+    if (opts.signal_after) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(opts.signal_after->second));
+      ::kill(pid, opts.signal_after->first);
+    }
     ::close(pipe_fds[1]);
     ::signal(SIGPIPE, old);
   }
@@ -130,6 +135,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   Result r;
   r.max_rss_kib = usage.ru_maxrss;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   r.out = opts.out_pipe ? piped : opts.out_path ? "" : read_file(out_path);
   r.err = read_file(err_path);
   return r;

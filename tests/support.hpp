@@ -37,6 +37,7 @@ bool exists(const std::string& path);
 
 struct Result {
   int status = -1;  // exit status, or -1 if the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;  // what it printed on standard output
   std::string err;  // and on standard error
   // Peak resident memory of the process. A forked child starts out with the
@@ -54,6 +55,9 @@ struct RunOptions {
   // appending; else a regular file.
   bool out_pipe = false;
   std::optional<std::string> out_path;
+  // With `input`: once it is written, the pipe is held open this many
+  // milliseconds and the signal sent, before the pipe is closed.
+  std::optional<std::pair<int, int>> signal_after;
 };
 
 // Runs the program with these arguments, standard input /dev/null unless
