@@ -59,6 +59,8 @@ constexpr std::string_view kHelp =
     "  --version    print the version\n"
     "An <infile> of - is standard input; an <outfile> of -, standard output.";
 constexpr std::size_t kMostThreads = 256;
+// -v names this many of the columns that feed nothing, then counts the rest.
+constexpr std::size_t kIdleShown = 50;
 constexpr std::size_t kDefaultThreads = 8;
 
 // Messages go to standard output, or to standard error where the archive
@@ -243,11 +245,13 @@ void say_report(std::FILE* to, const Args& args, const Report& report, bool stan
       tell("csvbook: category <- " + quoted_names(report, report.categories));
     if (!report.rest.empty())
       tell("csvbook: the note, a line each <- " + quoted_names(report, report.rest));
-    std::vector<std::size_t> idle;
+    std::vector<std::size_t> idle;  // the first kIdleShown of them
+    std::size_t more = 0;
     for (std::size_t c = 1; c <= report.width; ++c)
-      if (!feeds[c]) idle.push_back(c);
+      if (!feeds[c]) (idle.size() < kIdleShown ? idle.push_back(c) : void(++more));
     if (!idle.empty())
-      tell("csvbook: these columns feed nothing: " + quoted_names(report, idle));
+      tell("csvbook: these columns feed nothing: " + quoted_names(report, idle) +
+           (more > 0 ? " and " + std::to_string(more) + " more" : ""));
     else if (report.rest.empty())
       tell("csvbook: every column feeds a contact field");
     if (report.keep_rest)

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,36 @@ TEST(Output, APipedInputCanBeTheFileItReplaces) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(
       support::same_bytes(read_file(dir.path("p.csv")), read_file(dir.path("expected.aba"))));
+}
+
+// -v on a header of a million columns: a few lines, in bounded memory.
+TEST(Output, VerboseOnAWideHeaderIsBounded) {
+  const support::TempDir dir;
+  const std::size_t width = 1000000;
+  std::string list = "First Name";
+  for (std::size_t c = 2; c <= width; ++c) list += ",col" + std::to_string(c);
+  list += "\nAnn" + std::string(width - 1, ',') + "\n";
+  write_file(dir.path("wide.csv"), list);
+  const support::Result r =
+      run_csvbook({"-s", "-h", "-v", dir.path("wide.csv"), dir.path("out.aba")});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_LT(r.out.size(), 16384u);
+  const std::string idle = "csvbook: these columns feed nothing: ";
+  const std::size_t at = r.out.find(idle);
+  ASSERT_NE(at, std::string::npos) << r.out.substr(0, 1000);
+  const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+  const std::size_t named = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"')) / 2;
+  EXPECT_EQ(named, 50u);
+  const std::string note = r.out.substr(r.out.find("the note, a line each <- "));
+  const std::size_t noted =
+      static_cast<std::size_t>(std::count(
+          note.begin(), note.begin() + static_cast<std::ptrdiff_t>(note.find('\n')), '"')) /
+      2;
+  EXPECT_TRUE(line.ends_with(" and " + std::to_string(width - 1 - noted - named) + " more"))
+      << line.substr(line.size() - 40);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(r.max_rss_kib, support::resident_kib() + 20 * 1024);
+#endif
 }
 
 }  // namespace
