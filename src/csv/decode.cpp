@@ -344,6 +344,14 @@ std::optional<std::string> resumption(const Decoder& d, std::string_view first_b
   return std::nullopt;
 }
 
+void take_byte_order(Decoder& d, std::string_view first_bytes) {
+  if (d.line_feed.size() < 2 || d.mark.empty()) return;
+  const std::string back(d.mark.rbegin(), d.mark.rend());
+  if (first_bytes.starts_with(d.mark) || !first_bytes.starts_with(back)) return;
+  d.mark = back;
+  std::reverse(d.line_feed.begin(), d.line_feed.end());
+}
+
 void resume(Decoder& d, std::string_view lead) {
   reset(d);
   d.at_start = false;

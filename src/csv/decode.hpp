@@ -57,6 +57,11 @@ std::string_view line_feed_unit(const Decoder& d);
 // the input cannot be taken up there.
 std::optional<std::string> resumption(const Decoder& d, std::string_view first_bytes);
 
+// Learns the input's byte order from its first bytes: where they hold the
+// mark of the other byte order than iconv writes, the line feed's unit is
+// the other way round too.
+void take_byte_order(Decoder& d, std::string_view first_bytes);
+
 // Sets the decoder to take an input up after a line feed: reset, then
 // given `lead` (see resumption).
 void resume(Decoder& d, std::string_view lead);

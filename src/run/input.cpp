@@ -244,6 +244,9 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
     const std::size_t got = read_some(in, in.raw.data() + in.raw_end, in.raw.size() - in.raw_end);
     if (got == 0) in.raw_eof = true;
     in.raw_end += got;
+    // The counting pass looks for line feeds in the byte order of the input.
+    if (in.sequential && (in.first_bytes.size() >= 4 || in.raw_eof))
+      csv::take_byte_order(*in.decoder, in.first_bytes);
   }
 }
 
