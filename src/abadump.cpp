@@ -17,6 +17,7 @@
 
 #include "archive/reader.hpp"
 #include "contact.hpp"
+#include "run/input.hpp"
 
 namespace {
 
@@ -73,46 +74,66 @@ Request parse_args(int argc, char** argv, Args& args) {
   return Request::Dump;
 }
 
-// Standard output, written in large blocks; a failed write is an error.
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(std::intptr_t{-1});
+
+// Standard output, written in large blocks of Windows-1252 text (texts as
+// stored and the CSV around them), or of that text converted to the
+// charset asked for as one stream: a byte-order mark once at the start, and
+// a shift state (UTF-7's) carried from block to block and closed at the end.
+// A failed write is an error.
 struct Out {
   std::string buf;
-  void flush() {
-    if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), stdout) != buf.size())
-      die("can't write standard output");
-    buf.clear();
-  }
-};
-
-// Texts as stored (Windows-1252), or converted to the charset asked for.
-struct Texts {
-  iconv_t cd = reinterpret_cast<iconv_t>(std::intptr_t{-1});
+  iconv_t to = kNoConversion;
   std::string converted;
 
-  Texts() = default;
-  Texts(const Texts&) = delete;
-  Texts& operator=(const Texts&) = delete;
-  ~Texts() {
-    if (cd != reinterpret_cast<iconv_t>(std::intptr_t{-1})) iconv_close(cd);
+  Out() = default;
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+  ~Out() {
+    if (to != kNoConversion) iconv_close(to);
   }
 
-  std::string_view operator()(const std::string& text) {
-    if (cd == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return text;
-    converted.assign(text.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t in_left = text.size();
+  void flush() {
+    if (to != kNoConversion) {
+      convert();
+      put(converted);
+    } else {
+      put(buf);
+    }
+    buf.clear();
+  }
+  // The end of the output, where a shift state is closed.
+  void finish() {
+    flush();
+    if (to == kNoConversion) return;
+    converted.assign(64, '\0');
     char* out = converted.data();
     std::size_t out_left = converted.size();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    iconv(to, nullptr, nullptr, &out, &out_left);
+    converted.resize(converted.size() - out_left);
+    put(converted);
+  }
+
+ private:
+  void put(const std::string& bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+      die("can't write standard output");
+  }
+  void convert() {
+    converted.assign(buf.size() * 8 + 16, '\0');
+    char* in = buf.data();
+    std::size_t in_left = buf.size();
+    char* out = converted.data();
+    std::size_t out_left = converted.size();
     while (in_left > 0) {
-      if (iconv(cd, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
-      if (out_left == 0) break;
-      *out++ = '?';  // a byte that Windows-1252 leaves undefined
+      if (iconv(to, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
+      if (errno == E2BIG) break;
+      *out++ = '?';  // a byte that Windows-1252 leaves undefined, or one the charset lacks
       --out_left;
       ++in;
       --in_left;
     }
     converted.resize(static_cast<std::size_t>(out - converted.data()));
-    return converted;
   }
 };
 
@@ -145,7 +166,7 @@ void put_slots(std::string& out, const contact::Extras& x) {
   out.append(",").append(std::to_string(x.shown));
 }
 
-void dump(archive::Reader& r, Texts& texts, Out& out, bool slots) {
+void dump(archive::Reader& r, Out& out, bool slots) {
   const bool several = r.head.categories.size() > 1;
   for (int k = 1; k <= contact::kFields; ++k)
     out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
@@ -158,24 +179,24 @@ void dump(archive::Reader& r, Texts& texts, Out& out, bool slots) {
       if (k == contact::kPrivate)
         out.buf += rec.private_flag ? '1' : '0';
       else
-        put_field(out.buf, texts(rec.texts[k]));
+        put_field(out.buf, rec.texts[k]);
     }
     if (slots) put_slots(out.buf, rec.extras);
     if (several) {
       out.buf += ',';
-      put_field(out.buf, texts(r.head.categories[rec.category].name));
+      put_field(out.buf, r.head.categories[rec.category].name);
     }
     out.buf += '\n';
     if (out.buf.size() >= 256 * 1024) out.flush();
   }
 }
 
-void info(archive::Reader& r, Texts& texts, Out& out) {
+void info(archive::Reader& r, Out& out) {
   for (const archive::CategoryEntry& c : r.head.categories)
     out.buf.append("category: ")
-        .append(texts(c.name))
+        .append(c.name)
         .append(" (short name ")
-        .append(texts(c.short_name))
+        .append(c.short_name)
         .append(")\n");
   out.buf.append("records: ").append(std::to_string(r.head.records)).append("\n");
   out.buf.append("size: ").append(std::to_string(r.size)).append(" bytes\n");
@@ -199,16 +220,30 @@ archive::Reader reader_of(int fd, const Args& args, std::uint64_t size) {
   die(std::string(args.path) + ": " + r.fault.what + " at byte " + std::to_string(r.fault.at));
 }
 
-int run(const Args& args) {
-  Texts texts;
-  if (args.charset) {
-    texts.cd = iconv_open(args.charset->c_str(), "WINDOWS-1252");
-    if (texts.cd == reinterpret_cast<iconv_t>(std::intptr_t{-1}))
-      die("unknown encoding " + *args.charset);
+// The archive as a file that can be read twice: a regular file, or the
+// copy of anything else ("-" is standard input).
+int open_archive(const Args& args, run::Source& src) {
+  try {
+    run::open_source(src, args.path, std::nullopt);
+    run::copy_whole(src);
+  } catch (const run::Failure& f) {
+    if (src.fd < 0 || S_ISDIR(src.st.st_mode))
+      die(std::string("can't open archive ").append(args.path));
+    die(f.what());
   }
-  const int fd = ::open(args.path, O_RDONLY | O_CLOEXEC);
+  return src.copy >= 0 ? src.copy : src.fd;
+}
+
+int dump_archive(const Args& args) {
+  Out out;
+  if (args.charset) {
+    out.to = iconv_open(args.charset->c_str(), "WINDOWS-1252");
+    if (out.to == kNoConversion) die("unknown encoding " + *args.charset);
+  }
+  run::Source src;
+  const int fd = open_archive(args, src);
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     die(std::string("can't open archive ").append(args.path));
   const auto size = static_cast<std::uint64_t>(st.st_size);
 
@@ -226,15 +261,14 @@ int run(const Args& args) {
 
   archive::Reader r = reader_of(fd, args, size);
   archive::read_head(r);
-  Out out;
   if (args.info)
-    info(r, texts, out);
+    info(r, out);
   else
-    dump(r, texts, out, slots);
+    dump(r, out, slots);
   if (!r.fault.what.empty())
     die(std::string("archive ").append(args.path).append(" changed while it was read"));
-  out.flush();
-  ::close(fd);
+  out.finish();
+  run::close_source(src);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) die("can't write standard output");
   return 0;
 }
@@ -251,5 +285,5 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Request::Dump: break;
   }
-  return run(args);
+  return dump_archive(args);
 }

@@ -2,6 +2,7 @@
 // table of broken archives with their messages and offsets, and the round
 // trip through csvbook.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -187,6 +188,69 @@ void expect_round_trip(const std::string& archive, const std::string& category,
       support::run_csvbook({"-s", "-h", "-c", category, dir.path("list.csv"), dir.path("b.aba")});
   ASSERT_EQ(r.status, 0) << what << ": " << r.out;
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("b.aba")), archive)) << what;
+}
+
+// A text in another character set back in UTF-8, by the C library.
+std::string to_utf8(const std::string& text, const std::string& charset) {
+  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* put = out.data();
+  std::size_t put_left = out.size();
+  const std::size_t r = iconv(cd, &in, &in_left, &put, &put_left);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return "(not " + charset + ")";
+  out.resize(out.size() - put_left);
+  return out;
+}
+
+// In a character set with a byte-order mark or a shift state, the whole
+// output is one text of it, which reads back as the UTF-8 output does.
+TEST(Abadump, CharsetsWithMarksAndStatesDecodeBack) {
+  const TempDir dir;
+  write_file(dir.path("in.csv"), "José,Müller,,Café \"Olé\"\nZoë,+,,-\n\"a\nb\",€\n");
+  ASSERT_EQ(
+      support::run_csvbook({"-e", "UTF-8", "-c", "Bücher", dir.path("in.csv"), dir.path("a.aba")})
+          .status,
+      0);
+  const Dumped utf8 = abadump({"-e", "UTF-8", dir.path("a.aba")});
+  ASSERT_EQ(utf8.status, 0);
+  EXPECT_NE(utf8.out.find("José,Müller,,\"Café \"\"Olé\"\"\""), std::string::npos) << utf8.out;
+  for (const std::string charset : {"UTF-7", "UTF-16", "UTF-16BE", "UTF-32", "UTF-8"}) {
+    for (const std::string option : {"", "-i"}) {
+      std::vector<std::string> args = {"-e", charset, dir.path("a.aba")};
+      if (!option.empty()) args.insert(args.begin(), option);
+      const Dumped d = abadump(args);
+      ASSERT_EQ(d.status, 0) << charset;
+      std::vector<std::string> in_utf8 = {"-e", "UTF-8", dir.path("a.aba")};
+      if (!option.empty()) in_utf8.insert(in_utf8.begin(), option);
+      EXPECT_EQ(to_utf8(d.out, charset), abadump(in_utf8).out) << charset << " " << option;
+    }
+  }
+  // One mark, at the start.
+  const std::string utf16 = abadump({"-e", "UTF-16", dir.path("a.aba")}).out;
+  EXPECT_EQ(utf16.find("\xFF\xFE"), 0u);
+  EXPECT_EQ(utf16.find("\xFF\xFE", 2), std::string::npos);
+}
+
+// An archive that comes through a pipe, or standard input, is copied to be
+// read twice.
+TEST(Abadump, ArchivesFromPipes) {
+  const std::string golden = std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/header.aba";
+  const Dumped from_file = abadump({golden});
+  ASSERT_EQ(from_file.status, 0);
+  const TempDir dir;
+  const std::string out = dir.path("out");
+  for (const std::string& command :
+       {"cat '" + golden + "' | " + ABADUMP_EXE + " - > " + out,
+        std::string(ABADUMP_EXE) + " - < '" + golden + "' > " + out,
+        std::string(ABADUMP_EXE) + " <(cat '" + golden + "') > " + out}) {
+    const std::string bash = "bash -c \"" + command + "\"";
+    EXPECT_EQ(std::system(bash.c_str()), 0) << command;
+    EXPECT_EQ(read_file(out), from_file.out) << command;
+  }
+  EXPECT_EQ(abadump({"-i", "/dev/null"}).err, "abadump: /dev/null: cut short at byte 0\n");
 }
 
 TEST(Abadump, RoundTrip) {

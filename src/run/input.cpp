@@ -267,6 +267,15 @@ std::string first_bytes(Source& src, std::size_t n) {
   return bytes;
 }
 
+void copy_whole(Source& src) {
+  std::vector<char> buf(kInputBuffer);
+  while (src.copy >= 0 && !src.copied_all) {
+    const std::size_t got = read_on(src, buf.data(), buf.size());
+    src.copied += got;
+    src.copied_all = got == 0;
+  }
+}
+
 namespace {
 
 // Hands the input from its start to `take` a buffer at a time, while it

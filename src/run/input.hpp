@@ -56,6 +56,8 @@ void open_source(Source& src, const std::string& path, std::optional<std::string
 // The first `n` bytes of the input (fewer if it is shorter), which the
 // counting pass reads again.
 std::string first_bytes(Source& src, std::size_t n);
+// Copies the whole of an input that can be read only once into its copy.
+void copy_whole(Source& src);
 // Whether the whole of a regular input is UTF-8 (false for any other).
 bool utf8_throughout(const Source& src);
 // The lines of the input that hold bytes of 0x80 and above, up to
