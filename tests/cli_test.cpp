@@ -240,13 +240,13 @@ TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
   EXPECT_EQ(options, (std::vector<std::string>{"-a", "-c", "-h", "-s", "-d", "-v", "-n", "-e", "-j",
                                                "--help", "--version"}));
-  const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1");
+  const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1.in");
   for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
     EXPECT_NE(page.find(as_in_a_page(option)), std::string::npos)
         << option << " is not in csvbook.1";
   }
-  const std::string abadump_page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/abadump.1");
+  const std::string abadump_page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/abadump.1.in");
   std::FILE* help = ::popen(ABADUMP_EXE " --help", "r");
   ASSERT_NE(help, nullptr);
   std::string text;
@@ -261,6 +261,16 @@ TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
                   : 0,
               std::string::npos)
         << option << " is not in the README";
+  }
+}
+
+// The pages as built carry the project's version and day.
+TEST(CommandLine, ManualPagesTakeTheVersion) {
+  for (const std::string page : {"csvbook.1", "abadump.1"}) {
+    const std::string text = read_file(std::string(CSVBOOK_BINARY_DIR) + "/" + page);
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_NE(first.find("\"csvbook " CSVBOOK_VERSION "\""), std::string::npos) << first;
+    EXPECT_EQ(text.find('@'), std::string::npos) << page;
   }
 }
 
