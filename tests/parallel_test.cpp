@@ -2,7 +2,10 @@
 // the archive of several threads against the plain rules, a stretch that no
 // longer holds what was counted, and failures with no thread left behind.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -338,6 +341,52 @@ std::size_t threads_left(std::size_t expected) {
     n = threads_running();
   }
   return n;
+}
+
+// A byte changed between the passes, in a file of the same size whose
+// times are put back and which gains a link meanwhile (so that its change
+// time says nothing): the hash of the stretch that holds it tells.
+TEST(Stretches, AChangedByteIsFoundByItsHash) {
+  std::string input;
+  for (int i = 0; i < 400; ++i) input += "Doe" + std::to_string(1000 + i) + ",John\n";
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  for (const Mode& mode : {Mode{}, Mode{false, true, {}}, Mode{false, true, "UTF-8"}}) {
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+      support::write_file(path, input);
+      ::unlink(dir.path("link.csv").c_str());
+      const auto rewrite = [&](run::Job&) {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::string changed = input;
+        changed[13 * 300 + 1] = 'x';  // Doe1300 becomes Dxe1300
+        support::write_file(path, changed);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(::link(path.c_str(), dir.path("link.csv").c_str()), 0);
+      };
+      try {
+        run_file(path, mode, 1000, threads, rewrite);
+        ADD_FAILURE() << "the change went unnoticed, threads " << threads;
+      } catch (const run::Failure& f) {
+        EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+      }
+    }
+  }
+}
+
+// Past kMostCheckpoints, every second checkpoint goes: the stretches that
+// span two are hashed again, and still agree with what the workers read.
+TEST(Stretches, MergedStretchesAreHashedAgain) {
+  std::string input;
+  for (std::size_t i = 0; i < run::kMostCheckpoints + 5000; ++i)
+    input += "D" + std::to_string(100000 + i) + "\n";
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  support::write_file(path, input);
+  const Ran ran = run_file(path, {}, 1, 4);
+  EXPECT_LT(ran.checkpoints.size(), run::kMostCheckpoints);
+  EXPECT_TRUE(support::same_bytes(ran.archive, plain_archive(input)));
 }
 
 TEST(Stretches, AFailureLeavesNoThreadRunning) {

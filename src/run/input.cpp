@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>  // the widest vectors the processor has (AVX2 where it can)
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +18,23 @@
 namespace run {
 
 void fail(std::string message) { throw Failure(std::move(message)); }
+
+ContentHash::ContentHash() : state_(XXH3_createState()) {
+  if (!state_) throw std::bad_alloc();
+  XXH3_64bits_reset(state_.get());
+}
+
+void ContentHash::Free::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
+
+void ContentHash::add(const char* bytes, std::size_t n) {
+  if (n > 0) XXH3_64bits_update(state_.get(), bytes, n);
+}
+
+std::uint64_t ContentHash::take() {
+  const std::uint64_t h = XXH3_64bits_digest(state_.get());
+  XXH3_64bits_reset(state_.get());
+  return h;
+}
 
 void fail_changed(const std::string& path) {
   fail("input file " + path + " changed during conversion");
@@ -104,6 +125,7 @@ void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64
   in.raw_beg = in.raw_end = 0;
   in.raw_eof = false;
   in.wanted = kNoOffset;
+  in.hash.take();
 }
 
 namespace {
@@ -172,11 +194,21 @@ std::size_t read_some(Reader& in, char* to, std::size_t room) {
     n = 0;
   else
     n = read_on(*in.src, to, room);
+  if (!in.sequential) in.hash.add(to, n);
   if (in.first_bytes.size() < 4 && in.taken == in.first_bytes.size())
     in.first_bytes.append(to, std::min<std::size_t>(n, 4 - in.first_bytes.size()));
   in.pos += n;
   in.taken += n;
   return n;
+}
+
+// Hashes what the counting pass has taken and not yet hashed: its data
+// before beg, or with a decoder, its undecoded input before raw_beg.
+void hash_taken(Reader& in, bool all = false) {
+  const char* base = in.decoder ? in.raw.data() : in.data();
+  const std::size_t upto = in.decoder ? (all ? in.raw_end : in.raw_beg) : (all ? in.end : in.beg);
+  in.hash.add(base + in.hashed, upto - in.hashed);
+  in.hashed = upto;
 }
 
 // Where raw[i] lies in the stretch.
@@ -237,9 +269,11 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
       in.eof = true;
       return;
     }
+    if (in.sequential) hash_taken(in);
     std::memmove(in.raw.data(), in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
     in.raw_end -= in.raw_beg;
     in.raw_beg = 0;
+    in.hashed = 0;
     // The decoder leaves at most one character's bytes behind, so there is room.
     const std::size_t got = read_some(in, in.raw.data() + in.raw_end, in.raw.size() - in.raw_end);
     if (got == 0) in.raw_eof = true;
@@ -251,6 +285,26 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
 }
 
 }  // namespace
+
+std::uint64_t take_hash(Reader& in, bool all) {
+  hash_taken(in, all);
+  return in.hash.take();
+}
+
+std::uint64_t hash_of(const Source& src, std::uint64_t from, std::uint64_t to) {
+  ContentHash hash;
+  std::vector<char> buf(kInputBuffer);
+  const int fd = src.copy >= 0 ? src.copy : src.fd;
+  for (std::uint64_t at = from; at < to;) {
+    const std::size_t got = read_at(
+        src, fd, buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), to - at)),
+        start_of(src) + at);
+    if (got == 0) break;
+    hash.add(buf.data(), got);
+    at += got;
+  }
+  return hash.take();
+}
 
 std::string first_bytes(Source& src, std::size_t n) {
   std::string bytes(n, '\0');
@@ -336,10 +390,12 @@ void rewind(Source& src, const Reader& in) {
 
 void refill(Reader& in) {
   in.decoded.reset();  // a candidate not taken by now is passed over
+  if (in.sequential && !in.decoder) hash_taken(in);
   std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
   in.end -= in.beg;
   in.beg = 0;
   if (in.decoder) return decode_more(in, in.decoded);
+  if (in.sequential) in.hashed = 0;
   const std::size_t got = read_some(in, in.data() + in.end, kInputBuffer - in.end);
   if (got == 0) in.eof = true;
   in.end += got;

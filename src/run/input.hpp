@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
 #include "csv/standard.hpp"
+
+struct XXH3_state_s;
 
 namespace run {
 
@@ -70,6 +73,23 @@ std::string high_lines(Source& src);
 void check_unchanged(const Source& src);
 void close_source(Source& src);
 
+// The XXH3 hash of bytes given in pieces, since it was last taken.
+class ContentHash {
+ public:
+  ContentHash();
+  void add(const char* bytes, std::size_t n);
+  std::uint64_t take();  // and start again
+
+ private:
+  struct Free {
+    void operator()(XXH3_state_s* state) const;
+  };
+  std::unique_ptr<XXH3_state_s, Free> state_;
+};
+
+// The hash of [from, to) of the input, read again.
+std::uint64_t hash_of(const Source& src, std::uint64_t from, std::uint64_t to);
+
 // Just after a line feed: where a stretch may start if the readers agree
 // that a record starts there.
 struct Candidate {
@@ -89,6 +109,12 @@ struct Reader {
   std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
   std::uint64_t replay = 0;         // sequential: the first bytes, read from the copy
   bool guessing_utf8 = false;       // invalid text throws NotUtf8
+  // What the input holds, hashed: a stretch's reader hashes what it reads;
+  // the counting pass what it has taken (its data before `hashed`, or with
+  // a decoder, its undecoded input before `hashed`), so that a hash can be
+  // taken where a checkpoint falls.
+  ContentHash hash;
+  std::size_t hashed = 0;
 
   std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
   char* data() { return frame.data() + 1; }
@@ -116,6 +142,10 @@ struct Reader {
 // The counting pass's reader, which reads the input as it comes, decoded
 // by `decoder` if the input needs one.
 Reader counting_reader(Source& src, csv::Decoder* decoder);
+// The counting pass's hash of what it has taken since the last one, or
+// (`all`) of everything it has read.
+std::uint64_t take_hash(Reader& in, bool all = false);
+
 // Makes the input readable again from its start by a new counting reader,
 // after `in` stopped part-way.
 void rewind(Source& src, const Reader& in);

@@ -29,13 +29,17 @@ class Noter {
   }
   void take(const Candidate& c, std::uint64_t records) {
     if (in_.decoder != nullptr && !resumable()) return;
-    const Checkpoint point{c.offset, records, c.lines};
+    const Checkpoint point{c.offset, records, c.lines, take_hash(in_)};
     in_.wanted = point.offset + spacing_;
     if (on_checkpoint_) return on_checkpoint_(point);
     std::vector<Checkpoint>& points = job_.checkpoints;
     points.push_back(point);
     if (points.size() == kMostCheckpoints) {
-      for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) points[i] = points[2 * i + 1];
+      // The stretches that now span two are hashed again, from the input.
+      for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) {
+        points[i] = points[2 * i + 1];
+        points[i].hash = hash_of(*in_.src, i == 0 ? 0 : points[i - 1].offset, points[i].offset);
+      }
       points.resize(points.size() / 2);
       spacing_ *= 2;
       in_.wanted = points.back().offset + spacing_;
@@ -254,6 +258,7 @@ void Counting::count(std::uint64_t spacing,
   else
     count_reads(in_, job_, noter ? &*noter : nullptr);
   if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
+  job_.last_hash = take_hash(in_, true);
 }
 
 bool Counting::categories() const { return category_column(job_.names).has_value(); }
@@ -274,12 +279,14 @@ class Stretcher {
     Stretch s = next_;
     s.to = c.offset;
     s.records = c.records - s.first;
-    next_ = Stretch{s.index + 1, c.offset, kNoOffset, c.records, 0, c.lines};
+    s.hash = c.hash;
+    next_ = Stretch{s.index + 1, c.offset, kNoOffset, c.records, 0, c.lines, 0};
     return s;
   }
-  Stretch last(std::uint64_t records) const {
+  Stretch last(const Job& job) const {
     Stretch s = next_;
-    s.records = records - s.first;
+    s.records = job.records - s.first;
+    s.hash = job.last_hash;
     return s;
   }
 
@@ -293,7 +300,7 @@ std::vector<Stretch> stretches(const Job& job) {
   std::vector<Stretch> all;
   Stretcher cut;
   for (const Checkpoint& c : job.checkpoints) all.push_back(cut.up_to(c));
-  all.push_back(cut.last(job.records));
+  all.push_back(cut.last(job));
   return all;
 }
 
@@ -374,6 +381,8 @@ void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader
     convert_records(job, s, in, out, drain_at, drain);
   else
     convert_reads(job, s, in, out, drain_at, drain);
+  // What it read is what was counted.
+  if (in.hash.take() != s.hash) fail_changed(src.path);
 }
 
 namespace {
@@ -474,7 +483,7 @@ void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_
   Stretcher cut;
   try {
     counting.count(spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
-    work.add(*ordered, cut.last(job.records));
+    work.add(*ordered, cut.last(job));
     ordered->finish();
   } catch (const Failure&) {
     // Records without their header are no archive.

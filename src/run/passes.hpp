@@ -25,6 +25,7 @@ struct Checkpoint {
   std::uint64_t offset = 0;   // in the input, from its start; just after a line feed
   std::uint64_t records = 0;  // before it
   std::uint64_t lines = 0;    // line feeds of the decoded text before it, with -e
+  std::uint64_t hash = 0;     // of the input from the checkpoint before (or the start)
 };
 
 inline constexpr std::uint64_t kSpacing = 1 << 20;
@@ -73,6 +74,7 @@ struct Job {
   };
   mutable Notes notes;
   std::vector<Checkpoint> checkpoints;
+  std::uint64_t last_hash = 0;  // of the input after the last checkpoint
   std::string
       lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
   csv::DecodeCounts decoded;  // with -e
@@ -112,6 +114,7 @@ struct Stretch {
   std::uint64_t first = 0;       // records before it
   std::uint64_t records = 0;     // in it
   std::uint64_t lines = 0;       // see Checkpoint
+  std::uint64_t hash = 0;        // of its bytes, as the counting pass read them
   bool final() const { return to == kNoOffset; }
 };
 
