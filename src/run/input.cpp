@@ -163,6 +163,14 @@ std::size_t read_on(const Source& src, char* to, std::size_t room) {
   return n;
 }
 
+// Reads on into the copy of an input read only once, counting what it holds.
+std::size_t copy_more(Source& src, char* to, std::size_t room) {
+  const std::size_t got = read_on(src, to, room);
+  src.copied += got;
+  src.copied_all = got == 0;
+  return got;
+}
+
 std::size_t read_at(const Source& src, int fd, char* to, std::size_t room, std::uint64_t at) {
   ssize_t got;
   do {
@@ -312,22 +320,14 @@ std::string first_bytes(Source& src, std::size_t n) {
     bytes.resize(read_at(src, src.fd, bytes.data(), n, static_cast<std::uint64_t>(src.start)));
     return bytes;
   }
-  while (src.copied < n && !src.copied_all) {
-    const std::size_t got = read_on(src, bytes.data(), n - src.copied);
-    src.copied += got;
-    src.copied_all = got == 0;
-  }
+  while (src.copied < n && !src.copied_all) copy_more(src, bytes.data(), n - src.copied);
   bytes.resize(read_at(src, src.copy, bytes.data(), std::min<std::uint64_t>(n, src.copied), 0));
   return bytes;
 }
 
 void copy_whole(Source& src) {
   std::vector<char> buf(kInputBuffer);
-  while (src.copy >= 0 && !src.copied_all) {
-    const std::size_t got = read_on(src, buf.data(), buf.size());
-    src.copied += got;
-    src.copied_all = got == 0;
-  }
+  while (src.copy >= 0 && !src.copied_all) copy_more(src, buf.data(), buf.size());
 }
 
 namespace {
@@ -349,10 +349,8 @@ void read_from_start(Source& src, const Take& take) {
                     static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), src.copied - at)),
                     at);
     } else if (!src.copied_all && at < most) {
-      got = read_on(src, buf.data(),
-                    static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), most - at)));
-      src.copied += got;
-      src.copied_all = got == 0;
+      got = copy_more(src, buf.data(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), most - at)));
     }
     if (got == 0 || !take(std::string_view(buf.data(), got))) return;
     at += got;
