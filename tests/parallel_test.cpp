@@ -375,6 +375,34 @@ TEST(Stretches, AChangedByteIsFoundByItsHash) {
   }
 }
 
+// Rewritten in place with the same bytes and its modification time put
+// back: nothing reads differently, but its change time moved, and the end
+// of the run says so.
+TEST(Stretches, ARewriteWithItsTimePutBackIsAChange) {
+  const std::string input = "Doe,John\nRoe,Jane\n";
+  const support::TempDir dir;
+  const std::string path = dir.path("in.csv");
+  support::write_file(path, input);
+  InProcess p(path, {});
+  run::count_pass(p.in, p.job, 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later change time
+  support::write_file(path, input);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  std::string archive;
+  run::write_archive(p.src, p.job, {}, 1, p.in,
+                     [&](std::span<const std::uint8_t> bytes) { append(archive, bytes); });
+  EXPECT_TRUE(support::same_bytes(archive, plain_archive(input)));
+  try {
+    run::check_unchanged(p.src);
+    ADD_FAILURE() << "the change time went unnoticed";
+  } catch (const run::Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+  }
+}
+
 // Past kMostCheckpoints, every second checkpoint goes: the stretches that
 // span two are hashed again, and still agree with what the workers read.
 TEST(Stretches, MergedStretchesAreHashedAgain) {

@@ -51,6 +51,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // set in its environment
   long file_size_limit = 0;                  // bytes, for setrlimit(RLIMIT_FSIZE); 0: none
   std::vector<std::pair<int, long>> limits;  // other resources for setrlimit, and their limits
+  bool one_cpu = false;                      // run on the first processor it may run on alone
   // Its standard output: a pipe, read as it comes, or this path opened for
   // appending; else a regular file.
   bool out_pipe = false;

@@ -59,10 +59,9 @@ class Ordered {
   Ordered& operator=(const Ordered&) = delete;
 
   // Adds the next stretch, once fewer than in_flight are unwritten: fill()
-  // sets it up (as stretch `added()`) before any worker may take it. If the
-  // work has failed meanwhile, throws what failed instead.
+  // sets it up before any worker may take it. If the work has failed
+  // meanwhile, throws what failed instead.
   void add(const std::function<void()>& fill);
-  std::size_t added() const { return added_; }
   // No stretch comes after those added: waits until all are written, and
   // throws whatever failed first in the order of the output.
   void finish();
