@@ -562,7 +562,12 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
       convert_input(src, in, job, category, threads, dest, spacing);
       return found;
     } catch (const NotUtf8&) {
-      if (dest.skip) dest.skip(0);  // nothing has been written, maybe room left for a header
+      // Room may have been left for a header; nothing else is written
+      // before the set is settled, unless the input changed meanwhile.
+      if (dest.skip) {
+        dest.discard();
+        dest.skip(0);
+      }
       rewind(src, in);
       job = rules;
       const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
