@@ -1,7 +1,6 @@
 // Cases at the edges of limits and counts, one each, that a slip by one
 // would pass.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -102,11 +101,8 @@ TEST(Boundaries, TheDefaultThreadCountFollowsTheAffinity) {
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
   const support::TempDir dir;
-  std::string list;
-  while (list.size() < (3 << 20)) list += "Berg,Anna,,,+47 22 55 50 10\n";
-  write_file(dir.path("in.csv"), list);
-  support::RunOptions limited;
-  limited.limits = {{RLIMIT_STACK, 1L << 30}, {RLIMIT_AS, 3L << 29}};
+  support::write_long_list(dir.path("in.csv"));
+  support::RunOptions limited = support::no_room_for_threads();
   limited.one_cpu = true;
   EXPECT_EQ(run_csvbook({dir.path("in.csv"), dir.path("out.aba")}, limited).status, 0);
   limited.one_cpu = false;

@@ -2,7 +2,6 @@
 // replaced only by a whole archive; a failure to start a thread or to print
 // is a failure.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -62,17 +61,14 @@ TEST(Output, AMessageThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(run_csvbook({kExamples + "contacts.csv", dir.path("out.aba")}, full).status, 0);
 }
 
-// Thread stacks as large as the limit on the address space allows one of.
+// No thread can start: the run fails, to a file and to standard output.
 TEST(Output, AThreadThatCannotStart) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
   const support::TempDir dir;
-  std::string list;
-  while (list.size() < (3 << 20)) list += "Berg,Anna,,,+47 22 55 50 10\n";
-  write_file(dir.path("in.csv"), list);
-  support::RunOptions limited;
-  limited.limits = {{RLIMIT_STACK, 1L << 30}, {RLIMIT_AS, 3L << 29}};
+  support::write_long_list(dir.path("in.csv"));
+  support::RunOptions limited = support::no_room_for_threads();
   for (const std::string& out : {dir.path("out.aba"), std::string("-")}) {
     limited.out_pipe = out == "-";
     const support::Result r = run_csvbook({"-j", "8", dir.path("in.csv"), out}, limited);

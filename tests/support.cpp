@@ -152,6 +152,18 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   return r;
 }
 
+RunOptions no_room_for_threads() {
+  RunOptions opts;
+  opts.limits = {{RLIMIT_STACK, 1L << 30}, {RLIMIT_AS, 3L << 29}};
+  return opts;
+}
+
+void write_long_list(const std::string& path, std::size_t bytes) {
+  std::string list;
+  while (list.size() < bytes) list += "Berg,Anna,,,+47 22 55 50 10\n";
+  write_file(path, list);
+}
+
 void write_repeated(const std::string& path, char byte, std::size_t count) {
   std::ofstream f(path, std::ios::binary);
   const std::string chunk(1 << 20, byte);

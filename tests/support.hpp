@@ -61,6 +61,14 @@ struct RunOptions {
   std::optional<std::pair<int, int>> signal_after;
 };
 
+// Limits under which the program can start no thread: thread stacks as
+// large as the address space has room for one of (no use under the
+// sanitizers, which need far more address space).
+RunOptions no_room_for_threads();
+// A list of at least `bytes` bytes (more than two stretches of it are
+// converted by several threads), written to `path`.
+void write_long_list(const std::string& path, std::size_t bytes = 3 << 20);
+
 // Runs the program with these arguments, standard input /dev/null unless
 // `opts` gives it.
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts = {});
