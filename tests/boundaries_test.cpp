@@ -97,9 +97,7 @@ TEST(Boundaries, StandardCsvCounts) {
 // On one processor, a run starts no thread by default: under a limit that
 // lets none start, it still succeeds, where on all of them it fails.
 TEST(Boundaries, TheDefaultThreadCountFollowsTheAffinity) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-#endif
+  SKIP_WHERE_SANITIZED();
   const support::TempDir dir;
   support::write_long_list(dir.path("in.csv"));
   support::RunOptions limited = support::no_room_for_threads();

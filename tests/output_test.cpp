@@ -63,9 +63,7 @@ TEST(Output, AMessageThatCannotBeWrittenIsAFailure) {
 
 // No thread can start: the run fails, to a file and to standard output.
 TEST(Output, AThreadThatCannotStart) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-#endif
+  SKIP_WHERE_SANITIZED();
   const support::TempDir dir;
   support::write_long_list(dir.path("in.csv"));
   support::RunOptions limited = support::no_room_for_threads();
@@ -221,9 +219,9 @@ TEST(Output, VerboseOnAWideHeaderIsBounded) {
       2;
   EXPECT_TRUE(line.ends_with(" and " + std::to_string(width - 1 - noted - named) + " more"))
       << line.substr(line.size() - 40);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  EXPECT_LT(r.max_rss_kib, support::resident_kib() + 20 * 1024);
-#endif
+  if (!support::kSanitized) {
+    EXPECT_LT(r.max_rss_kib, support::resident_kib() + 20 * 1024);
+  }
 }
 
 }  // namespace

@@ -62,9 +62,17 @@ struct RunOptions {
 };
 
 // Limits under which the program can start no thread: thread stacks as
-// large as the address space has room for one of (no use under the
-// sanitizers, which need far more address space).
+// large as the address space has room for one of. The sanitizers need far
+// more address space than that leaves, so tests that use it skip there.
 RunOptions no_room_for_threads();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#define SKIP_WHERE_SANITIZED() \
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves"
+#else
+inline constexpr bool kSanitized = false;
+#define SKIP_WHERE_SANITIZED() static_cast<void>(0)
+#endif
 // A list of at least `bytes` bytes (more than two stretches of it are
 // converted by several threads), written to `path`.
 void write_long_list(const std::string& path, std::size_t bytes = 3 << 20);
