@@ -9,6 +9,7 @@
 #include "archive/writer.hpp"
 #include "convert.hpp"
 #include "csv/columns.hpp"
+#include "csv/scan.hpp"
 #include "reference.hpp"
 #include "support.hpp"
 
@@ -27,6 +28,89 @@ std::string random_text(std::mt19937& rng, std::size_t max_length, std::string_v
              alphabet[pick(rng)]);
   s.resize(n);
   return s;
+}
+
+// The masks of a text read one byte at a time: what the quote scanner must
+// give, block by block, for a text that starts a record.
+std::vector<csv::scan::Masks> masks_byte_by_byte(std::string_view text, char sep,
+                                                 csv::scan::Ends ends) {
+  std::vector<csv::scan::Masks> all((text.size() + 63) / 64);
+  bool inside = false;
+  bool field_next = true;  // the next byte starts a field
+  bool closed = false;     // the byte before closed a quote
+  bool cr_before = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    csv::scan::Masks& m = all[i / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    const char c = text[i];
+    const auto set = [bit](std::uint64_t& mask, bool on) { mask |= on ? bit : 0; };
+    set(m.starts, field_next);
+    set(m.after_close, closed);
+    set(m.lf_after_cr, c == '\n' && cr_before);
+    closed = false;
+    if (c == '"') {
+      set(m.quote, true);
+      set(inside ? m.closes : m.opens, true);
+      closed = inside;
+      inside = !inside;
+      set(m.inside, inside);
+    } else {
+      set(m.inside, inside);
+    }
+    const bool is_end = ends == csv::scan::Ends::LineBreak && !inside && (c == '\r' || c == '\n');
+    const bool is_sep = !inside && c == sep && c != '"';
+    set(m.sep, is_sep);
+    set(m.ends, is_end);
+    set(m.cr, c == '\r');
+    set(m.lf, c == '\n');
+    set(m.zero, c == '\0');
+    field_next = is_sep || is_end;
+    cr_before = c == '\r';
+  }
+  return all;
+}
+
+std::string describe(const csv::scan::Masks& m) {
+  std::string s;
+  for (std::uint64_t mask : {m.quote, m.inside, m.opens, m.closes, m.after_close, m.sep, m.ends,
+                             m.starts, m.cr, m.lf, m.lf_after_cr, m.zero})
+    s += std::to_string(mask) + " ";
+  return s;
+}
+
+// Both bodies of the scanner, the plain one and SSE2's, against the reading
+// one byte at a time.
+TEST(Differential, QuoteScannerAgreesWithAByteAtATimeReading) {
+  using namespace csv::scan;
+  std::vector<Bytes (*)(const char*, char)> bodies = {classify_portable};
+#if defined(__SSE2__)
+  bodies.push_back([](const char* block, char sep) { return classify_sse2(block, sep); });
+#endif
+  std::mt19937 rng(11);
+  const std::string alphabet = std::string("a \"\"\r\n,;\t", 9) + '\0';
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = random_text(rng, 300, alphabet);
+    const char sep = ",;\t"[i % 3];
+    const Ends ends = i % 2 == 0 ? Ends::LineBreak : Ends::None;
+    const std::vector<Masks> expected = masks_byte_by_byte(text, sep, ends);
+    std::string framed = text + std::string(64, 'x');
+    for (auto* body : bodies) {
+      QuoteScanner scanner(sep, ends);
+      for (std::size_t w = 0; w < expected.size(); ++w) {
+        const Masks m =
+            scanner.next(body(framed.data() + 64 * w, sep), csv::bits::below(text.size() - 64 * w));
+        ASSERT_EQ(describe(m), describe(expected[w])) << "block " << w << " of " << text;
+      }
+      EXPECT_EQ(scanner.in_quotes(), std::ranges::count(text, '"') % 2 == 1);
+    }
+    for (char c : {sep, '\n', '"'})
+      for (std::size_t w = 0; w < expected.size(); ++w) {
+        std::uint64_t want = 0;
+        for (std::size_t b = 0; b < 64; ++b) want |= std::uint64_t{framed[64 * w + b] == c} << b;
+        EXPECT_EQ(equal(framed.data() + 64 * w, c), want);
+        EXPECT_EQ(equal_portable(framed.data() + 64 * w, c), want);
+      }
+  }
 }
 
 TEST(Differential, SplitAgreesWithTheRules) {

@@ -1,5 +1,5 @@
-// Bit tricks shared by the readers of both dialects, which look at 64 bytes
-// of input at a time: bit i of a mask stands for byte i.
+// Bit tricks for the readers that look at 64 bytes of input at a time: bit
+// i of a mask stands for byte i.
 #pragma once
 
 #include <cstddef>
@@ -37,12 +37,5 @@ inline std::uint64_t sparse_count(std::uint64_t x) {
   for (; x != 0; x &= x - 1) ++n;
   return n;
 }
-
-#if defined(CSVBOOK_SSE2)
-// The bytes of 16 equal to those of `eq`'s compare, as a mask shifted to its block.
-inline std::uint64_t block_bits(__m128i eq, int block) {
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * block);
-}
-#endif
 
 }  // namespace csv::bits

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "csv/bits.hpp"
+#include "csv/scan.hpp"
 
 namespace csv {
 
@@ -31,114 +32,46 @@ std::string_view cut_column(std::string_view line, std::size_t& p, char sep) {
   return line.substr(start, stop - start);
 }
 
-// The bytes of a line that matter to its columns, bit i%64 of word i/64.
+// The bytes of a line that matter to its columns, word by word.
 constexpr std::size_t kWords = (kMaxRead + 63) / 64;
-
-struct Marks {
-  std::array<std::uint64_t, kWords> comma;
-  std::array<std::uint64_t, kWords> quote;
-  std::array<std::uint64_t, kWords> zero;
-};
-
-struct Word {
-  std::uint64_t comma = 0;
-  std::uint64_t quote = 0;
-  std::uint64_t zero = 0;
-  std::uint64_t line_feed = 0;
-};
-
-// The separator's marks are called commas, whatever byte it is.
-[[gnu::always_inline]] inline Word mark64(const char* bytes, char sep) {
-  Word m;
-#if defined(CSVBOOK_SSE2)
-  const __m128i comma = _mm_set1_epi8(sep);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  using bits::block_bits;
-  for (int b = 0; b < 4; ++b) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
-    m.comma |= block_bits(_mm_cmpeq_epi8(v, comma), b);
-    m.quote |= block_bits(_mm_cmpeq_epi8(v, quote), b);
-    m.zero |= block_bits(_mm_cmpeq_epi8(v, zero), b);
-    m.line_feed |= block_bits(_mm_cmpeq_epi8(v, line_feed), b);
-  }
-#else
-  for (unsigned i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (bytes[i] == sep) m.comma |= bit;
-    if (bytes[i] == '"') m.quote |= bit;
-    if (bytes[i] == '\0') m.zero |= bit;
-    if (bytes[i] == '\n') m.line_feed |= bit;
-  }
-#endif
-  return m;
-}
-
-void keep(Marks& m, std::size_t w, const Word& x) {
-  m.comma[w] = x.comma;
-  m.quote[w] = x.quote;
-  m.zero[w] = x.zero;
-}
-
-// Clears the marks of the bytes past a line of len bytes, whose words are
-// marked; false if the line holds a zero byte.
-bool end_line(Marks& m, std::size_t len) {
-  const std::size_t words = (len + 63) / 64;
-  if (len % 64 != 0) {
-    const std::uint64_t in_line = (std::uint64_t{1} << (len % 64)) - 1;
-    m.comma[words - 1] &= in_line;
-    m.quote[words - 1] &= in_line;
-    m.zero[words - 1] &= in_line;
-  }
-  std::uint64_t zero = 0;
-  for (std::size_t w = 0; w < words; ++w) zero |= m.zero[w];
-  return zero == 0;
-}
+using Marks = std::array<scan::Bytes, kWords>;
 
 // Marks a framed line; false if it holds a zero byte.
 bool mark_line(std::string_view line, Marks& m, char sep) {
-  const std::size_t words = (line.size() + 63) / 64;
-  for (std::size_t w = 0; w < words; ++w) keep(m, w, mark64(line.data() + 64 * w, sep));
-  return end_line(m, line.size());
+  std::uint64_t zero = 0;
+  for (std::size_t w = 0; 64 * w < line.size(); ++w) {
+    m[w] = scan::classify(line.data() + 64 * w, sep);
+    zero |= m[w].zero & bits::below(line.size() - 64 * w);
+  }
+  return zero == 0;
 }
 
 // Most lines quote a column only as a whole: every quote opens a column or
-// closes one just before a comma or the end of the line. Their columns lie
-// between the commas outside the quotes, as in common CSV, and the rules of
-// cut_column give the same columns. A line that ends in a carriage return
-// may close its last column just before it: the rules skip the carriage
-// return as the byte after the closing quote. Keeps in m.comma only the
-// commas outside quotes.
+// closes one just before a separator or the end of the line. Their columns
+// lie between the separators outside the quotes, as in common CSV, and the
+// rules of cut_column give the same columns. A line that ends in a carriage
+// return may close its last column just before it: the rules skip the
+// carriage return as the byte after the closing quote. `seps` gets the
+// separators outside quotes.
 enum class Whole { No, Yes, BeforeCarriageReturn };
 
-[[gnu::always_inline]] inline Whole quotes_are_whole_columns(Marks& m, std::string_view line) {
+[[gnu::always_inline]] inline Whole quotes_are_whole_columns(
+    const Marks& m, std::string_view line, char sep, std::array<std::uint64_t, kWords>& seps) {
   const std::size_t len = line.size();
   const std::size_t words = (len + 63) / 64;
   const std::uint64_t last_cr =
       len != 0 && line[len - 1] == '\r' ? std::uint64_t{1} << ((len - 1) % 64) : 0;
-  std::uint64_t odd = 0;          // all ones while a quote is open
-  std::uint64_t start_carry = 1;  // a column starts at position 0
-  std::uint64_t close_carry = 0;
+  scan::QuoteScanner scanner(sep, scan::Ends::None);
   std::uint64_t bad = 0;
   std::uint64_t before_cr = 0;
   for (std::size_t w = 0; w < words; ++w) {
-    const std::uint64_t quotes = m.quote[w];
-    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
-    odd = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
-    const std::uint64_t commas = m.comma[w] & ~inside;
-    const std::uint64_t starts = (commas << 1) | start_carry;
-    start_carry = commas >> 63;
-    const std::uint64_t closes = quotes & ~inside;
-    const std::uint64_t after_close = (closes << 1) | close_carry;
-    close_carry = closes >> 63;
-    const std::uint64_t end = w == len / 64 ? std::uint64_t{1} << (len % 64) : 0;
+    const scan::Masks x = scanner.next(m[w], bits::below(len - 64 * w));
     const std::uint64_t cr = w == words - 1 ? last_cr : 0;
-    bad |= (quotes & inside & ~starts) | (after_close & ~(commas | end | cr));
-    before_cr |= after_close & cr;
-    m.comma[w] = commas;
+    bad |= (x.opens & ~x.starts) | (x.after_close & ~(x.sep | cr));
+    before_cr |= x.after_close & cr;
+    seps[w] = x.sep;
   }
-  if ((bad | odd) != 0) return Whole::No;
+  if (bad != 0 || scanner.in_quotes()) return Whole::No;
   return before_cr != 0 ? Whole::BeforeCarriageReturn : Whole::Yes;
 }
 
@@ -170,23 +103,6 @@ std::size_t read_length(std::string_view pending, bool eof) {
 
 namespace {
 
-// The line feeds of 64 bytes, bit i for byte i.
-std::uint64_t line_feeds(const char* bytes) {
-#if defined(CSVBOOK_SSE2)
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t found = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
-    found |= bits::block_bits(_mm_cmpeq_epi8(v, lf), i);
-  }
-  return found;
-#else
-  std::uint64_t found = 0;
-  for (unsigned i = 0; i < 64; ++i) found |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-  return found;
-#endif
-}
-
 // One byte of the stream: a read ends at a line feed or at its kMaxRead-th byte.
 void count_byte(ReadCounter& c, char byte) {
   ++c.run;
@@ -216,7 +132,7 @@ void count_chunk(ReadCounter& c, std::uint64_t lfs) {
 
 void count_reads(ReadCounter& c, std::string_view block) {
   std::size_t i = 0;
-  for (; i + 64 <= block.size(); i += 64) count_chunk(c, line_feeds(block.data() + i));
+  for (; i + 64 <= block.size(); i += 64) count_chunk(c, scan::equal(block.data() + i, '\n'));
   for (; i < block.size(); ++i) count_byte(c, block[i]);
 }
 
@@ -242,27 +158,22 @@ std::string_view trim_spaces(std::string_view text) {
 
 namespace {
 
-// The ends of the columns of a marked line whose quotes are whole columns.
-void cut_marked(std::string_view line, const Marks& m, Whole whole, std::size_t max_columns,
-                Cuts& cuts) {
+// The ends of the columns of a line whose quotes are whole columns, from its
+// separators outside quotes.
+void cut_marked(std::string_view line, const std::array<std::uint64_t, kWords>& seps, Whole whole,
+                std::size_t max_columns, Cuts& cuts) {
   cuts.line = line.data();
   std::size_t n = 0;
-  const std::size_t words = (line.size() + 63) / 64;
-  for (std::size_t w = 0; w < words; ++w) {
-    for (std::uint64_t commas = m.comma[w]; commas != 0; commas &= commas - 1) {
-      if (n == max_columns) {
-        cuts.columns = n;
-        return;
-      }
-      cuts.end[n++] =
-          static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(commas)));
-    }
-  }
-  // A last column only if the line does not end just after a comma.
+  const bool all = scan::each_mark(seps.data(), (line.size() + 63) / 64, [&](std::size_t e) {
+    if (n == max_columns) return false;
+    cuts.end[n++] = static_cast<std::uint16_t>(e);
+    return true;
+  });
+  // A last column only if the line does not end just after a separator.
   const std::size_t last_begins = n == 0 ? 0 : cuts.end[n - 1] + std::size_t{1};
   // Closed just before a final carriage return, it ends there.
   const std::size_t last_ends = line.size() - (whole == Whole::BeforeCarriageReturn ? 1 : 0);
-  if (last_begins < line.size() && n < max_columns)
+  if (all && last_begins < line.size() && n < max_columns)
     cuts.end[n++] = static_cast<std::uint16_t>(last_ends);
   cuts.columns = n;
 }
@@ -272,9 +183,10 @@ void cut_marked(std::string_view line, const Marks& m, Whole whole, std::size_t 
 bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts, char sep) {
   Marks m;
   if (line.size() > kMaxRead || !mark_line(line, m, sep)) return false;
-  const Whole whole = quotes_are_whole_columns(m, line);
+  std::array<std::uint64_t, kWords> seps;
+  const Whole whole = quotes_are_whole_columns(m, line, sep, seps);
   if (whole == Whole::No) return false;
-  cut_marked(line, m, whole, max_columns, cuts);
+  cut_marked(line, seps, whole, max_columns, cuts);
   return true;
 }
 
@@ -286,10 +198,9 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
   Marks m;
   std::size_t line_feed = limit;
   for (std::size_t w = 0; 64 * w < limit; ++w) {
-    const Word x = mark64(pending.data() + 64 * w, sep);
-    keep(m, w, x);
-    if (x.line_feed != 0) {  // one at or past the limit ends no read
-      line_feed = 64 * w + static_cast<std::size_t>(std::countr_zero(x.line_feed));
+    m[w] = scan::classify(pending.data() + 64 * w, sep);
+    if (m[w].lf != 0) {  // one at or past the limit ends no read
+      line_feed = 64 * w + static_cast<std::size_t>(std::countr_zero(m[w].lf));
       break;
     }
   }
@@ -302,10 +213,13 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
     next.length = pending.size();
   if (next.length == 0) return next;
   next.line = pending.substr(0, line_feed < limit ? line_feed : next.length);
-  if (!end_line(m, next.line.size())) return next;
-  const Whole whole = quotes_are_whole_columns(m, next.line);
+  const std::size_t len = next.line.size();
+  for (std::size_t w = 0; 64 * w < len; ++w)
+    if ((m[w].zero & bits::below(len - 64 * w)) != 0) return next;
+  std::array<std::uint64_t, kWords> seps;
+  const Whole whole = quotes_are_whole_columns(m, next.line, sep, seps);
   next.cut = whole != Whole::No;
-  if (next.cut) cut_marked(next.line, m, whole, max_columns, cuts);
+  if (next.cut) cut_marked(next.line, seps, whole, max_columns, cuts);
   return next;
 }
 

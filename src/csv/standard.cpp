@@ -6,6 +6,7 @@
 
 #include "csv/bits.hpp"
 #include "csv/columns.hpp"
+#include "csv/scan.hpp"
 
 namespace csv {
 
@@ -208,14 +209,6 @@ StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& use
 // end, or is doubled inside quotes), with no zero byte and some text that is
 // neither separator, quote nor space, is cut from 64-byte masks.
 
-struct Marks {
-  std::uint64_t sep = 0;
-  std::uint64_t quote = 0;
-  std::uint64_t cr = 0;
-  std::uint64_t lf = 0;
-  std::uint64_t zero = 0;
-};
-
 // Whether a record has a byte that is neither separator, quote nor space:
 // if not, it may be empty, and byte by byte tells. Nearly every record has
 // one at its start.
@@ -225,42 +218,13 @@ bool has_text(const char* b, const char* e, char sep) {
   return false;
 }
 
-[[gnu::always_inline]] inline Marks mark64(const char* bytes, char sep) {
-  Marks m;
-#if defined(CSVBOOK_SSE2)
-  using bits::block_bits;
-  const __m128i s = _mm_set1_epi8(sep);
-  const __m128i q = _mm_set1_epi8('"');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i zero = _mm_setzero_si128();
-  __m128i v[4];
-  __m128i least = _mm_set1_epi8(-1);
-  for (int b = 0; b < 4; ++b) {
-    v[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * b));
-    const __m128i eq_sep = _mm_cmpeq_epi8(v[b], s);
-    const __m128i eq_quote = _mm_cmpeq_epi8(v[b], q);
-    m.sep |= block_bits(eq_sep, b);
-    m.quote |= block_bits(eq_quote, b);
-    m.cr |= block_bits(_mm_cmpeq_epi8(v[b], cr), b);
-    m.lf |= block_bits(_mm_cmpeq_epi8(v[b], lf), b);
-    least = _mm_min_epu8(least, v[b]);
-  }
-  // Zero bytes hardly ever come: their places only where there are some.
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0) [[unlikely]]
-    for (int b = 0; b < 4; ++b) m.zero |= block_bits(_mm_cmpeq_epi8(v[b], zero), b);
-#else
-  for (unsigned i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    const char c = bytes[i];
-    if (c == sep) m.sep |= bit;
-    if (c == '"') m.quote |= bit;
-    if (c == '\r') m.cr |= bit;
-    if (c == '\n') m.lf |= bit;
-    if (c == '\0') m.zero |= bit;
-  }
-#endif
-  return m;
+// The bytes where quotes break the rules of a record cut where it lies: a
+// quote that opens a text anywhere but at a field's start or just after a
+// closing one (a doubled quote), anything but a separator, a line break or
+// a doubled quote after a closing quote, and a zero byte.
+[[gnu::always_inline]] inline std::uint64_t misquoted(const scan::Masks& m) {
+  return (m.opens & ~(m.starts | m.after_close)) | (m.after_close & ~(m.sep | m.opens | m.ends)) |
+         m.zero;
 }
 
 using Cut = StdCut;
@@ -269,47 +233,29 @@ enum class Fast { Found, More, Slow };
 
 Fast find_record(std::string_view in, bool eof, char sep, Cut& cut) {
   const std::size_t limit = std::min(in.size(), kFastRecord);
-  std::uint64_t odd = 0;          // all ones while a quote is open
-  std::uint64_t start_carry = 1;  // a field starts at position 0
-  std::uint64_t close_carry = 0;
-  std::uint64_t cr_carry = 0;
+  scan::QuoteScanner scanner(sep);
   std::uint64_t bad = 0;
   bool ended = false;
   for (std::size_t w = 0; 64 * w < limit && !ended; ++w) {
-    const Marks m = mark64(in.data() + 64 * w, sep);
-    std::uint64_t in_record = bits::below(limit - 64 * w);
-    const std::uint64_t quotes = m.quote & in_record;
-    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
-    odd = bits::spread_top(inside);
-    const std::uint64_t ends = (m.cr | m.lf) & ~inside & in_record;
-    if (ends != 0) {
-      const auto e = static_cast<std::size_t>(std::countr_zero(ends));
+    const scan::Masks m = scanner.next(in.data() + 64 * w, bits::below(limit - 64 * w));
+    std::uint64_t in_record = ~std::uint64_t{0};
+    if (m.ends != 0) {
+      const auto e = static_cast<std::size_t>(std::countr_zero(m.ends));
       in_record = bits::below(e);
       cut.length = 64 * w + e;
       cut.line_break = ended = true;
     }
-    const std::uint64_t seps = m.sep & ~inside & in_record;
-    const std::uint64_t starts = (seps << 1) | start_carry;
-    start_carry = seps >> 63;
-    const std::uint64_t opens = quotes & inside & in_record;
-    const std::uint64_t closes = quotes & ~inside & in_record;
-    const std::uint64_t after_close = (closes << 1) | close_carry;
-    close_carry = closes >> 63;
-    bad |= (opens & ~(starts | after_close)) | (after_close & in_record & ~(seps | opens)) |
-           (m.zero & in_record);
-    const std::uint64_t lfs = m.lf & inside & in_record;
-    const std::uint64_t crs = m.cr & inside & in_record;
-    const std::uint64_t crlf = ((crs << 1) | cr_carry) & lfs;
-    cr_carry = crs >> 63;
-    cut.breaks += bits::sparse_count((lfs | crs) & ~crlf);
-    cut.seps[w] = seps;
-    cut.doubled[w] = opens & after_close;
+    bad |= misquoted(m) & in_record;
+    const std::uint64_t breaks = (m.lf | m.cr) & m.inside & in_record;
+    cut.breaks += bits::sparse_count(breaks & ~m.lf_after_cr);
+    cut.seps[w] = m.sep & in_record;
+    cut.doubled[w] = m.opens & m.after_close & in_record;
     cut.any_doubled = cut.any_doubled || cut.doubled[w] != 0;
   }
   if (!ended) {
     // The record goes on past what is here: more may come, or it is long.
     if (!eof) return in.size() < kFastRecord ? Fast::More : Fast::Slow;
-    if (in.size() > kFastRecord || odd != 0) return Fast::Slow;
+    if (in.size() > kFastRecord || scanner.in_quotes()) return Fast::Slow;
     cut.length = in.size();
     cut.line_break = false;
   }
@@ -357,17 +303,16 @@ void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {
   std::size_t cursor = 0;
   std::size_t column = 1;
   std::size_t b = 0;
-  for (std::size_t w = 0; 64 * w < cut.length; ++w) {
-    for (std::uint64_t s = cut.seps[w]; s != 0; s &= s - 1) {
-      const std::size_t e = 64 * w + static_cast<std::size_t>(std::countr_zero(s));
-      if (kept[cursor] == column) {
-        texts[cursor] = std_field_text(r, cut, b, e);
-        if (++cursor == wanted) return;
-      }
-      ++column;
-      b = e + 1;
+  const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t e) {
+    if (kept[cursor] == column) {
+      texts[cursor] = std_field_text(r, cut, b, e);
+      if (++cursor == wanted) return false;
     }
-  }
+    ++column;
+    b = e + 1;
+    return true;
+  });
+  if (!all) return;
   if (kept[cursor] == column) texts[cursor++] = std_field_text(r, cut, b, cut.length);
   // The columns the record lacks are empty; like every text, they point into the input.
   for (; cursor < wanted; ++cursor) texts[cursor] = std::string_view(in.data(), 0);
@@ -376,17 +321,12 @@ void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {
 // The ends of a cut record's first fields.
 void cut_fields(Cut& cut) {
   std::size_t n = 0;
-  for (std::size_t w = 0; 64 * w < cut.length; ++w) {
-    for (std::uint64_t s = cut.seps[w]; s != 0; s &= s - 1) {
-      if (n == cut.wanted) {
-        cut.fields = n;
-        return;
-      }
-      cut.end[n++] =
-          static_cast<std::uint16_t>(64 * w + static_cast<std::size_t>(std::countr_zero(s)));
-    }
-  }
-  if (n < cut.wanted) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
+  const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t e) {
+    if (n == cut.wanted) return false;
+    cut.end[n++] = static_cast<std::uint16_t>(e);
+    return true;
+  });
+  if (all && n < cut.wanted) cut.end[n++] = static_cast<std::uint16_t>(cut.length);
   cut.fields = n;
 }
 
@@ -467,10 +407,7 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
   std::uint64_t line = r.line;  // the line it starts on
   std::uint64_t breaks = 0;     // line breaks in it so far
   bool bad_seen = false;
-  std::uint64_t odd = 0;          // all ones while a quote is open
-  std::uint64_t start_carry = 1;  // a field starts at position 0
-  std::uint64_t close_carry = 0;
-  std::uint64_t cr_carry = 0;
+  scan::QuoteScanner scanner(r.sep);
   const auto stop = [&](Scan how) {
     used = rec;
     r.line = line;
@@ -478,24 +415,11 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
     return how;
   };
   for (std::size_t base = 0; base < in.size(); base += 64) {
-    const Marks m = mark64(in.data() + base, r.sep);
-    const std::uint64_t valid = bits::below(in.size() - base);
-    const std::uint64_t quotes = m.quote & valid;
-    const std::uint64_t inside = bits::prefix_parity(quotes) ^ odd;  // opening quote included
-    odd = bits::spread_top(inside);
-    const std::uint64_t ends = (m.cr | m.lf) & ~inside & valid;
-    const std::uint64_t seps = m.sep & ~inside & valid;
-    const std::uint64_t starts = ((seps | ends) << 1) | start_carry;
-    start_carry = (seps | ends) >> 63;
-    const std::uint64_t opens = quotes & inside;
-    const std::uint64_t closes = quotes & ~inside;
-    const std::uint64_t after_close = (closes << 1) | close_carry;
-    close_carry = closes >> 63;
-    const std::uint64_t bad = (opens & ~(starts | after_close)) |
-                              (after_close & valid & ~(seps | opens | ends)) | (m.zero & valid);
-    const std::uint64_t lf_of_crlf = m.lf & ((m.cr << 1) | cr_carry);
-    cr_carry = m.cr >> 63;
-    const std::uint64_t line_breaks = (m.cr | m.lf) & ~lf_of_crlf & valid;
+    const scan::Masks m = scanner.next(in.data() + base, bits::below(in.size() - base));
+    const std::uint64_t ends = m.ends;
+    const std::uint64_t bad = misquoted(m);
+    const std::uint64_t lf_of_crlf = m.lf_after_cr;
+    const std::uint64_t line_breaks = (m.cr | m.lf) & ~lf_of_crlf;
     std::size_t from = rec > base ? rec - base : 0;  // the current record's first bit here
     for (std::uint64_t e_bits = ends; e_bits != 0; e_bits &= e_bits - 1) {
       const auto e = static_cast<std::size_t>(std::countr_zero(e_bits));
@@ -524,7 +448,7 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
   if (rec == in.size()) return stop(eof ? Scan::End : Scan::More);
   if (!eof) return stop(Scan::More);
   // The last record ends with the input.
-  if (odd != 0 || bad_seen || !has_text(in.data() + rec, in.data() + in.size(), r.sep))
+  if (scanner.in_quotes() || bad_seen || !has_text(in.data() + rec, in.data() + in.size(), r.sep))
     return stop(Scan::Closer);
   ++records;
   rec = in.size();
