@@ -36,14 +36,10 @@ std::string_view cut_column(std::string_view line, std::size_t& p, char sep) {
 constexpr std::size_t kWords = (kMaxRead + 63) / 64;
 using Marks = std::array<scan::Bytes, kWords>;
 
-// Marks a framed line; false if it holds a zero byte.
-bool mark_line(std::string_view line, Marks& m, char sep) {
-  std::uint64_t zero = 0;
-  for (std::size_t w = 0; 64 * w < line.size(); ++w) {
+// Marks a framed line.
+void mark_line(std::string_view line, Marks& m, char sep) {
+  for (std::size_t w = 0; 64 * w < line.size(); ++w)
     m[w] = scan::classify(line.data() + 64 * w, sep);
-    zero |= m[w].zero & bits::below(line.size() - 64 * w);
-  }
-  return zero == 0;
 }
 
 // Most lines quote a column only as a whole: every quote opens a column or
@@ -51,7 +47,8 @@ bool mark_line(std::string_view line, Marks& m, char sep) {
 // lie between the separators outside the quotes, as in common CSV, and the
 // rules of cut_column give the same columns. A line that ends in a carriage
 // return may close its last column just before it: the rules skip the
-// carriage return as the byte after the closing quote. `seps` gets the
+// carriage return as the byte after the closing quote. A zero byte ends
+// the line's text, so a line with one is not cut either. `seps` gets the
 // separators outside quotes.
 enum class Whole { No, Yes, BeforeCarriageReturn };
 
@@ -67,7 +64,7 @@ enum class Whole { No, Yes, BeforeCarriageReturn };
   for (std::size_t w = 0; w < words; ++w) {
     const scan::Masks x = scanner.next(m[w], bits::below(len - 64 * w));
     const std::uint64_t cr = w == words - 1 ? last_cr : 0;
-    bad |= (x.opens & ~x.starts) | (x.after_close & ~(x.sep | cr));
+    bad |= (x.opens & ~x.starts) | (x.after_close & ~(x.sep | cr)) | x.zero;
     before_cr |= x.after_close & cr;
     seps[w] = x.sep;
   }
@@ -160,8 +157,9 @@ namespace {
 
 // The ends of the columns of a line whose quotes are whole columns, from its
 // separators outside quotes.
-void cut_marked(std::string_view line, const std::array<std::uint64_t, kWords>& seps, Whole whole,
-                std::size_t max_columns, Cuts& cuts) {
+[[gnu::always_inline]] inline void cut_marked(std::string_view line,
+                                              const std::array<std::uint64_t, kWords>& seps,
+                                              Whole whole, std::size_t max_columns, Cuts& cuts) {
   cuts.line = line.data();
   std::size_t n = 0;
   const bool all = scan::each_mark(seps.data(), (line.size() + 63) / 64, [&](std::size_t e) {
@@ -182,7 +180,8 @@ void cut_marked(std::string_view line, const std::array<std::uint64_t, kWords>& 
 
 bool cut_whole_columns(std::string_view line, std::size_t max_columns, Cuts& cuts, char sep) {
   Marks m;
-  if (line.size() > kMaxRead || !mark_line(line, m, sep)) return false;
+  if (line.size() > kMaxRead) return false;
+  mark_line(line, m, sep);
   std::array<std::uint64_t, kWords> seps;
   const Whole whole = quotes_are_whole_columns(m, line, sep, seps);
   if (whole == Whole::No) return false;
@@ -213,9 +212,6 @@ NextRead cut_next_read(std::string_view pending, bool eof, std::size_t max_colum
     next.length = pending.size();
   if (next.length == 0) return next;
   next.line = pending.substr(0, line_feed < limit ? line_feed : next.length);
-  const std::size_t len = next.line.size();
-  for (std::size_t w = 0; 64 * w < len; ++w)
-    if ((m[w].zero & bits::below(len - 64 * w)) != 0) return next;
   std::array<std::uint64_t, kWords> seps;
   const Whole whole = quotes_are_whole_columns(m, next.line, sep, seps);
   next.cut = whole != Whole::No;

@@ -15,18 +15,19 @@
 
 namespace csv::scan {
 
-// The bytes of a block that quotes and fields depend on.
+// The bytes of a block that quotes and fields depend on. Left uninitialised
+// by default: readers keep arrays of them for a line's words.
 struct Bytes {
-  std::uint64_t quote = 0;
-  std::uint64_t sep = 0;
-  std::uint64_t cr = 0;
-  std::uint64_t lf = 0;
-  std::uint64_t zero = 0;
+  std::uint64_t quote;
+  std::uint64_t sep;
+  std::uint64_t cr;
+  std::uint64_t lf;
+  std::uint64_t zero;
 };
 
 // The plain body, which any processor runs.
 inline Bytes classify_portable(const char* block, char sep) {
-  Bytes b;
+  Bytes b{};
   for (unsigned i = 0; i < 64; ++i) {
     const char c = block[i];
     b.quote |= std::uint64_t{c == '"'} << i;
@@ -51,7 +52,7 @@ inline std::uint64_t equal_portable(const char* block, char c) {
 
 // The SSE2 body: sixteen bytes at a compare.
 [[gnu::always_inline]] inline Bytes classify_sse2(const char* block, char sep) {
-  Bytes b;
+  Bytes b{};
   const __m128i s = _mm_set1_epi8(sep);
   const __m128i q = _mm_set1_epi8('"');
   const __m128i cr = _mm_set1_epi8('\r');
