@@ -322,8 +322,7 @@ bool header_feeds_nothing(const run::Job& job) {
 // What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator
 // ',' (from the header)".
 std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
-  std::string name;
-  for (char c : charset.name) name += csv::ascii_lower(c);
+  const std::string name = csv::ascii_lowered(charset.name);
   static constexpr std::array<std::string_view, 5> kCharsetFrom = {
       "given", "byte-order mark", "valid UTF-8", "detected", "nothing else fits"};
   static constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep= line",

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,21 @@ using Slots = std::array<std::string_view, kSlotCount>;
 // A byte in ASCII lower case; any other byte as it is.
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two texts are the same but for ASCII case.
+constexpr bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+// The text in ASCII lower case.
+inline std::string ascii_lowered(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = ascii_lower(c);
+  return s;
 }
 
 // Whether a byte can separate columns: it cannot be mistaken for part of a

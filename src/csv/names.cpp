@@ -73,9 +73,7 @@ constexpr std::uint16_t kWordRank = 0x400;
 std::string lower_trimmed(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string s(name);
-  for (char& c : s) c = ascii_lower(c);
-  return s;
+  return ascii_lowered(name);
 }
 
 // The place of `name` among the '|'-separated names, if it is one.
@@ -309,12 +307,8 @@ std::vector<std::uint32_t> index_keys(std::vector<Feed>& feeds, bool (*of_kind)(
 
 // Whether `text` holds `word` (lower case), without regard to ASCII case.
 bool contains_word(std::string_view text, std::string_view word) {
-  const auto lower = [](char c) { return ascii_lower(c); };
-  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < word.size() && lower(text[at + i]) == word[i]) ++i;
-    if (i == word.size()) return true;
-  }
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+    if (same_ignoring_case(text.substr(at, word.size()), word)) return true;
   return false;
 }
 
@@ -763,21 +757,13 @@ constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux",
                                                   "falso", "onwaar", "0"};
 constexpr std::size_t kLongestPlaceholder = 13;
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != b[i]) return false;
-  }
-  return true;
-}
-
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;
   for (std::string_view p : kPlaceholders)
     if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
-                             [&](std::string_view p) { return same_letters(value, p); });
+                             [&](std::string_view p) { return same_ignoring_case(value, p); });
 }
 
 // Every value of a field that holds several, as in "a ::: b".
@@ -868,10 +854,7 @@ std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots,
 
 std::optional<std::uint8_t> label_named(std::string_view text) {
   for (std::size_t l = 0; l < contact::kLabelCount; ++l)
-    if (text.size() == contact::kLabelNames[l].size() &&
-        std::equal(text.begin(), text.end(), contact::kLabelNames[l].begin(),
-                   [](char a, char b) { return ascii_lower(a) == ascii_lower(b); }))
-      return static_cast<std::uint8_t>(l);
+    if (same_ignoring_case(text, contact::kLabelNames[l])) return static_cast<std::uint8_t>(l);
   return std::nullopt;
 }
 

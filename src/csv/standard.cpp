@@ -568,15 +568,8 @@ std::string_view std_private_text(std::string_view value) {
   static constexpr std::array<std::string_view, 13> kTrue = {
       "yes", "y",  "x",         "on",   "wahr", "ja",  "vrai",
       "oui", "si", "verdadero", "vero", "waar", "sant"};
-  for (std::string_view word : kTrue) {
-    if (word.size() != value.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) {
-      const char c = value[i];
-      same = ascii_lower(c) == word[i];
-    }
-    if (same) return "1";
-  }
+  for (std::string_view word : kTrue)
+    if (same_ignoring_case(value, word)) return "1";
   return value;
 }
 

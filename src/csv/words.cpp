@@ -49,9 +49,7 @@ CharClass char_class(utf8proc_int32_t c) {
 std::string fold(std::string_view utf8) {
   if (is_ascii(utf8)) {
     // NFKD and case folding leave ASCII as its lower case.
-    std::string s(utf8);
-    for (char& c : s) c = ascii_lower(c);
-    return s;
+    return ascii_lowered(utf8);
   }
   utf8proc_uint8_t* out = nullptr;
   const auto options = static_cast<utf8proc_option_t>(UTF8PROC_COMPAT | UTF8PROC_DECOMPOSE |
