@@ -55,7 +55,7 @@ inline std::optional<ArchiveCsv> archive_csv(std::string_view bytes) {
     slots = slots || !(rec.extras == own);
     records.push_back(rec);
   }
-  if (!r.fault.what.empty()) return std::nullopt;
+  if (r.fault.fault != archive::Fault::None) return std::nullopt;
   const bool several = r.head.categories.size() > 1;
   ArchiveCsv out;
   out.first_category = r.head.categories[0].name;

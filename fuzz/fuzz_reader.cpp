@@ -33,7 +33,7 @@ bool read_back(std::span<const std::uint8_t> bytes, std::size_t piece) {
   archive::ArchiveRecord rec;
   if (archive::read_head(r))
     while (archive::read_record(r, rec)) records.push_back(rec);
-  if (!r.fault.what.empty()) {
+  if (r.fault.fault != archive::Fault::None) {
     FUZZ_CHECK(r.fault.at <= bytes.size());
     return false;
   }

@@ -170,6 +170,31 @@ TEST(Abadump, BrokenArchives) {
   bad[good.size() - 9] = 100;  // custom4 of the last record, longer than what is left
   expect_fault(bad,
                "a string runs past the end of the file at byte " + std::to_string(good.size() - 9));
+  // A wrong byte of each part of the head, and of a record.
+  const struct {
+    std::size_t at;
+    char byte;
+    const char* what;
+  } kWrongBytes[] = {
+      {74, '\x82', "the value before the categories is 130, not 129 at byte 74"},
+      {78, '\0', "the category count is 0, not 1 to 256 at byte 78"},
+      {110, 'K', "the value after the categories is 75, not 74 at byte 110"},
+      {114, '\x1f', "the number of fields per record is 31, not 30 at byte 114"},
+      {118, '\x01', "the first value after it is 1, not 0 at byte 118"},
+      {122, '\x02', "the second value after it is 2, not 1 at byte 122"},
+      {126, '\x03', "the third value after it is 3, not 2 at byte 126"},
+      {130, '\x1d', "the field type count is 29, not 30 at byte 130"},
+      {138, '\x01', "the field type list has 1 where 5 belongs at byte 138"},
+      {224, '\x01', "record 1 field 3 has no zero before its text at byte 224"},
+  };
+  for (const auto& w : kWrongBytes) {
+    bad = good;
+    bad[w.at] = w.byte;
+    expect_fault(bad, w.what);
+  }
+  bad = two_categories();
+  bad[66] = 1;  // the second entry's index
+  expect_fault(bad, "category index 1 comes twice at byte 66");
   EXPECT_EQ(abadump({dir.path("none.aba")}).err,
             "abadump: can't open archive " + dir.path("none.aba") + "\n");
   EXPECT_EQ(abadump({"-e", "KLINGON", path}).err, "abadump: unknown encoding KLINGON\n");

@@ -22,9 +22,19 @@ constexpr std::size_t kFirstLabelField = 7;
 constexpr std::size_t kLastLabelField = 15;
 constexpr std::size_t kShownField = 29;
 
-bool fail(Reader& r, std::string what, std::uint64_t at) {
-  r.fault = {std::move(what), at};
+bool fail(Reader& r, ReadFault fault) {
+  r.fault = fault;
   return false;
+}
+
+bool fail(Reader& r, Fault fault, std::uint64_t at, std::uint64_t value = 0) {
+  return fail(r, ReadFault{fault, at, 0, 0, value});
+}
+
+// A fault in the record being read.
+bool fail_in_record(Reader& r, Fault fault, std::uint64_t at, std::size_t field,
+                    std::uint64_t value = 0, std::uint64_t expected = 0) {
+  return fail(r, ReadFault{fault, at, r.read + 1, field, value, expected});
 }
 
 // Makes n bytes available at r.buf[r.beg]; false at the end of the source.
@@ -42,7 +52,7 @@ bool have(Reader& r, std::size_t n) {
   return true;
 }
 
-bool cut_short(Reader& r) { return fail(r, "cut short", r.at + (r.end - r.beg)); }
+bool cut_short(Reader& r) { return fail(r, Fault::CutShort, r.at + (r.end - r.beg)); }
 
 bool take_long(Reader& r, std::uint32_t& v) {
   if (!have(r, 4)) return cut_short(r);
@@ -73,8 +83,7 @@ bool take_string(Reader& r, std::string& s) {
     len = std::size_t{r.buf[r.beg + 1]} | std::size_t{r.buf[r.beg + 2]} << 8;
     prefix = 3;
   }
-  if (start + prefix + len > r.size)
-    return fail(r, "a string runs past the end of the file", start);
+  if (start + prefix + len > r.size) return fail(r, Fault::StringPastEnd, start);
   if (!have(r, prefix + len)) return cut_short(r);
   s.assign(reinterpret_cast<const char*>(r.buf.data() + r.beg + prefix), len);
   r.beg += prefix + len;
@@ -83,14 +92,11 @@ bool take_string(Reader& r, std::string& s) {
 }
 
 // A long that the layout fixes.
-bool expect_long(Reader& r, std::uint32_t expected, std::string_view what) {
+bool expect_long(Reader& r, std::uint32_t expected, Fixed which) {
   const std::uint64_t at = r.at;
   std::uint32_t v = 0;
   if (!take_long(r, v)) return false;
-  if (v != expected)
-    return fail(
-        r, std::string(what) + " is " + std::to_string(v) + ", not " + std::to_string(expected),
-        at);
+  if (v != expected) return fail(r, ReadFault{Fault::FixedValue, at, 0, 0, v, expected, which});
   return true;
 }
 
@@ -98,8 +104,7 @@ bool read_categories(Reader& r) {
   const std::uint64_t at = r.at;
   std::uint32_t count = 0;
   if (!take_long(r, count)) return false;
-  if (count == 0 || count > kMaxCategories)
-    return fail(r, "the category count is " + std::to_string(count) + ", not 1 to 256", at);
+  if (count == 0 || count > kMaxCategories) return fail(r, Fault::CategoryCount, at, count);
   for (std::uint32_t i = 0; i < count; ++i) {
     CategoryEntry c;
     const std::uint64_t entry_at = r.at;
@@ -107,8 +112,7 @@ bool read_categories(Reader& r) {
         !take_string(r, c.name) || !take_string(r, c.short_name))
       return false;
     for (const CategoryEntry& before : r.head.categories)
-      if (before.index == c.index)
-        return fail(r, "category index " + std::to_string(c.index) + " comes twice", entry_at);
+      if (before.index == c.index) return fail(r, Fault::CategoryTwice, entry_at, c.index);
     r.head.categories.push_back(std::move(c));
   }
   return true;
@@ -118,17 +122,13 @@ bool read_field_types(Reader& r) {
   const std::uint64_t at = r.at;
   std::uint32_t count = 0;
   if (!take_short(r, count)) return false;
-  if (count != kFieldsPerRecord)
-    return fail(r, "the field type count is " + std::to_string(count) + ", not 30", at);
+  if (count != kFieldsPerRecord) return fail(r, Fault::TypeCount, at, count);
   for (const auto& field : kRecordLayout) {
     const std::uint64_t type_at = r.at;
     std::uint32_t type = 0;
     if (!take_short(r, type)) return false;
     if (type != field.type)
-      return fail(r,
-                  "the field type list has " + std::to_string(type) + " where " +
-                      std::to_string(field.type) + " belongs",
-                  type_at);
+      return fail(r, ReadFault{Fault::TypeList, type_at, 0, 0, type, field.type});
   }
   return true;
 }
@@ -149,83 +149,58 @@ bool read_head(Reader& r) {
                   "\x00\x01"
                   "BA",
                   4) != 0)
-    return fail(r, "no address archive: its signature is wrong", 0);
+    return fail(r, Fault::Signature, 0);
   r.beg += 4;
   r.at += 4;
   if (!take_string(r, r.head.file_name) || !take_string(r, r.head.labels)) return false;
-  if (!expect_long(r, 0x81, "the value before the categories") || !read_categories(r)) return false;
-  for (const auto& [value, what] :
-       {std::pair{0x4Au, "the value after the categories"},
-        std::pair{kFieldsPerRecord, "the number of fields per record"},
-        std::pair{0u, "the first value after it"}, std::pair{1u, "the second value after it"},
-        std::pair{2u, "the third value after it"}})
-    if (!expect_long(r, value, what)) return false;
+  if (!expect_long(r, 0x81, Fixed::BeforeCategories) || !read_categories(r)) return false;
+  for (const auto& [value, which] :
+       {std::pair{0x4Au, Fixed::AfterCategories},
+        std::pair{kFieldsPerRecord, Fixed::FieldsPerRecord}, std::pair{0u, Fixed::FirstAfter},
+        std::pair{1u, Fixed::SecondAfter}, std::pair{2u, Fixed::ThirdAfter}})
+    if (!expect_long(r, value, which)) return false;
   if (!read_field_types(r)) return false;
   const std::uint64_t count_at = r.at;
   if (!take_long(r, r.head.entry_count)) return false;
   if (r.head.entry_count % kFieldsPerRecord != 0)
-    return fail(r,
-                "the entry count " + std::to_string(r.head.entry_count) + " is no multiple of 30",
-                count_at);
+    return fail(r, Fault::EntryCount, count_at, r.head.entry_count);
   r.head.records = r.head.entry_count / kFieldsPerRecord;
   return true;
 }
 
 bool read_record(Reader& r, ArchiveRecord& rec) {
   if (r.read == r.head.records) {
-    if (have(r, 1)) return fail(r, "bytes follow the last record", r.at);
+    if (have(r, 1)) return fail(r, Fault::BytesAfterLast, r.at);
     return false;
   }
   if (!have(r, 1))
-    return fail(r,
-                "the entry count says " + std::to_string(r.head.records) + " records, there are " +
-                    std::to_string(r.read),
-                r.at);
+    return fail(r, ReadFault{Fault::TooFewRecords, r.at, 0, 0, r.read, r.head.records});
   for (std::size_t f = 0; f < kRecordLayout.size(); ++f) {
     const auto& field = kRecordLayout[f];
     const std::uint64_t at = r.at;
     std::uint32_t type = 0;
     if (!take_long(r, type)) return false;
-    if (type != field.type)
-      return fail(r,
-                  "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
-                      " has type " + std::to_string(type) + ", not " + std::to_string(field.type),
-                  at);
+    if (type != field.type) return fail_in_record(r, Fault::FieldType, at, f, type, field.type);
     const std::uint64_t value_at = r.at;
     std::uint32_t value = 0;
     if (!take_long(r, value)) return false;
     if (field.type == detail::kString) {
-      if (value != 0)
-        return fail(r,
-                    "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
-                        " has no zero before its text",
-                    value_at);
+      if (value != 0) return fail_in_record(r, Fault::NoZeroBeforeText, value_at, f);
       if (!take_string(r, rec.texts[field.value])) return false;
     } else if (f == 0) {
       rec.number = value;
     } else if (f >= kFirstLabelField && f <= kLastLabelField && (f - kFirstLabelField) % 2 == 0) {
-      if (value >= contact::kLabelCount)
-        return fail(r,
-                    "record " + std::to_string(r.read + 1) + " field " + std::to_string(f) +
-                        " is label " + std::to_string(value) + ", not 0 to 7",
-                    value_at);
+      if (value >= contact::kLabelCount) return fail_in_record(r, Fault::Label, value_at, f, value);
       rec.extras.labels[(f - kFirstLabelField) / 2] = static_cast<std::uint8_t>(value);
     } else if (f == kShownField) {
       if (value < 1 || value > contact::kSlots)
-        return fail(r,
-                    "record " + std::to_string(r.read + 1) + " shows phone " +
-                        std::to_string(value) + ", not 1 to 5",
-                    value_at);
+        return fail_in_record(r, Fault::Shown, value_at, f, value);
       rec.extras.shown = static_cast<std::uint8_t>(value);
     } else if (f == kCategoryField) {
       const auto& cats = r.head.categories;
       const auto it = std::find_if(cats.begin(), cats.end(),
                                    [&](const CategoryEntry& c) { return c.index == value; });
-      if (it == cats.end())
-        return fail(r,
-                    "record " + std::to_string(r.read + 1) + " names category " +
-                        std::to_string(value) + ", which the head lacks",
-                    value_at);
+      if (it == cats.end()) return fail_in_record(r, Fault::UnknownCategory, value_at, f, value);
       rec.category = static_cast<std::uint32_t>(it - cats.begin());
       rec.extras.category = value;
     } else if (field.type == detail::kBoolean) {
