@@ -18,6 +18,7 @@
 
 #include "archive/reader.hpp"
 #include "contact.hpp"
+#include "messages.hpp"
 #include "run/input.hpp"
 
 namespace {
@@ -268,7 +269,7 @@ int open_archive(const Args& args, run::Source& src) {
   } catch (const run::Failure& f) {
     if (src.fd < 0 || S_ISDIR(src.st.st_mode))
       die(std::string("can't open archive ").append(args.path));
-    die(f.what());
+    die(messages::message(f.error));
   }
   return src.copy >= 0 ? src.copy : src.fd;
 }

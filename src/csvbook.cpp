@@ -29,6 +29,7 @@
 #include "convert.hpp"
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
+#include "messages.hpp"
 #include "run/input.hpp"
 #include "run/ordered.hpp"
 #include "run/output.hpp"
@@ -160,7 +161,7 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
   struct stat st {};
   const int got = out_path == kStandardOutput ? ::fstat(STDOUT_FILENO, &st) : ::stat(out_path, &st);
   if (got == 0 && st.st_dev == in.st.st_dev && st.st_ino == in.st.st_ino)
-    run::fail(std::string("output file ") + out_path + " is the input file");
+    run::fail(run::ErrorKind::OutputIsInput, out_path);
 }
 
 // What -v tells after a successful run.
@@ -339,16 +340,18 @@ void convert_files(std::FILE* to, Args& args) {
   csv::DecoderPtr decoder;
   if (args.charset) {
     decoder = csv::open_decoder(*args.charset);
-    if (!decoder) run::fail("unknown encoding " + *args.charset);
+    if (!decoder)
+      run::fail(run::Error{.kind = run::ErrorKind::UnknownCharset, .charset = *args.charset});
   }
   if (args.charset || args.finding) {
     if (args.category) {
       if (!csv::utf8_to_windows_1252(*args.category, category))
-        run::fail("category: invalid UTF-8 text");
+        run::fail(run::ErrorKind::CategoryNotUtf8);
       args.category = category;
     }
   }
-  if (args.category && args.category->size() > archive::kMaxString) run::fail("category too long");
+  if (args.category && args.category->size() > archive::kMaxString)
+    run::fail(run::ErrorKind::CategoryTooLong);
   run::Source src;
   run::open_source(src, args.in, args.charset);
   refuse_input_as_output(src, args.out);
@@ -429,7 +432,7 @@ int main(int argc, char** argv) {
   try {
     convert_files(to, args);
   } catch (const run::Failure& f) {
-    die(to, f.what());
+    die(to, messages::message(f.error));
   } catch (const std::exception& e) {
     die(to, e.what());  // out of memory
   }

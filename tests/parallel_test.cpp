@@ -315,7 +315,7 @@ TEST(Stretches, AStretchThatEndsElsewhereIsAChangedInput) {
           run_file(path, mode, 100, threads, tamper);
           ADD_FAILURE() << c.what << ": converted";
         } catch (const run::Failure& f) {
-          EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion")
+          EXPECT_TRUE(f.error.kind == run::ErrorKind::InputChanged && f.error.path == path)
               << c.what;
         }
       }
@@ -369,7 +369,7 @@ TEST(Stretches, AChangedByteIsFoundByItsHash) {
         run_file(path, mode, 1000, threads, rewrite);
         ADD_FAILURE() << "the change went unnoticed, threads " << threads;
       } catch (const run::Failure& f) {
-        EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+        EXPECT_TRUE(f.error.kind == run::ErrorKind::InputChanged && f.error.path == path);
       }
     }
   }
@@ -399,7 +399,7 @@ TEST(Stretches, ARewriteWithItsTimePutBackIsAChange) {
     run::check_unchanged(p.src);
     ADD_FAILURE() << "the change time went unnoticed";
   } catch (const run::Failure& f) {
-    EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+    EXPECT_TRUE(f.error.kind == run::ErrorKind::InputChanged && f.error.path == path);
   }
 }
 
@@ -429,11 +429,11 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
   try {
     run_file(path, {}, 64 * 1024, 7, {}, [&](std::string& written) {
       most = std::max(most, threads_running());
-      if (written.size() > 3'000'000) throw run::Failure("can't write output file out.aba");
+      if (written.size() > 3'000'000) run::fail(run::ErrorKind::WriteOutput, "out.aba");
     });
     ADD_FAILURE() << "the write error was lost";
   } catch (const run::Failure& f) {
-    EXPECT_EQ(std::string(f.what()), "can't write output file out.aba");
+    EXPECT_TRUE(f.error.kind == run::ErrorKind::WriteOutput && f.error.path == "out.aba");
   }
   EXPECT_GE(most, before + 8);  // seven workers and the writer
   EXPECT_EQ(threads_left(before), before);
@@ -443,7 +443,7 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
     run_file(path, {}, 64 * 1024, 7, [](run::Job& job) { job.checkpoints[20].records += 1; });
     ADD_FAILURE() << "the changed stretch was not seen";
   } catch (const run::Failure& f) {
-    EXPECT_EQ(std::string(f.what()), "input file " + path + " changed during conversion");
+    EXPECT_TRUE(f.error.kind == run::ErrorKind::InputChanged && f.error.path == path);
   }
   EXPECT_EQ(threads_left(before), before);
 }

@@ -17,8 +17,6 @@
 
 namespace run {
 
-void fail(std::string message) { throw Failure(std::move(message)); }
-
 ContentHash::ContentHash() : state_(XXH3_createState()) {
   if (!state_) throw std::bad_alloc();
   XXH3_64bits_reset(state_.get());
@@ -36,14 +34,12 @@ std::uint64_t ContentHash::take() {
   return h;
 }
 
-void fail_changed(const std::string& path) {
-  fail("input file " + path + " changed during conversion");
-}
+void fail_changed(const std::string& path) { fail(ErrorKind::InputChanged, path); }
 
 namespace {
 
 [[noreturn]] void fail_storing(const Source& src) {
-  fail("can't store input " + src.path + ": " + std::strerror(errno));
+  fail(Error{.kind = ErrorKind::StoreInput, .path = src.path, .reason = std::strerror(errno)});
 }
 
 // An unlinked file in TMPDIR, or else /tmp.
@@ -73,9 +69,8 @@ void open_source(Source& src, const std::string& path, std::optional<std::string
   src.path = path;
   src.charset = std::move(charset);
   src.fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (src.fd < 0) fail("can't open input file " + path);
-  if (::fstat(src.fd, &src.st) != 0 || S_ISDIR(src.st.st_mode))
-    fail("can't open input file " + path);
+  if (src.fd < 0) fail(ErrorKind::OpenInput, path);
+  if (::fstat(src.fd, &src.st) != 0 || S_ISDIR(src.st.st_mode)) fail(ErrorKind::OpenInput, path);
   if (S_ISREG(src.st.st_mode))
     src.start = std::max<off_t>(::lseek(src.fd, 0, SEEK_CUR), 0);
   else
@@ -148,7 +143,7 @@ std::uint64_t start_of(const Source& src) {
   return src.copy >= 0 ? 0 : static_cast<std::uint64_t>(src.start);
 }
 
-[[noreturn]] void fail_reading(const Source& src) { fail("can't read input file " + src.path); }
+[[noreturn]] void fail_reading(const Source& src) { fail(ErrorKind::ReadInput, src.path); }
 
 // Reads as the input comes, copying it if it cannot be read again; 0 at
 // its end.
@@ -248,8 +243,8 @@ std::size_t raw_line_feed(Reader& in) {
 }
 
 [[noreturn]] void fail_decoding(const Reader& in) {
-  fail(in.src->path + ":" + std::to_string(in.line_base + csv::counts(*in.decoder).lines) +
-       ": invalid " + *in.src->charset + " text");
+  fail(Error{ErrorKind::InvalidText, in.src->path, in.line_base + csv::counts(*in.decoder).lines,
+             *in.src->charset});
 }
 
 // Decodes more of the input into the buffer, reading more as needed. Where

@@ -20,19 +20,12 @@
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
 #include "csv/standard.hpp"
+#include "run/error.hpp"
 
 struct XXH3_state_s;
 
 namespace run {
 
-// What makes a run fail, with the message that says so (without the
-// program's name). Only the program prints it.
-class Failure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(std::string message);
 [[noreturn]] void fail_changed(const std::string& path);
 
 inline constexpr std::size_t kInputBuffer = 256 * 1024;

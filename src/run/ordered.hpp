@@ -22,13 +22,13 @@
 
 namespace run {
 
-// A thread running `f`, or a failure: "can't start a thread: REASON".
+// A thread running `f`, or a failure (ThreadStart, with the system's reason).
 template <class Thread = std::thread, class F>
 Thread start_thread(F&& f) {
   try {
     return Thread(std::forward<F>(f));
   } catch (const std::system_error& e) {
-    fail("can't start a thread: " + e.code().message());
+    fail(Error{.kind = ErrorKind::ThreadStart, .reason = e.code().message()});
   }
 }
 

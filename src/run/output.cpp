@@ -103,7 +103,7 @@ Output::Output(const std::string& path) : path_(path) {
     temporary_.clear();
   }
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail("can't open output file " + path);
+  if (fd_ < 0) fail(ErrorKind::OpenOutput, path);
   seekable_ = ::lseek(fd_, 0, SEEK_CUR) == 0;
 }
 
@@ -118,7 +118,7 @@ Output::~Output() {
   if (fd >= 0) ::close(fd);
 }
 
-void Output::fail_writing() const { fail("can't write output file " + path_); }
+void Output::fail_writing() const { fail(ErrorKind::WriteOutput, path_); }
 
 // Writes all of `data`: where the file stands, or at offset `at`.
 void Output::write(std::span<const std::uint8_t> data, std::optional<off_t> at) {

@@ -72,7 +72,7 @@ class Noter {
 void read_reads_head(Reader& in, Job& job) {
   if (!job.header) return;
   const std::optional<std::string_view> first = next_read(in);
-  if (!first) fail("empty in-file");
+  if (!first) fail(ErrorKind::EmptyInput);
   job.reads.sep = job.sep;
   take_header(job.reads, *first);
   for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), job.sep))
@@ -95,22 +95,12 @@ void count_reads(Reader& in, Job& job, Noter* noter) {
     refill(in);
   }
   job.records = csv::reads_counted(counter);
-  if (job.records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+  if (job.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
 }
 
 // What is wrong with a standard CSV input, found by the counting pass.
 [[noreturn]] void fail_of(const Reader& in, const csv::StdReader& r) {
-  const std::string& path = in.src->path;
-  const std::string where = path + ":" + std::to_string(r.error_line) + ": ";
-  switch (r.error) {
-    case csv::StdError::Utf16: fail(path + " is UTF-16 text");
-    case csv::StdError::Unterminated: fail(where + "unterminated quoted field");
-    case csv::StdError::TextAfterQuote: fail(where + "text after a closing quote");
-    case csv::StdError::FieldTooLong: fail(where + "field longer than 65535 bytes");
-    case csv::StdError::ZeroByte: fail(where + "zero byte in the text (is the file UTF-16?)");
-    case csv::StdError::None: break;
-  }
-  fail(where + "unreadable");
+  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = r.error_line, .list = r.error});
 }
 
 // Standard CSV with a header: finds it, learns its names, and counts the
@@ -126,13 +116,17 @@ void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& r
       });
   counting.vocabulary = nullptr;
   if (step == csv::StdStep::Error) fail_of(in, counting.reader);
-  if (step == csv::StdStep::End) fail("empty in-file");
-  const std::string where = in.src->path + ":" + std::to_string(counting.header_line) + ": ";
+  if (step == csv::StdStep::End) fail(ErrorKind::EmptyInput);
   if (!csv::feeds_a_field(counting.names))
-    fail(where + "no column of the header names a contact field");
+    fail(Error{
+        .kind = ErrorKind::HeaderFeedsNothing, .path = in.src->path, .line = counting.header_line});
   if (counting.too_long_line != 0)
-    fail(in.src->path + ":" + std::to_string(counting.too_long_line) +
-         ": field longer than 65535 bytes");
+    fail(Error{ErrorKind::List,
+               in.src->path,
+               counting.too_long_line,
+               {},
+               {},
+               csv::StdError::FieldTooLong});
   job.names = counting.names;
   job.header_names = std::move(counting.header);
   job.header_width = counting.header_width;
@@ -187,7 +181,7 @@ void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std
       step = csv::std_next(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used);
       in.beg += used;
       if (step != csv::StdStep::Record) break;
-      if (++records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+      if (++records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
       take_category(job.categories, job.category_records, r.texts[0], groups);
     }
     if (step == csv::StdStep::Error) fail_of(in, r);
@@ -221,7 +215,7 @@ void count_records(Reader& in, Job& job, Noter* noter, StdConversion& counting,
         csv::std_count(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used, records);
     in.beg += used;
     if (step == csv::StdStep::Error) fail_of(in, r);
-    if (records > archive::kMaxRecords) fail("too many lines in input file " + in.src->path);
+    if (records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
     if (c) {
       if (in.beg == c->at && csv::std_at_record_start(r)) noter->take(*c, records);
       continue;
@@ -404,7 +398,7 @@ struct Workers {
     readers[w] = std::make_unique<Reader>();
     if (src.charset) {
       decoders[w] = csv::open_decoder(*src.charset);
-      if (!decoders[w]) fail("unknown encoding " + *src.charset);
+      if (!decoders[w]) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
       readers[w]->decoder = decoders[w].get();
       readers[w]->raw.resize(kInputBuffer);
     }
@@ -555,7 +549,7 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
   for (;;) {
     src.charset = found.name;
     const csv::DecoderPtr decoder = csv::open_decoder(found.name);
-    if (!decoder) fail("unknown encoding " + found.name);
+    if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = found.name});
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;
     try {
