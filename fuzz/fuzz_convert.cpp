@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "archive/reader.hpp"
 #include "archive_csv.hpp"
 #include "check.hpp"
-#include "convert.hpp"
+#include "memory_run.hpp"
 #include "reference.hpp"
 
 namespace {
@@ -37,23 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string input(rest);
 
-  Options opts{header, {}};
+  memory_run::Options opts;
+  opts.header = header;
   if (has_category) opts.category = category;
-  archive::Sink out;
-  const Outcome outcome = convert_memory(input, opts, out);
-  const std::string bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
+  const memory_run::Converted run = memory_run::convert(input, opts);
+  const std::string& bytes = run.bytes;
+  const std::span<const std::uint8_t> archive_bytes(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   std::vector<std::string> reads = reference::reads(input);
   if (header && reads.empty()) {
-    FUZZ_CHECK(outcome == Outcome::EmptyInput && bytes.empty());
+    FUZZ_CHECK(run.error && run.error->kind == run::ErrorKind::EmptyInput && bytes.empty());
     return 0;
   }
-  FUZZ_CHECK(outcome == Outcome::Converted);
+  FUZZ_CHECK(run.ok());
 
   const std::vector<int> cols = reference::column_map(header ? &reads[0] : nullptr);
   if (header) reads.erase(reads.begin());
 
   aba_reader::Archive a;
-  FUZZ_CHECK(aba_reader::read_archive(archive::bytes(out), a).empty());
+  FUZZ_CHECK(aba_reader::read_archive(archive_bytes, a).empty());
   FUZZ_CHECK(a.category == (has_category ? category : "Unfiled"));
   FUZZ_CHECK(a.short_name == (has_category ? category.substr(0, 8) : "Unfiled"));
   FUZZ_CHECK(a.field_types == std::vector<std::uint16_t>(std::begin(kTypes), std::end(kTypes)));
@@ -78,13 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a header of the keywords converts to the same archive.
   const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(bytes);
   FUZZ_CHECK(csv.has_value());
-  Options again;
+  memory_run::Options again;
   again.standard = again.header = true;
-  const std::string unfiled = "Unfiled";
-  again.category = has_category ? std::string_view(category) : std::string_view(unfiled);
-  archive::Sink round;
-  FUZZ_CHECK(convert_memory(csv->csv, again, round) == Outcome::Converted);
-  FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(archive::bytes(round).data()),
-                              round.size) == bytes);
+  again.category = has_category ? category : "Unfiled";
+  const memory_run::Converted round = memory_run::convert(csv->csv, again);
+  FUZZ_CHECK(round.ok() && round.bytes == bytes);
   return 0;
 }

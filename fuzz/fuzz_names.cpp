@@ -12,16 +12,15 @@
 
 #include "archive_csv.hpp"
 #include "check.hpp"
-#include "convert.hpp"
+#include "memory_run.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   constexpr char kSeparators[4] = {',', ';', '\t', '|'};
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  Options opts;
+  memory_run::Options opts;
   opts.standard = opts.header = true;
   opts.sep = kSeparators[data[0] & 3];
-  opts.sep_fixed = true;
   opts.keep_rest = (data[0] & 4) == 0;
   std::string category;
   if ((data[0] & 8) != 0) {
@@ -32,17 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     opts.category = category;
   }
   const std::string input(rest);
-  archive::Sink out;
-  if (convert_memory(input, opts, out) != Outcome::Converted) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
-  const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(bytes);
+  const memory_run::Converted run = memory_run::convert(input, opts);
+  if (!run.ok()) return 0;
+  const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(run.bytes);
   FUZZ_CHECK(csv.has_value());
-  Options again;
+  memory_run::Options again;
   again.standard = again.header = true;
-  again.category = csv->first_category;
-  archive::Sink round;
-  FUZZ_CHECK(convert_memory(csv->csv, again, round) == Outcome::Converted);
-  FUZZ_CHECK(std::string_view(reinterpret_cast<const char*>(archive::bytes(round).data()),
-                              round.size) == bytes);
+  again.category = std::string(csv->first_category);
+  const memory_run::Converted round = memory_run::convert(csv->csv, again);
+  FUZZ_CHECK(round.ok() && round.bytes == run.bytes);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "aba_reader.hpp"
 #include "archive/reader.hpp"
 #include "check.hpp"
-#include "convert.hpp"
+#include "memory_run.hpp"
 
 namespace {
 
@@ -58,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 64;
   read_back(bytes, piece);
 
-  Options opts;
+  memory_run::Options opts;
   opts.standard = size > 0 && (data[0] & 1) != 0;
-  archive::Sink out;
-  if (convert_memory({reinterpret_cast<const char*>(data), size}, opts, out) == Outcome::Converted)
-    FUZZ_CHECK(read_back(archive::bytes(out), piece));
+  const memory_run::Converted run =
+      memory_run::convert({reinterpret_cast<const char*>(data), size}, opts);
+  if (run.ok())
+    FUZZ_CHECK(read_back(
+        {reinterpret_cast<const std::uint8_t*>(run.bytes.data()), run.bytes.size()}, piece));
   return 0;
 }

@@ -1,8 +1,9 @@
 // Standard CSV on arbitrary bytes, against the plain whole-input reading of
 // its rules: the same records and the same count (fed whole, and fed in
 // pieces as a file's refills would cut them), the same error on the same
-// line, and the same archive byte for byte. The first input byte chooses the separator and
-// where the pieces are cut.
+// line, and the same archive byte for byte. The first input byte chooses
+// the separator (any but the comma given as with -d) and where the pieces
+// are cut.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "check.hpp"
-#include "convert.hpp"
+#include "memory_run.hpp"
 #include "reference.hpp"
 
 namespace {
@@ -51,6 +52,7 @@ void feed_in_pieces(std::string_view input, std::size_t piece, const Step& step)
 
 void keep_twenty(csv::StdReader& r, char sep) {
   r.sep = sep;
+  r.sep_fixed = sep != ',';  // as -d fixes it
   for (std::size_t k = 1; k <= 20; ++k) r.kept.push_back(k);
 }
 
@@ -86,26 +88,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char sep = kSeparators[data[0] & 3];
   const std::size_t piece = 1 + std::size_t{data[0]} / 4 * 97;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const reference::StdParse expected = reference::std_parse(input, sep);
+  // A comma is the default, which a "sep=" line changes; another is given
+  // with -d, which it does not.
+  const bool sep_given = sep != ',';
+  const reference::StdParse expected = reference::std_parse(input, sep, 20, sep_given);
 
-  Options opts;
+  memory_run::Options opts;
   opts.standard = true;
-  opts.sep = sep;
-  archive::Sink out;
-  Problem problem;
-  const Outcome outcome = convert_memory(input, opts, out, &problem);
+  if (sep_given) opts.sep = sep;
+  const memory_run::Converted run = memory_run::convert(input, opts);
+  const auto list_error = [&] {
+    return run.error && run.error->kind == run::ErrorKind::List ? run.error->list
+                                                                : csv::StdError::None;
+  };
   if (expected.utf16) {
-    FUZZ_CHECK(outcome == Outcome::BadInput && problem.error == csv::StdError::Utf16);
+    FUZZ_CHECK(list_error() == csv::StdError::Utf16);
     return 0;
   }
   if (!expected.error.empty()) {
-    FUZZ_CHECK(outcome == Outcome::BadInput);
-    FUZZ_CHECK(error_text(problem.error) == expected.error);
-    FUZZ_CHECK(problem.line == expected.error_line);
+    FUZZ_CHECK(error_text(list_error()) == expected.error);
+    FUZZ_CHECK(run.error->line == expected.error_line);
   } else {
-    FUZZ_CHECK(outcome == Outcome::Converted);
-    const std::string bytes(reinterpret_cast<const char*>(archive::bytes(out).data()), out.size);
-    FUZZ_CHECK(bytes == reference::std_archive(expected.records, nullptr));
+    FUZZ_CHECK(run.ok());
+    FUZZ_CHECK(run.bytes == reference::std_archive(expected.records, nullptr));
   }
 
   csv::StdReader counter;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
-#include "convert.hpp"
+#include "convert/dialect.hpp"
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
 #include "messages.hpp"
@@ -167,7 +167,7 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
 // What -v tells after a successful run.
 struct Report {
   std::uint64_t written = 0;
-  std::uint64_t skipped = 0;
+  std::optional<std::uint64_t> skipped;  // where the dialect skips empty records
   bool header = false;
   std::array<std::vector<std::size_t>, contact::kFields + 1> fields;  // the columns feeding each
   std::vector<std::size_t> typed_phones;
@@ -215,7 +215,7 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
   return line;
 }
 
-void say_report(std::FILE* to, const Args& args, const Report& report, bool standard) {
+void say_report(std::FILE* to, const Args& args, const Report& report) {
   const auto tell = [to](std::string_view line) { say(to, line); };
   if (report.header) {
     std::vector<bool> feeds(report.width + 1, false);
@@ -270,7 +270,7 @@ void say_report(std::FILE* to, const Args& args, const Report& report, bool stan
   std::string line = "csvbook: " + std::to_string(report.written) + " contacts written to " +
                      args.out + " (category " +
                      std::string(args.shown_category.value_or("Unfiled")) + ")";
-  if (standard) line += ", " + std::to_string(report.skipped) + " empty records skipped";
+  if (report.skipped) line += ", " + std::to_string(*report.skipped) + " empty records skipped";
   if (report.passed_over > 0)
     line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
   tell(line);
@@ -285,17 +285,12 @@ std::size_t default_threads() {
 }
 
 void report_header(const run::Job& job, Report& report) {
-  if (!job.header) return;
+  if (!job.rules.header) return;
+  const convert::Head head = job.dialect->head();
   report.header = true;
-  report.names = job.header_names;
-  report.width = job.header_width;
-  if (!job.standard) {
-    for (int k = 1; k <= contact::kFields; ++k)
-      if (const int c = job.reads.cols[static_cast<std::size_t>(k)]; c != 0)
-        report.fields[static_cast<std::size_t>(k)].push_back(static_cast<std::size_t>(c));
-    return;
-  }
-  const csv::Feeding f = csv::feeding(job.names);
+  report.names = head.names;
+  report.width = head.width;
+  const csv::Feeding& f = head.feeding;
   report.fields = f.fields;
   report.typed_phones = f.typed_phones;
   report.phone_types = f.phone_types;
@@ -304,7 +299,7 @@ void report_header(const run::Job& job, Report& report) {
   report.categories = f.categories;
   report.slot_labels = f.slot_labels;
   report.rest = f.rest;
-  report.keep_rest = job.keep_rest;
+  report.keep_rest = head.notes_rest;
   report.noted = job.notes.total.values;
   report.noted_columns = static_cast<std::size_t>(
       std::count(job.notes.total.columns.begin(), job.notes.total.columns.end(), true));
@@ -312,12 +307,18 @@ void report_header(const run::Job& job, Report& report) {
     report.entries.emplace_back(job.categories[k],
                                 k < job.category_records.size() ? job.category_records[k] : 0);
   report.words = f.words;
-  report.passed_over = job.passed_over;
+  report.passed_over = head.passed_over;
 }
 
-// A header in the default dialect names its columns by keywords only.
+// A header that no column of feeds anything: the default dialect, which
+// names columns by the keywords only, takes such a header.
 bool header_feeds_nothing(const run::Job& job) {
-  return job.header && !job.standard && job.reads.cols == contact::ColumnMap{};
+  if (!job.rules.header) return false;
+  const csv::Feeding f = job.dialect->head().feeding;
+  const auto empty = [](const std::vector<std::size_t>& columns) { return columns.empty(); };
+  return std::all_of(f.fields.begin(), f.fields.end(), empty) &&
+         std::ranges::all_of(std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest},
+                             [&](const std::vector<std::size_t>* c) { return empty(*c); });
 }
 
 // What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator
@@ -358,20 +359,15 @@ void convert_files(std::FILE* to, Args& args) {
   run::Output out(args.out);
 
   run::Job job;
-  job.header = args.header;
-  job.standard = args.standard;
-  job.sep = args.sep;
-  job.sep_given = args.sep_given;
-  job.keep_rest = args.keep_rest;
-  job.find_sep = args.finding;
-  run::FoundCharset found;
-  if (args.finding) {
-    found = run::convert_finding_charset(src, job, args.category, args.threads, out.destination());
-  } else {
-    run::Reader in = run::counting_reader(src, decoder.get());
-    run::convert_input(src, in, job, args.category, args.threads, out.destination());
-  }
-  run::check_unchanged(src);
+  job.rules.kind = args.standard ? convert::Kind::Standard : convert::Kind::Plain;
+  job.rules.header = args.header;
+  job.rules.sep = args.sep;
+  job.rules.sep_given = args.sep_given;
+  job.rules.keep_rest = args.keep_rest;
+  job.rules.find_sep = args.finding;
+  job.find_charset = args.finding;
+  const run::FoundCharset found =
+      run::convert_list(src, job, args.category, args.threads, out.destination());
   run::close_source(src);
   out.commit();
 
@@ -381,7 +377,7 @@ void convert_files(std::FILE* to, Args& args) {
     report.written = job.records;
     report.skipped = job.skipped;
     report_header(job, report);
-    say_report(to, args, report, args.standard);
+    say_report(to, args, report);
   }
   if (header_feeds_nothing(job)) {
     std::fputs(

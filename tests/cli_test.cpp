@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "convert.hpp"
 #include "reference.hpp"
 #include "support.hpp"
 
@@ -17,6 +17,14 @@ using support::read_file;
 using support::run_csvbook;
 using support::TempDir;
 using support::write_file;
+
+// The options an expected archive was made with.
+struct Options {
+  bool header = false;
+  std::optional<std::string_view> category;
+  bool standard = false;
+  char sep = ',';
+};
 
 // The archive the plain rules give, written byte by byte.
 std::string reference(std::string_view input, const Options& opts) {

@@ -1,28 +1,33 @@
-#include "convert.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "aba_reader.hpp"
+#include "memory_run.hpp"
 #include "support.hpp"
 
 namespace {
 
 struct Converted {
-  Outcome outcome;
+  std::optional<run::Error> error;
   std::string bytes;
   aba_reader::Archive archive;
 };
 
-Converted convert(std::string_view input, Options opts = {}) {
-  archive::Sink out;
-  Converted c{convert_memory(input, opts, out), {}, {}};
-  const auto b = archive::bytes(out);
-  c.bytes.assign(reinterpret_cast<const char*>(b.data()), b.size());
-  if (c.outcome == Outcome::Converted) {
-    EXPECT_EQ(aba_reader::read_archive(b, c.archive), "");
+// The default dialect's run, with -h and -c CATEGORY if given.
+Converted convert(std::string_view input, bool header = false,
+                  std::optional<std::string> category = {}) {
+  memory_run::Options opts;
+  opts.header = header;
+  opts.category = std::move(category);
+  memory_run::Converted run = memory_run::convert(input, opts);
+  Converted c{run.error, std::move(run.bytes), {}};
+  if (!c.error) {
+    EXPECT_EQ(
+        aba_reader::read_archive(
+            {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()}, c.archive),
+        "");
     EXPECT_EQ(c.archive.entry_count, 30 * c.archive.records.size());
   }
   return c;
@@ -84,20 +89,21 @@ TEST(Convert, LongLinesAreCutIntoReads) {
 }
 
 TEST(Convert, CategoryNamesTheRecords) {
-  const Converted c = convert("a\n", {false, "Customers"});
+  const Converted c = convert("a\n", false, "Customers");
   EXPECT_EQ(c.archive.category, "Customers");
   EXPECT_EQ(c.archive.short_name, "Customer");
 }
 
 TEST(Convert, HeaderAloneGivesNoRecords) {
-  const Converted c = convert("name,first\n", {true, {}});
+  const Converted c = convert("name,first\n", true);
   EXPECT_EQ(c.bytes.size(), 196u);
   EXPECT_TRUE(c.archive.records.empty());
 }
 
 TEST(Convert, HeaderModeRefusesAnEmptyList) {
-  const Converted c = convert("", {true, {}});
-  EXPECT_EQ(c.outcome, Outcome::EmptyInput);
+  const Converted c = convert("", true);
+  ASSERT_TRUE(c.error.has_value());
+  EXPECT_EQ(c.error->kind, run::ErrorKind::EmptyInput);
   EXPECT_EQ(c.bytes, "");
 }
 
@@ -108,12 +114,12 @@ TEST(Convert, HeaderInFieldOrderMatchesPlainMode) {
   const std::string data =
       "Doe,John,,ACME,1,2,3,4,5,Main St,Springfield,IL,62701,USA,hi,1,a,b,c,d\n"
       "\"Roe, Jr.\", Jane \n";
-  EXPECT_TRUE(support::same_bytes(convert(header + data, {true, "Work"}).bytes,
-                                  convert(data, {false, "Work"}).bytes));
+  EXPECT_TRUE(support::same_bytes(convert(header + data, true, "Work").bytes,
+                                  convert(data, false, "Work").bytes));
 }
 
 TEST(Convert, HeaderMapsColumnsByName) {
-  const Converted c = convert("id,x,name,private\n7,y,Doe,1\n8,z,Roe\n", {true, {}});
+  const Converted c = convert("id,x,name,private\n7,y,Doe,1\n8,z,Roe\n", true);
   ASSERT_EQ(c.archive.records.size(), 2u);
   EXPECT_EQ(number(c, 0), 1u);  // the header line is not numbered
   EXPECT_EQ(text(c, 0, 1), "Doe");
@@ -132,7 +138,7 @@ TEST(Convert, HeaderColumnsBeyondTheTwentieth) {
     header += "h" + std::to_string(k) + ",";
     row += "v" + std::to_string(k) + ",";
   }
-  const Converted c = convert(header + "note,city\n" + row + "the note,Paris\n", {true, {}});
+  const Converted c = convert(header + "note,city\n" + row + "the note,Paris\n", true);
   ASSERT_EQ(c.archive.records.size(), 1u);
   EXPECT_EQ(text(c, 0, 15), "the note");
   EXPECT_EQ(text(c, 0, 11), "Paris");
@@ -140,7 +146,7 @@ TEST(Convert, HeaderColumnsBeyondTheTwentieth) {
 
 TEST(Convert, LongHeaderLineLeavesItsRestAsData) {
   const std::string header = "name," + std::string(1017, 'x') + "Rest,of,line\nDoe\n";
-  const Converted c = convert(header, {true, {}});
+  const Converted c = convert(header, true);
   ASSERT_EQ(c.archive.records.size(), 2u);
   EXPECT_EQ(text(c, 0, 1), "Rest");
   EXPECT_EQ(text(c, 1, 1), "Doe");

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "archive/writer.hpp"
-#include "convert.hpp"
+#include "convert/records.hpp"
 #include "csv/columns.hpp"
 #include "csv/scan.hpp"
+#include "memory_run.hpp"
 #include "reference.hpp"
 #include "support.hpp"
 
@@ -203,7 +204,7 @@ TEST(Differential, CsvLikeLinesSplitByTheRules) {
       reference::Archive expected;
       reference::record(expected, 5, reference::split(line, 25), ref_cols);
       archive::Sink out;
-      record_from_cuts(out, 5, in_frame, cuts, cols);
+      convert::record_from_cuts(out, 5, in_frame, cuts, cols);
       ASSERT_TRUE(std::ranges::equal(archive::bytes(out), support::as_bytes(expected.bytes)))
           << line;
     }
@@ -293,7 +294,7 @@ TEST(Differential, BlockCountAtTheReadLimit) {
 
 }  // namespace
 
-#include "convert.hpp"
+#include "convert/records.hpp"
 #include "support.hpp"
 
 namespace {
@@ -349,12 +350,12 @@ TEST(Differential, RunProducesTheArchiveOfThePlainRules) {
     EXPECT_TRUE(support::same_bytes(support::read_file(dir.path("out.aba")), expected))
         << "header " << c.header;
 
-    archive::Sink out;
-    Options opts{c.header, {}};
+    memory_run::Options opts;
+    opts.header = c.header;
     if (c.category) opts.category = *c.category;
-    ASSERT_EQ(convert_memory(input, opts, out), Outcome::Converted);
-    const auto b = archive::bytes(out);
-    EXPECT_TRUE(support::same_bytes({reinterpret_cast<const char*>(b.data()), b.size()}, expected));
+    const memory_run::Converted run = memory_run::convert(input, opts);
+    ASSERT_TRUE(run.ok());
+    EXPECT_TRUE(support::same_bytes(run.bytes, expected));
   }
 }
 
@@ -489,20 +490,16 @@ TEST(Differential, MappedStandardRecordsAsTheRulesPickThem) {
       plain += rec + "\r\n";
       general += rec + (rec.empty() ? "\r\n" : ",\r\n");
     }
-    Options opts;
+    memory_run::Options opts;
     opts.standard = true;
     opts.header = true;
     opts.keep_rest = v.keep_rest;
-    archive::Sink a;
-    archive::Sink b;
-    Problem pa;
-    Problem pb;
-    const Outcome oa = convert_memory(plain, opts, a, &pa);
-    const Outcome ob = convert_memory(general, opts, b, &pb);
-    ASSERT_EQ(oa, Outcome::Converted);
-    ASSERT_EQ(ob, Outcome::Converted);
-    EXPECT_GT(archive::bytes(a).size(), 196u + 4000 * 259);
-    EXPECT_TRUE(std::ranges::equal(archive::bytes(a), archive::bytes(b))) << v.header;
+    const memory_run::Converted a = memory_run::convert(plain, opts);
+    const memory_run::Converted b = memory_run::convert(general, opts);
+    ASSERT_TRUE(a.ok());
+    ASSERT_TRUE(b.ok());
+    EXPECT_GT(a.bytes.size(), 196u + 4000 * 259);
+    EXPECT_EQ(a.bytes, b.bytes) << v.header;
   }
 }
 

@@ -43,8 +43,8 @@ struct InProcess {
   InProcess(const std::string& path, const Mode& mode) {
     run::open_source(src, path, mode.charset);
     if (mode.charset) decoder = csv::open_decoder(*mode.charset);
-    job.header = mode.header;
-    job.standard = mode.standard;
+    job.rules.header = mode.header;
+    job.rules.kind = mode.standard ? convert::Kind::Standard : convert::Kind::Plain;
     in = run::counting_reader(src, decoder.get());
   }
   ~InProcess() { run::close_source(src); }
@@ -66,7 +66,7 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
   Ran ran;
   ran.checkpoints = p.job.checkpoints;
   if (tamper) tamper(p.job);
-  run::write_archive(p.src, p.job, {}, threads, p.in, [&](std::span<const std::uint8_t> bytes) {
+  run::write_archive(p.src, p.job, threads, p.in, [&](std::span<const std::uint8_t> bytes) {
     append(ran.archive, bytes);
     if (on_write) on_write(ran.archive);
   });
@@ -392,7 +392,7 @@ TEST(Stretches, ARewriteWithItsTimePutBackIsAChange) {
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   std::string archive;
-  run::write_archive(p.src, p.job, {}, 1, p.in,
+  run::write_archive(p.src, p.job, 1, p.in,
                      [&](std::span<const std::uint8_t> bytes) { append(archive, bytes); });
   EXPECT_TRUE(support::same_bytes(archive, plain_archive(input)));
   try {

@@ -1,6 +1,7 @@
 #include "run/input.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <xxhash.h>
 #if defined(__x86_64__)
@@ -320,6 +321,17 @@ std::string first_bytes(Source& src, std::size_t n) {
   return bytes;
 }
 
+void open_memory(Source& src, std::string_view bytes, const std::string& path,
+                 std::optional<std::string> charset) {
+  src.path = path;
+  src.charset = std::move(charset);
+  src.copy = ::memfd_create("csvbook-list", MFD_CLOEXEC);
+  if (src.copy < 0) fail_storing(src);
+  store(src, bytes.data(), bytes.size());
+  src.fd = std::exchange(src.copy, -1);
+  if (::lseek(src.fd, 0, SEEK_SET) != 0 || ::fstat(src.fd, &src.st) != 0) fail_storing(src);
+}
+
 void copy_whole(Source& src) {
   std::vector<char> buf(kInputBuffer);
   while (src.copy >= 0 && !src.copied_all) copy_more(src, buf.data(), buf.size());
@@ -412,19 +424,6 @@ std::optional<Candidate> candidate(Reader& in) {
   const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - in.data()) + 1;
   in.searched = in.taken - (in.end - at);
   return Candidate{at, in.searched, 0};
-}
-
-std::optional<std::string_view> next_read(Reader& in) {
-  for (;;) {
-    const std::string_view pending(in.data() + in.beg, in.end - in.beg);
-    const std::size_t n = csv::read_length(pending, in.eof);
-    if (n != 0) {
-      in.beg += n;
-      return pending.substr(0, n);
-    }
-    if (in.eof) return std::nullopt;
-    refill(in);
-  }
 }
 
 }  // namespace run

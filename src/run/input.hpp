@@ -49,6 +49,10 @@ struct NotUtf8 {};
 
 // Opens the input ("-" is standard input), or fails.
 void open_source(Source& src, const std::string& path, std::optional<std::string> charset);
+// An input that holds `bytes`, as a regular file that lives in memory,
+// named `path` in messages.
+void open_memory(Source& src, std::string_view bytes, const std::string& path,
+                 std::optional<std::string> charset);
 // The first `n` bytes of the input (fewer if it is shorter), which the
 // counting pass reads again.
 std::string first_bytes(Source& src, std::size_t n);
@@ -151,11 +155,8 @@ void refill(Reader& in);
 // The candidate in the unread data, if there is one.
 std::optional<Candidate> candidate(Reader& in);
 
-// The next read of the default dialect, or nothing at the end.
-std::optional<std::string_view> next_read(Reader& in);
-
-// Takes reader steps over the input until one is not More, or the stretch
-// is used up: More then. The step sees the end of the input only if the
+// Takes a dialect's steps over the input until one is not More, or the
+// stretch is used up: More then. The step sees the end of the input only if the
 // stretch is `final`.
 template <class Step>
 csv::StdStep next_record(Reader& in, bool final, const Step& step) {

@@ -68,163 +68,16 @@ class Noter {
   bool lead_known_ = false;
 };
 
-// The default dialect: reads of at most 1022 bytes, each a record.
-void read_reads_head(Reader& in, Job& job) {
-  if (!job.header) return;
-  const std::optional<std::string_view> first = next_read(in);
-  if (!first) fail(ErrorKind::EmptyInput);
-  job.reads.sep = job.sep;
-  take_header(job.reads, *first);
-  for (std::string_view name : csv::header_columns(csv::without_line_feed(*first), job.sep))
-    job.header_names.emplace_back(name);
-  job.header_width = job.header_names.size();
-}
-
-void count_reads(Reader& in, Job& job, Noter* noter) {
-  csv::ReadCounter counter;
-  for (;;) {
-    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
-    const std::size_t stop = c ? c->at : in.end;
-    csv::count_reads(counter, {in.data() + in.beg, stop - in.beg});
-    in.beg = stop;
-    if (c) {
-      if (counter.run == 0) noter->take(*c, counter.reads);
-      continue;
-    }
-    if (in.eof || counter.reads > archive::kMaxRecords) break;
-    refill(in);
+// What is wrong with the list, as the run reports it.
+[[noreturn]] void fail_of(const Reader& in, const convert::ListFault& f) {
+  using Kind = convert::ListFault::Kind;
+  switch (f.kind) {
+    case Kind::NoHeader: fail(ErrorKind::EmptyInput);
+    case Kind::HeaderFeedsNothing:
+      fail(Error{.kind = ErrorKind::HeaderFeedsNothing, .path = in.src->path, .line = f.line});
+    case Kind::Record: break;
   }
-  job.records = csv::reads_counted(counter);
-  if (job.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
-}
-
-// What is wrong with a standard CSV input, found by the counting pass.
-[[noreturn]] void fail_of(const Reader& in, const csv::StdReader& r) {
-  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = r.error_line, .list = r.error});
-}
-
-// Standard CSV with a header: finds it, learns its names, and counts the
-// records read meanwhile that are data.
-void read_header(Reader& in, Job& job, StdConversion& counting, std::uint64_t& records) {
-  const csv::Vocabulary vocabulary;
-  counting.vocabulary = &vocabulary;
-  counting.names_1252 = in.decoder != nullptr;
-  counting.keep_rest = job.keep_rest;
-  const csv::StdStep step =
-      next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
-        return std_read_header(counting, p, eof, used, true);
-      });
-  counting.vocabulary = nullptr;
-  if (step == csv::StdStep::Error) fail_of(in, counting.reader);
-  if (step == csv::StdStep::End) fail(ErrorKind::EmptyInput);
-  if (!csv::feeds_a_field(counting.names))
-    fail(Error{
-        .kind = ErrorKind::HeaderFeedsNothing, .path = in.src->path, .line = counting.header_line});
-  if (counting.too_long_line != 0)
-    fail(Error{ErrorKind::List,
-               in.src->path,
-               counting.too_long_line,
-               {},
-               {},
-               csv::StdError::FieldTooLong});
-  job.names = counting.names;
-  job.header_names = std::move(counting.header);
-  job.header_width = counting.header_width;
-  job.passed_over = counting.passed_over;
-  records = counting.data_before;
-}
-
-// Reads ahead, using nothing, as far as finding the separator looks.
-char separator_ahead(Reader& in) {
-  const auto lines = [&in] {
-    return static_cast<std::size_t>(std::count(in.data() + in.beg, in.data() + in.end, '\n'));
-  };
-  while (!in.eof && in.end - in.beg < kInputBuffer / 2 && lines() <= csv::kSeparatorRecords)
-    refill(in);
-  return csv::std_find_separator({in.data() + in.beg, in.end - in.beg}, in.eof);
-}
-
-SepFrom sep_from(const Job& job, const csv::StdReader& r) {
-  if (job.sep_given) return SepFrom::Option;
-  if (r.sep_line) return SepFrom::Line;
-  return job.find_sep ? SepFrom::Header : SepFrom::Comma;
-}
-
-// Standard CSV: the start, which may name the separator (which the workers
-// take), and the header.
-void read_records_head(Reader& in, Job& job, StdConversion& counting, std::uint64_t& records) {
-  std_begin(counting, job.sep, in.decoder != nullptr);
-  csv::StdReader& r = counting.reader;
-  r.sep_fixed = job.sep_given;
-  if (job.find_sep && !job.sep_given) r.sep = separator_ahead(in);
-  if (next_record(in, true, [&](std::string_view p, bool eof, std::size_t& used) {
-        return csv::std_read_start(r, p, eof, used);
-      }) == csv::StdStep::Error)
-    fail_of(in, r);
-  job.sep = r.sep;
-  job.sep_from = sep_from(job, r);
-  if (job.header) read_header(in, job, counting, records);
-}
-
-// With a category column, each record's category is read: the header lists
-// them all.
-void count_categories(Reader& in, Job& job, Noter* noter, csv::StdReader& r, std::size_t column,
-                      std::uint64_t& records) {
-  r.kept = {column};
-  std::vector<std::string_view> groups;
-  for (;;) {
-    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
-    const std::size_t stop = c ? c->at : in.end;
-    csv::StdStep step;
-    for (;;) {
-      std::size_t used = 0;
-      step = csv::std_next(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used);
-      in.beg += used;
-      if (step != csv::StdStep::Record) break;
-      if (++records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
-      take_category(job.categories, job.category_records, r.texts[0], groups);
-    }
-    if (step == csv::StdStep::Error) fail_of(in, r);
-    if (c) {
-      if (in.beg == c->at && csv::std_at_record_start(r)) noter->take(*c, records);
-      continue;
-    }
-    if (step == csv::StdStep::End) break;
-    refill(in);
-  }
-}
-
-// Standard CSV: records of any length, found by honouring quotes.
-void count_records(Reader& in, Job& job, Noter* noter, StdConversion& counting,
-                   std::uint64_t records) {
-  csv::StdReader& r = counting.reader;
-  if (const std::optional<std::size_t> column = category_column(job.names)) {
-    count_categories(in, job, noter, r, *column, records);
-    job.records = records;
-    job.skipped = r.skipped;
-    return;
-  }
-  // Counted block by block; a refill at a time, so that an endless input
-  // stops at the limit.
-  r.texts_wanted = false;
-  for (;;) {
-    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
-    const std::size_t stop = c ? c->at : in.end;
-    std::size_t used = 0;
-    const csv::StdStep step =
-        csv::std_count(r, {in.data() + in.beg, stop - in.beg}, in.eof && !c, used, records);
-    in.beg += used;
-    if (step == csv::StdStep::Error) fail_of(in, r);
-    if (records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in.src->path);
-    if (c) {
-      if (in.beg == c->at && csv::std_at_record_start(r)) noter->take(*c, records);
-      continue;
-    }
-    if (step == csv::StdStep::End) break;
-    refill(in);
-  }
-  job.records = records;
-  job.skipped = r.skipped;
+  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = f.line, .list = f.error});
 }
 
 }  // namespace
@@ -235,27 +88,53 @@ Counting::Counting(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(
 }
 
 void Counting::read_head() {
-  job_.reads.sep = job_.sep;
   if (job_.categories.empty()) job_.categories.emplace_back(archive::kUnfiledName);
-  if (job_.standard)
-    read_records_head(in_, job_, std_, records_);
-  else
-    read_reads_head(in_, job_);
+  dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr);
+  if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        return dialect_->read_head(p, eof, used);
+      }) != csv::StdStep::Record)
+    fail_of(in_, dialect_->fault());
+  records_ = dialect_->head_records();
+  job_.sep = dialect_->separator();
+  job_.sep_from = dialect_->sep_from();
+  job_.dialect = dialect_;
 }
 
 void Counting::count(std::uint64_t spacing,
                      const std::function<void(const Checkpoint&)>& on_checkpoint) {
   std::optional<Noter> noter;
   if (spacing != 0) noter.emplace(in_, job_, spacing, on_checkpoint);
-  if (job_.standard)
-    count_records(in_, job_, noter ? &*noter : nullptr, std_, records_);
-  else
-    count_reads(in_, job_, noter ? &*noter : nullptr);
+  // Counted block by block; a refill at a time, so that an endless input
+  // stops at the limit.
+  for (;;) {
+    const std::optional<Candidate> c = noter ? candidate(in_) : std::nullopt;
+    const std::size_t stop = c ? c->at : in_.end;
+    std::size_t used = 0;
+    const csv::StdStep step =
+        dialect_->count({in_.data() + in_.beg, stop - in_.beg}, in_.eof && !c, used, records_);
+    in_.beg += used;
+    if (step == csv::StdStep::Error) fail_of(in_, dialect_->fault());
+    if (records_ > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
+    if (c) {
+      if (in_.beg == c->at && dialect_->at_record_start()) noter->take(*c, records_);
+      continue;
+    }
+    if (step == csv::StdStep::End) break;
+    refill(in_);
+  }
+  job_.records = records_;
+  job_.skipped = dialect_->skipped();
+  // Workers may be converting meanwhile: the entries change only where the
+  // records name them, and then no worker starts before the count ends.
+  if (dialect_->names_categories()) {
+    job_.categories = dialect_->categories();
+    job_.category_records = dialect_->category_records();
+  }
   if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
   job_.last_hash = take_hash(in_, true);
 }
 
-bool Counting::categories() const { return category_column(job_.names).has_value(); }
+bool Counting::categories() const { return dialect_->names_categories(); }
 
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint) {
@@ -298,69 +177,6 @@ std::vector<Stretch> stretches(const Job& job) {
   return all;
 }
 
-namespace {
-
-void convert_reads(const Job& job, const Stretch& s, Reader& in, archive::Sink& out,
-                   std::size_t drain_at, const std::function<void()>& drain) {
-  Conversion conv = job.reads;
-  conv.number = static_cast<std::uint32_t>(s.first + 1);
-  if (s.index == 0 && job.header && !next_read(in)) fail_changed(in.src->path);
-  std::uint64_t converted = 0;
-  for (;;) {
-    const std::size_t length =
-        convert_next_read(conv, {in.data() + in.beg, in.end - in.beg}, in.eof && s.final(), out);
-    if (length == 0) {
-      if (!in.eof) {
-        refill(in);
-        continue;
-      }
-      // A stretch ends with a read.
-      if (in.beg != in.end) fail_changed(in.src->path);
-      break;
-    }
-    in.beg += length;
-    if (++converted > s.records) fail_changed(in.src->path);
-    if (out.size >= drain_at) drain();
-  }
-  if (converted != s.records) fail_changed(in.src->path);
-}
-
-void convert_records(const Job& job, const Stretch& s, Reader& in, archive::Sink& out,
-                     std::size_t drain_at, const std::function<void()>& drain) {
-  StdConversion conv;
-  conv.names = job.names;
-  conv.categories = job.categories;
-  // Only the input's start may have a byte-order mark or a "sep=" line.
-  std_begin(conv, job.sep, in.decoder != nullptr, s.index > 0);
-  conv.reader.sep_fixed = true;
-  // The records before the header, and the header.
-  for (std::size_t k = 0; s.index == 0 && job.header && k <= job.passed_over; ++k)
-    if (next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
-          return std_read_header(conv, p, eof, used, false);
-        }) != csv::StdStep::Record)
-      fail_changed(in.src->path);
-  conv.number = static_cast<std::uint32_t>(s.first + 1);
-  std::uint64_t converted = 0;
-  for (;;) {
-    const csv::StdStep step =
-        next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
-          return std_convert_next(conv, p, eof, used, out);
-        });
-    if (step == csv::StdStep::End) break;
-    if (step == csv::StdStep::More) {
-      // A stretch ends with a record.
-      if (in.beg != in.end || !csv::std_at_record_start(conv.reader)) fail_changed(in.src->path);
-      break;
-    }
-    if (step == csv::StdStep::Error || ++converted > s.records) fail_changed(in.src->path);
-    if (out.size >= drain_at) drain();
-  }
-  if (converted != s.records) fail_changed(in.src->path);
-  job.notes.add(conv.tally);
-}
-
-}  // namespace
-
 void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in,
                      archive::Sink& out, std::size_t drain_at, const std::function<void()>& drain) {
   read_stretch(in, src, s.from, s.to);
@@ -371,10 +187,30 @@ void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader
       csv::resume(*in.decoder, job.lead);
     in.line_base = s.lines;
   }
-  if (job.standard)
-    convert_records(job, s, in, out, drain_at, drain);
-  else
-    convert_reads(job, s, in, out, drain_at, drain);
+  const std::unique_ptr<convert::Converter> conv =
+      job.dialect->converter(s.first + 1, s.index > 0, job.categories);
+  if (s.index == 0 &&
+      next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+        return conv->pass_head(p, eof, used);
+      }) != csv::StdStep::Record)
+    fail_changed(src.path);
+  std::uint64_t converted = 0;
+  for (;;) {
+    const csv::StdStep step =
+        next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
+          return conv->convert_next(p, eof, used, out);
+        });
+    if (step == csv::StdStep::End) break;
+    if (step == csv::StdStep::More) {
+      // A stretch ends with a record.
+      if (in.beg != in.end || !conv->at_record_start()) fail_changed(src.path);
+      break;
+    }
+    if (step == csv::StdStep::Error || ++converted > s.records) fail_changed(src.path);
+    if (out.size >= drain_at) drain();
+  }
+  if (converted != s.records) fail_changed(src.path);
+  job.notes.add(conv->tally());
   // What it read is what was counted.
   if (in.hash.take() != s.hash) fail_changed(src.path);
 }
@@ -491,14 +327,11 @@ void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_
 
 }  // namespace
 
-void write_archive(const Source& src, const Job& job, std::optional<std::string_view> category,
-                   std::size_t threads, Reader& in, const Write& write) {
+void write_archive(const Source& src, const Job& job, std::size_t threads, Reader& in,
+                   const Write& write) {
   archive::Sink out;
   out.buf.resize(kDrainAt + 64 * 1024);
-  if (job.categories.empty())
-    archive::aba_header(out, category);
-  else
-    put_header(out, job);
+  put_header(out, job);
   archive::aba_long(out, static_cast<std::uint32_t>(job.records) * archive::kFieldsPerRecord);
   const std::vector<Stretch> parts = stretches(job);
   if (threads > 1 && parts.size() > 1) {
@@ -529,7 +362,7 @@ void convert_input(const Source& src, Reader& in, Job& job,
     return convert_at_once(src, counting, job, threads, dest, spacing, in.guessing_utf8);
   counting.count(threads > 1 ? spacing : 0);
   in.guessing_utf8 = false;  // the whole input has been read as UTF-8
-  write_archive(src, job, category, threads, in, dest.append);
+  write_archive(src, job, threads, in, dest.append);
 }
 
 FoundCharset convert_finding_charset(Source& src, Job& job,
@@ -570,6 +403,38 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
       guess = false;
     }
   }
+}
+
+FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
+                          std::size_t threads, const Destination& dest) {
+  FoundCharset found;
+  if (job.find_charset) {
+    found = convert_finding_charset(src, job, category, threads, dest);
+  } else {
+    csv::DecoderPtr decoder;
+    if (src.charset) {
+      decoder = csv::open_decoder(*src.charset);
+      if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
+      found.name = *src.charset;
+    }
+    Reader in = counting_reader(src, decoder.get());
+    convert_input(src, in, job, category, threads, dest);
+  }
+  check_unchanged(src);
+  return found;
+}
+
+Destination memory_destination(std::vector<std::uint8_t>& bytes) {
+  Destination d;
+  d.append = [&bytes](std::span<const std::uint8_t> b) {
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  };
+  d.skip = [&bytes](std::uint64_t n) { bytes.assign(n, 0); };
+  d.put_at_start = [&bytes](std::span<const std::uint8_t> b) {
+    std::copy(b.begin(), b.end(), bytes.begin());
+  };
+  d.discard = [&bytes] { bytes.clear(); };
+  return d;
 }
 
 }  // namespace run

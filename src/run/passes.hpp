@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
-#include "convert.hpp"
+#include "convert/dialect.hpp"
 #include "run/input.hpp"
 
 namespace run {
@@ -32,27 +33,18 @@ inline constexpr std::uint64_t kSpacing = 1 << 20;
 // Past this many, every second one goes and they are twice as far apart.
 inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 
-// Where the separator of standard CSV came from.
-enum class SepFrom : std::uint8_t { Comma, Option, Line, Header };
-
 // A run's rules, and what the counting pass learns of the input.
 struct Job {
-  bool header = false;
-  bool standard = false;
-  char sep = ',';          // standard CSV: as the counting pass found it
-  bool sep_given = false;  // by the user: a "sep=" line does not change it
-  bool find_sep = false;   // else, without a "sep=" line, it is found from the header
-  SepFrom sep_from = SepFrom::Comma;
-
-  Conversion reads;                            // the default dialect: the header's column map
-  csv::NameMap names = csv::identity_names();  // standard CSV: the header's names
-  std::vector<std::string> header_names;       // as read, as far as they are kept
-  std::size_t header_width = 0;
+  convert::Rules rules;
+  bool find_charset = false;  // -a: unless the source names its character set
+  char sep = ',';             // as the counting pass found it
+  convert::SepFrom sep_from = convert::SepFrom::Comma;
+  // The counting pass's reader, once it has read the head: it makes the
+  // conversion's.
+  std::shared_ptr<const convert::Dialect> dialect;
 
   std::uint64_t records = 0;
-  std::uint64_t skipped = 0;    // standard CSV's empty records
-  std::size_t passed_over = 0;  // standard CSV's records before the header
-  bool keep_rest = true;        // standard CSV with a header: values without a place go to notes
+  std::optional<std::uint64_t> skipped;  // empty records, in a dialect that skips them
   // The category entries, the first the run's own (-c, or Unfiled), and
   // each one's records; more than one with a category column.
   std::vector<std::string> categories;
@@ -102,7 +94,7 @@ class Counting {
  private:
   Reader& in_;
   Job& job_;
-  StdConversion std_;
+  std::shared_ptr<convert::Dialect> dialect_;
   std::uint64_t records_ = 0;
 };
 
@@ -133,8 +125,8 @@ using Write = std::function<void(std::span<const std::uint8_t>)>;
 // the records, converted by `threads` workers at once where the input has
 // several stretches, else through `in` (the counting pass's reader) in this
 // thread. Whatever fails, no worker is left running.
-void write_archive(const Source& src, const Job& job, std::optional<std::string_view> category,
-                   std::size_t threads, Reader& in, const Write& write);
+void write_archive(const Source& src, const Job& job, std::size_t threads, Reader& in,
+                   const Write& write);
 
 // Where an archive goes.
 struct Destination {
@@ -178,5 +170,15 @@ struct FoundCharset {
 FoundCharset convert_finding_charset(Source& src, Job& job,
                                      std::optional<std::string_view> category, std::size_t threads,
                                      const Destination& dest, std::uint64_t spacing = kSpacing);
+
+// A whole run, as the program makes it: the input (whose character set is
+// found first with job.find_charset, see convert_finding_charset) counted
+// and converted into `dest`, then checked to be unchanged. Returns the
+// character set read, and how it was chosen.
+FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
+                          std::size_t threads, const Destination& dest);
+
+// A destination in memory, which can be written at an offset.
+Destination memory_destination(std::vector<std::uint8_t>& bytes);
 
 }  // namespace run

@@ -1,0 +1,132 @@
+// A dialect of contact list, as a run reads it. Each dialect is one class
+// behind this interface, in a file of its own here, joining its reading
+// rules (in src/csv/) to the archive writer. The run, its workers and what
+// -v tells are written once, against the interface; make_dialect() is the
+// one place that chooses a dialect.
+//
+// Both passes give a dialect the input as it comes, a buffer at a time: a
+// step reads from the front of `pending` (which lies in a frame, see
+// csv::kLinePadding, and is followed by more input unless `eof`), sets
+// `used` to the bytes it took, and says what came of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/writer.hpp"
+#include "csv/names.hpp"
+#include "csv/standard.hpp"
+
+namespace convert {
+
+using Step = csv::StdStep;  // Record, More, End, Error
+
+enum class Kind : std::uint8_t {
+  Plain,     // the default dialect: lines of at most 1022 bytes, columns by fixed rules
+  Standard,  // standard CSV (-s)
+};
+
+// Where the separator came from.
+enum class SepFrom : std::uint8_t { Comma, Option, Line, Header };
+
+// What a run is asked to read, as the options say.
+struct Rules {
+  Kind kind = Kind::Plain;
+  bool header = false;
+  char sep = ',';
+  bool sep_given = false;  // by the user: a "sep=" line does not change it
+  bool find_sep = false;   // else, without a "sep=" line, it is found from the header
+  bool keep_rest = true;   // with a header: values without a place go to the note
+};
+
+// What is wrong with a list, as the counting pass finds it.
+struct ListFault {
+  enum class Kind : std::uint8_t {
+    NoHeader,            // a header was wanted and the list is empty
+    HeaderFeedsNothing,  // no column of the header (on `line`) names a contact field
+    Record,              // `error` in the record that starts on `line`
+  };
+  Kind kind = Kind::Record;
+  csv::StdError error = csv::StdError::None;
+  std::uint64_t line = 0;
+};
+
+// What the head taught, as -v tells it.
+struct Head {
+  std::vector<std::string> names;  // the header's, as read (UTF-8), as far as they are kept
+  std::size_t width = 0;           // its columns
+  csv::Feeding feeding;            // which columns feed what
+  std::size_t passed_over = 0;     // records before the header
+  bool notes_rest = false;         // values without a place of their own go to the note
+};
+
+// The conversion pass's reader of one stretch.
+class Converter {
+ public:
+  virtual ~Converter() = default;
+  // From the input's start: passes over what the counting pass took as the
+  // head. Record once it is passed.
+  virtual Step pass_head(std::string_view pending, bool eof, std::size_t& used) = 0;
+  // Reads the next record and writes it to `out`.
+  virtual Step convert_next(std::string_view pending, bool eof, std::size_t& used,
+                            archive::Sink& out) = 0;
+  // Whether it stands where a record starts, with nothing of one read.
+  virtual bool at_record_start() const = 0;
+  // What the records converted so far put in their notes.
+  virtual csv::NoteTally tally() const = 0;
+};
+
+// The counting pass's reader, which learns what the conversion needs.
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+
+  // Reads what comes before the first record (a byte-order mark, a "sep="
+  // line, the header). Record once it is read; End where a header was
+  // wanted and there is none.
+  virtual Step read_head(std::string_view pending, bool eof, std::size_t& used) = 0;
+  // Counts the records from the front of `pending`, adding them to
+  // `records`: More, End or Error.
+  virtual Step count(std::string_view pending, bool eof, std::size_t& used,
+                     std::uint64_t& records) = 0;
+  // Whether it stands where a record starts: a converter started afresh
+  // there reads the same records.
+  virtual bool at_record_start() const = 0;
+  // After End from read_head or Error: what is wrong.
+  virtual ListFault fault() const = 0;
+
+  // What the head taught.
+  virtual std::uint64_t head_records() const = 0;  // records read with the head that are data
+  virtual char separator() const = 0;
+  virtual SepFrom sep_from() const = 0;
+  virtual Head head() const = 0;
+  // Whether the records name their categories: the archive's header, which
+  // lists them, is then known only once they are all counted.
+  virtual bool names_categories() const = 0;
+
+  // What the count taught: the category entries (the first the run's own)
+  // and each one's records; the records skipped as empty, where the dialect
+  // skips them.
+  virtual const std::vector<std::string>& categories() const = 0;
+  virtual const std::vector<std::uint64_t>& category_records() const = 0;
+  virtual std::optional<std::uint64_t> skipped() const = 0;
+
+  // A converter of a stretch whose first record is number `first`, from the
+  // input's start or (`middle`) from a checkpoint. It takes only what the
+  // head taught, so converters can be made while the count goes on.
+  virtual std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
+                                               std::span<const std::string> categories) const = 0;
+};
+
+// The dialect that `rules` ask for. The run files its records under
+// `category` unless they name their own; a `decoded` input comes through a
+// decoder into Windows-1252, its byte-order mark dealt with.
+std::unique_ptr<Dialect> make_dialect(const Rules& rules, std::string_view category, bool decoded);
+
+}  // namespace convert

@@ -1,0 +1,190 @@
+// The default dialect: each read of at most 1022 bytes, up to a line feed,
+// is a record, cut into columns by fixed rules; a header names columns by
+// the keywords only.
+#include <algorithm>
+#include <memory>
+
+#include "convert/dialect.hpp"
+#include "convert/records.hpp"
+#include "csv/columns.hpp"
+
+namespace convert {
+
+namespace {
+
+struct Conversion {
+  char sep = ',';
+  csv::ColumnMap cols = csv::identity_map();
+  csv::Slots flds{};
+  std::size_t width = csv::slots_needed(cols);  // slots filled per line
+  bool in_order = true;                         // cols is the identity
+  std::uint32_t number = 1;                     // of the next record
+};
+
+// Takes a header read: its column names replace the column map.
+void take_header(Conversion& conv, std::string_view read) {
+  csv::anal_header(csv::without_line_feed(read), conv.cols, conv.sep);
+  conv.width = csv::slots_needed(conv.cols);
+  conv.in_order = conv.cols == csv::identity_map();
+}
+
+// The columns of a line of the default dialect, cut where it lies.
+struct LineColumns {
+  const csv::Cuts& cuts;
+
+  [[gnu::always_inline]] std::size_t count() const { return cuts.columns; }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const {
+    return csv::column_text(cuts, k);
+  }
+  [[gnu::always_inline]] std::string_view empty() const { return {cuts.line, 0}; }
+  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) { return t; }
+  [[gnu::always_inline]] static bool in_frame(std::string_view) { return true; }
+};
+
+void put_cut_record(archive::Sink& out, std::uint32_t number, std::string_view line,
+                    const csv::Cuts& cuts, const csv::ColumnMap& cols, bool in_order) {
+  const LineColumns columns{cuts};
+  if (in_order)
+    put_framed<true>(out, number, columns, cols, line.size());
+  else
+    put_framed<false>(out, number, columns, cols, line.size());
+}
+
+// The record of a line that could not be cut: split by the rules into the
+// slots, then written through the column map.
+void convert_by_slots(Conversion& conv, std::string_view line, archive::Sink& out) {
+  const std::span<std::string_view> flds(conv.flds.data(), conv.width);  // slot 0 and more
+  const std::size_t filled = csv::anal_framed_record(line, flds, conv.sep);
+  // The slots the line has no column for are empty; like every column, the
+  // empty text points into the frame.
+  const std::string_view empty = line.substr(0, 0);
+  flds[0] = empty;
+  std::fill(flds.begin() + static_cast<std::ptrdiff_t>(filled + 1), flds.end(), empty);
+  archive::aba_record(out, conv.number, flds, conv.cols,
+                      {line.data(), line.size() + csv::kLinePadding});
+}
+
+// Converts the read at the front of `pending` and returns its length; 0 if
+// `pending` holds no complete read, which at the end of the input (`eof`)
+// means it is empty.
+std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool eof,
+                              archive::Sink& out) {
+  csv::Cuts cuts;
+  const csv::NextRead next = csv::cut_next_read(pending, eof, conv.width - 1, cuts, conv.sep);
+  if (next.length == 0) return 0;
+  if (next.cut)
+    put_cut_record(out, conv.number, next.line, cuts, conv.cols, conv.in_order);
+  else
+    convert_by_slots(conv, next.line, out);
+  ++conv.number;
+  return next.length;
+}
+
+// The header read at the front of `pending`, if it is there.
+Step next_header(std::string_view pending, bool eof, std::size_t& used) {
+  used = csv::read_length(pending, eof);
+  if (used == 0) return eof ? Step::End : Step::More;
+  return Step::Record;
+}
+
+class PlainConverter : public Converter {
+ public:
+  PlainConverter(const Conversion& conv, bool header) : conv_(conv), header_(header) {}
+
+  Step pass_head(std::string_view pending, bool eof, std::size_t& used) override {
+    used = 0;
+    return header_ ? next_header(pending, eof, used) : Step::Record;
+  }
+  Step convert_next(std::string_view pending, bool eof, std::size_t& used,
+                    archive::Sink& out) override {
+    used = convert_next_read(conv_, pending, eof, out);
+    if (used == 0) return eof ? Step::End : Step::More;
+    return Step::Record;
+  }
+  bool at_record_start() const override { return true; }
+  csv::NoteTally tally() const override { return {}; }
+
+ private:
+  Conversion conv_;
+  bool header_;
+};
+
+class PlainDialect : public Dialect {
+ public:
+  PlainDialect(const Rules& rules, std::string_view category)
+      : rules_(rules), categories_{std::string(category)} {
+    conv_.sep = rules.sep;
+  }
+
+  Step read_head(std::string_view pending, bool eof, std::size_t& used) override {
+    used = 0;
+    if (!rules_.header) return Step::Record;
+    const Step step = next_header(pending, eof, used);
+    if (step != Step::Record) return step;
+    const std::string_view read = pending.substr(0, used);
+    take_header(conv_, read);
+    for (std::string_view name : csv::header_columns(csv::without_line_feed(read), rules_.sep))
+      names_.emplace_back(name);
+    return step;
+  }
+  Step count(std::string_view pending, bool eof, std::size_t& used,
+             std::uint64_t& records) override {
+    const std::uint64_t before = counter_.reads;
+    csv::count_reads(counter_, pending);
+    used = pending.size();
+    records += counter_.reads - before;
+    if (!eof) return Step::More;
+    if (counter_.run != 0) {
+      ++records;  // the last read ends with the input
+      counter_.run = 0;
+    }
+    return Step::End;
+  }
+  bool at_record_start() const override { return counter_.run == 0; }
+  ListFault fault() const override { return {ListFault::Kind::NoHeader}; }
+
+  std::uint64_t head_records() const override { return 0; }
+  char separator() const override { return rules_.sep; }
+  SepFrom sep_from() const override { return rules_.sep_given ? SepFrom::Option : SepFrom::Comma; }
+  Head head() const override {
+    Head h;
+    h.names = names_;
+    h.width = names_.size();
+    for (std::size_t k = 1; k <= contact::kFields; ++k)
+      if (const int c = conv_.cols[k]; c != 0)
+        h.feeding.fields[k].push_back(static_cast<std::size_t>(c));
+    return h;
+  }
+  bool names_categories() const override { return false; }
+  const std::vector<std::string>& categories() const override { return categories_; }
+  const std::vector<std::uint64_t>& category_records() const override { return no_records_; }
+  std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
+
+  std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
+                                       std::span<const std::string>) const override {
+    Conversion conv = conv_;
+    conv.number = static_cast<std::uint32_t>(first);
+    return std::make_unique<PlainConverter>(conv, rules_.header && !middle);
+  }
+
+ private:
+  Rules rules_;
+  Conversion conv_;  // with the header's column map
+  std::vector<std::string> names_;
+  csv::ReadCounter counter_;
+  std::vector<std::string> categories_;
+  std::vector<std::uint64_t> no_records_;
+};
+
+}  // namespace
+
+void record_from_cuts(archive::Sink& out, std::uint32_t number, std::string_view line,
+                      const csv::Cuts& cuts, const csv::ColumnMap& cols) {
+  put_cut_record(out, number, line, cuts, cols, cols == csv::identity_map());
+}
+
+std::unique_ptr<Dialect> make_plain(const Rules& rules, std::string_view category) {
+  return std::make_unique<PlainDialect>(rules, category);
+}
+
+}  // namespace convert

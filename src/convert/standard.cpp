@@ -1,0 +1,504 @@
+// Standard CSV (-s): records as csv/standard.* reads them, their columns
+// picked by the header's names (csv/names.*), or in the keywords' order.
+#include "csv/standard.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/record.hpp"
+#include "convert/dialect.hpp"
+#include "convert/records.hpp"
+#include "csv/names.hpp"
+#include "csv/words.hpp"
+
+namespace convert {
+
+namespace {
+
+// Standard CSV, record by record. Each pass has a conversion of its own; the
+// column names that the first pass learns from a header, the second takes
+// over.
+struct StdConversion {
+  csv::StdReader reader;
+  csv::NameMap names = csv::identity_names();
+  csv::Picks picks;
+  // Where the names come down to a map, records are written from where
+  // they lie if they can be.
+  std::optional<csv::ColumnMap> cols = csv::identity_map();
+  std::vector<csv::MappedPhone> phones;  // which fill the map's free slots, record by record
+  csv::StdCut cut;
+  std::uint32_t number = 1;  // of the next record
+  // The run's category entries (the first its own), and what records put
+  // in their notes.
+  std::span<const std::string> categories;
+  csv::NoteTally tally;
+  // The header's names as read (in UTF-8), to show how they were taken; the
+  // first kShownNames of them.
+  std::vector<std::string> header;
+  std::size_t header_width = 0;
+  std::uint64_t header_line = 0;  // where it starts
+
+  // Finding the header: with a vocabulary, names are also read by their
+  // words, and the header is the first of the first kHeaderSearch records
+  // that reads as one (see reads_as_header); if none does, the first.
+  const csv::Vocabulary* vocabulary = nullptr;
+  bool names_1252 = false;          // the input is decoded into Windows-1252
+  bool keep_rest = true;            // values without a place of their own go to the note
+  std::size_t passed_over = 0;      // records before the header
+  std::uint64_t data_before = 0;    // records read in the search that are data
+  std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
+  struct Search {
+    std::uint64_t records = 0;
+    std::uint64_t names = 0;  // read after the first record
+    csv::NameMap first;
+    std::vector<std::string> first_header;
+    std::size_t first_width = 0;
+    std::uint64_t first_line = 0;
+    std::vector<std::size_t> long_columns;  // of the record being read
+    std::vector<std::pair<std::uint64_t, std::vector<std::size_t>>> long_fields;  // of later ones
+  } search;
+};
+
+inline constexpr std::size_t kShownNames = 4096;
+
+inline constexpr std::uint64_t kHeaderSearch = 100;
+// The names of the records after the first that the search reads at most:
+// past them it stops, and the first record is the header.
+inline constexpr std::uint64_t kSearchedNames = 1 << 20;
+
+// Sets up a pass: the separator, and the columns a record keeps. In header
+// mode, the header is read first with std_read_header. A `decoded` input
+// has had its byte-order mark dealt with; one read from the `middle` has
+// no start to look at.
+void std_begin(StdConversion& conv, char sep, bool decoded = false, bool middle = false) {
+  conv.reader.sep = sep;
+  conv.reader.mark_done = conv.reader.mark_done || decoded || middle;
+  conv.reader.started = conv.reader.started || middle;
+  conv.reader.kept = conv.names.columns;
+  conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
+  conv.phones = conv.cols ? csv::mapped_phones(conv.names) : std::vector<csv::MappedPhone>{};
+  if (conv.cols) {
+    conv.cut.wanted =
+        static_cast<std::size_t>(*std::max_element(conv.cols->begin(), conv.cols->end()));
+    for (const csv::MappedPhone& p : conv.phones)
+      conv.cut.wanted = std::max(conv.cut.wanted, p.column);
+  }
+}
+
+// A record reads as a header when at least two of its columns and at least
+// half of its names are understood; so does a first record whose every
+// name is a keyword or an exporter's name.
+bool reads_as_header(const csv::NameMap& names, bool first) {
+  if (first && names.named > 0 && names.by_table == names.named) return true;
+  return names.understood >= 2 && 2 * names.understood >= names.named;
+}
+
+// Takes the record just read as the header.
+void take_as_header(StdConversion& conv) {
+  csv::finish_names(conv.names);
+  conv.names.vocabulary = nullptr;  // the names are read
+  if (!conv.names.utf8)
+    for (std::string& name : conv.header) name = csv::utf8_from_windows_1252(name);
+}
+
+// No record read as a header: the first is the header, and the others read
+// in the search are data.
+void take_the_first(StdConversion& conv) {
+  StdConversion::Search& s = conv.search;
+  conv.names = std::move(s.first);
+  conv.header = std::move(s.first_header);
+  conv.header_width = s.first_width;
+  conv.header_line = s.first_line;
+  conv.passed_over = 0;
+  conv.data_before = s.records - 1;
+  take_as_header(conv);
+  for (const auto& [line, columns] : s.long_fields) {
+    const auto kept = [&](std::size_t c) {
+      return std::binary_search(conv.names.columns.begin(), conv.names.columns.end(), c);
+    };
+    if (std::any_of(columns.begin(), columns.end(), kept)) {
+      conv.too_long_line = line;
+      break;
+    }
+  }
+}
+
+// A record of the search has been read; true if the search is over.
+bool weigh_record(StdConversion& conv) {
+  StdConversion::Search& s = conv.search;
+  const csv::StdReader& r = conv.reader;
+  const bool first = ++s.records == 1;
+  if (s.names > kSearchedNames) {
+    if (!s.long_columns.empty()) s.long_fields.emplace_back(r.record_line, s.long_columns);
+    take_the_first(conv);
+    return true;
+  }
+  if (reads_as_header(conv.names, first)) {
+    conv.header_line = r.record_line;
+    conv.passed_over = static_cast<std::size_t>(s.records - 1);
+    take_as_header(conv);
+    return true;
+  }
+  if (first) {
+    s.first = conv.names;
+    s.first_header = conv.header;
+    s.first_width = conv.header_width;
+    s.first_line = r.record_line;
+  } else if (!s.long_columns.empty()) {
+    s.long_fields.emplace_back(r.record_line, s.long_columns);
+  }
+  if (s.records < kHeaderSearch) return false;
+  take_the_first(conv);
+  return true;
+}
+
+void collect_name(StdConversion& conv, std::size_t column, std::string_view name,
+                  std::size_t size) {
+  if (column == 1) {  // a new record
+    conv.names = csv::header_names(conv.vocabulary, conv.names_1252, conv.keep_rest);
+    conv.header.clear();
+    conv.search.long_columns.clear();
+  }
+  StdConversion::Search& s = conv.search;
+  if (size > csv::kMaxField) s.long_columns.push_back(column);
+  // Past the names a search may read, this record is data.
+  if (s.records == 0 || s.names++ < kSearchedNames)
+    csv::name_column(conv.names, column, name, size <= csv::kMaxName);
+  conv.header_width = column;
+  if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
+}
+
+csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof,
+                         std::size_t& used) {
+  csv::StdReader& r = conv.reader;
+  used = 0;
+  for (;;) {
+    std::size_t n = 0;
+    const csv::StdStep step = csv::std_next(r, pending.substr(used), eof, n);
+    used += n;
+    if (step == csv::StdStep::More || step == csv::StdStep::Error) return step;
+    if (step == csv::StdStep::End) {
+      if (conv.search.records == 0) return step;
+      take_the_first(conv);
+      return csv::StdStep::Record;
+    }
+    if (weigh_record(conv)) return step;
+  }
+}
+
+// Header mode. With `learn`, the header is found and its names build
+// conv.names (and passed_over, data_before and too_long_line are set);
+// otherwise they were learnt by the first pass and one record is read
+// past. Record once it is read.
+csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
+                             std::size_t& used, bool learn) {
+  csv::StdReader& r = conv.reader;
+  if (!r.on_name) {
+    if (learn)
+      r.on_name = [&conv](std::size_t column, std::string_view name, std::size_t size) {
+        collect_name(conv, column, name, size);
+      };
+    else
+      r.on_name = [](std::size_t, std::string_view, std::size_t) {};
+  }
+  const csv::StdStep step =
+      learn ? find_header(conv, pending, eof, used) : csv::std_next(r, pending, eof, used);
+  if (step == csv::StdStep::More) return step;
+  r.on_name = nullptr;
+  if (step == csv::StdStep::Record) std_begin(conv, r.sep);
+  return step;
+}
+
+// The fields of a standard CSV record cut where it lies.
+struct RecordColumns {
+  csv::StdReader& reader;
+  const csv::StdCut& cut;
+
+  [[gnu::always_inline]] std::size_t count() const { return cut.fields; }
+  [[gnu::always_inline]] std::string_view column(std::size_t k) const {
+    return csv::std_cut_text(reader, cut, k);
+  }
+  [[gnu::always_inline]] std::string_view empty() const { return {cut.record, 0}; }
+  [[gnu::always_inline]] static std::string_view private_text(std::string_view t) {
+    return csv::std_private_text(t);
+  }
+  // A text with "" in it lies apart from the record.
+  [[gnu::always_inline]] bool in_frame(std::string_view t) const {
+    return reinterpret_cast<std::uintptr_t>(t.data()) -
+               reinterpret_cast<std::uintptr_t>(cut.record) <=
+           cut.length;
+  }
+};
+
+[[gnu::always_inline]] inline std::string_view cut_text(StdConversion& conv, std::size_t column) {
+  if (column < 1 || column > conv.cut.fields) return {conv.cut.record, 0};
+  return csv::std_cut_text(conv.reader, conv.cut, column);
+}
+
+// A record cut where it lies whose phones fill the map's free slots: its
+// own map, then its labels and shown phone. False if the general rules must
+// place them.
+bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archive::Sink& out) {
+  // A text with "" is unescaped anew each time it is asked for, at most four
+  // times here; views into the buffer stay valid while it does not grow.
+  if (conv.cut.any_doubled) conv.reader.unescaped.reserve(4 * csv::kFastRecord);
+  contact::ColumnMap cols = *conv.cols;
+  contact::Extras extras;
+  const auto text = [&](std::size_t column) { return cut_text(conv, column); };
+  if (!csv::place_phones(conv.phones, cols, extras, text)) return false;
+  const std::size_t at = out.size;
+  put_framed<false>(out, conv.number++, columns, cols, conv.cut.length);
+  if (extras == contact::Extras{}) return true;
+  contact::Texts texts;
+  for (std::size_t k = 1; k <= contact::kFields; ++k)
+    if (cols[k] != 0) texts[k] = text(static_cast<std::size_t>(cols[k]));
+  archive::aba_patch_extras(out.buf.data() + at, texts, extras);
+  return true;
+}
+
+// Reads the next record and converts it.
+csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
+                              std::size_t& used, archive::Sink& out) {
+  csv::StdCut& cut = conv.cut;
+  cut.record = nullptr;
+  const csv::StdStep step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
+                                      : csv::std_next(conv.reader, pending, eof, used);
+  if (step != csv::StdStep::Record) return step;
+  if (cut.record != nullptr) {
+    const RecordColumns columns{conv.reader, cut};
+    if (conv.phones.empty()) {
+      if (conv.names.identity)
+        put_framed<true>(out, conv.number++, columns, *conv.cols, cut.length);
+      else
+        put_framed<false>(out, conv.number++, columns, *conv.cols, cut.length);
+      return step;
+    }
+    if (put_placing_phones(conv, columns, out)) return step;
+    // Else by the general rules, from the record's texts.
+    std::vector<std::string_view>& texts = conv.reader.texts;
+    texts.resize(conv.reader.kept.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = cut_text(conv, conv.reader.kept[i]);
+  }
+  contact::Texts texts;
+  contact::Extras extras;
+  csv::pick_fields(conv.names, conv.reader.texts, conv.picks, texts, extras, conv.categories,
+                   conv.tally);
+  texts[contact::kPrivate] = csv::std_private_text(texts[contact::kPrivate]);
+  // Texts cut where they lie in the input's frame are copied in blocks.
+  archive::aba_record(out, conv.number++, texts,
+                      {pending.data(), pending.size() + csv::kLinePadding}, extras);
+  return step;
+}
+
+// Takes a record's category value: a new category becomes the next entry,
+// while there is room for it; `records` counts each entry's records.
+void take_category(std::vector<std::string>& categories, std::vector<std::uint64_t>& records,
+                   std::string_view value, std::vector<std::string_view>& groups) {
+  csv::split_groups(value, groups, categories);
+  std::uint32_t entry = groups.empty() ? 1 : csv::category_entry(groups[0], categories);
+  if (entry == 0 && categories.size() < archive::kMostCategories) {
+    categories.emplace_back(groups[0]);
+    entry = static_cast<std::uint32_t>(categories.size());
+  }
+  if (entry == 0) entry = 1;
+  if (records.size() < categories.size()) records.resize(categories.size());
+  ++records[entry - 1];
+}
+
+// The column that gives the records' categories, if there is one.
+std::optional<std::size_t> category_column(const csv::NameMap& names) {
+  for (std::size_t i = 0; i < names.feeds.size(); ++i)
+    if (names.feeds[i].kind == csv::Feed::Kind::Category) return names.columns[i];
+  return std::nullopt;
+}
+
+// Counts the line feeds in a text.
+std::size_t line_feeds(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class StandardConverter : public Converter {
+ public:
+  StandardConverter(StdConversion conv, std::size_t head_records)
+      : conv_(std::move(conv)), head_left_(head_records) {}
+
+  Step pass_head(std::string_view pending, bool eof, std::size_t& used) override {
+    used = 0;
+    for (; head_left_ > 0; --head_left_) {
+      std::size_t n = 0;
+      const Step step = std_read_header(conv_, pending.substr(used), eof, n, false);
+      used += n;
+      if (step != Step::Record) return step;
+    }
+    return Step::Record;
+  }
+  Step convert_next(std::string_view pending, bool eof, std::size_t& used,
+                    archive::Sink& out) override {
+    return std_convert_next(conv_, pending, eof, used, out);
+  }
+  bool at_record_start() const override { return csv::std_at_record_start(conv_.reader); }
+  csv::NoteTally tally() const override { return conv_.tally; }
+
+ private:
+  StdConversion conv_;
+  std::size_t head_left_;  // records of the head still to pass over
+};
+
+class StandardDialect : public Dialect {
+ public:
+  StandardDialect(const Rules& rules, std::string_view category, bool decoded)
+      : rules_(rules), decoded_(decoded), categories_{std::string(category)} {
+    std_begin(counting_, rules.sep, decoded);
+    counting_.reader.sep_fixed = rules.sep_given;
+  }
+
+  Step read_head(std::string_view pending, bool eof, std::size_t& used) override {
+    used = 0;
+    csv::StdReader& r = counting_.reader;
+    if (phase_ == Phase::Separator) {
+      if (rules_.find_sep && !rules_.sep_given) {
+        if (!eof && pending.size() < kSeparatorLook &&
+            line_feeds(pending) <= csv::kSeparatorRecords)
+          return Step::More;
+        r.sep = csv::std_find_separator(pending, eof);
+      }
+      phase_ = Phase::Start;
+    }
+    if (phase_ == Phase::Start) {
+      const Step step = csv::std_read_start(r, pending, eof, used);
+      if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+      if (step != Step::Record) return step;
+      sep_from_ = rules_.sep_given  ? SepFrom::Option
+                  : r.sep_line      ? SepFrom::Line
+                  : rules_.find_sep ? SepFrom::Header
+                                    : SepFrom::Comma;
+      phase_ = rules_.header ? Phase::Header : Phase::Records;
+      if (phase_ == Phase::Records) return start_counting();
+    }
+    if (!vocabulary_) vocabulary_.emplace();
+    counting_.vocabulary = &*vocabulary_;
+    counting_.names_1252 = decoded_;
+    counting_.keep_rest = rules_.keep_rest;
+    std::size_t n = 0;
+    const Step step = std_read_header(counting_, pending.substr(used), eof, n, true);
+    used += n;
+    if (step == Step::More) return step;
+    counting_.vocabulary = nullptr;
+    vocabulary_.reset();
+    if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+    if (step == Step::End) {
+      fault_ = {ListFault::Kind::NoHeader};
+      return step;
+    }
+    if (!csv::feeds_a_field(counting_.names))
+      return fail(ListFault::Kind::HeaderFeedsNothing, csv::StdError::None, counting_.header_line);
+    if (counting_.too_long_line != 0)
+      return fail(ListFault::Kind::Record, csv::StdError::FieldTooLong, counting_.too_long_line);
+    return start_counting();
+  }
+
+  Step count(std::string_view pending, bool eof, std::size_t& used,
+             std::uint64_t& records) override {
+    csv::StdReader& r = counting_.reader;
+    used = 0;
+    Step step;
+    if (column_) {
+      // Each record's category is read: the header lists them all.
+      for (;;) {
+        std::size_t n = 0;
+        step = csv::std_next(r, pending.substr(used), eof, n);
+        used += n;
+        if (step != Step::Record) break;
+        ++records;
+        take_category(categories_, category_records_, r.texts[0], groups_);
+      }
+    } else {
+      step = csv::std_count(r, pending, eof, used, records);
+    }
+    if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+    return step;
+  }
+  bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
+  ListFault fault() const override { return fault_; }
+
+  std::uint64_t head_records() const override { return counting_.data_before; }
+  char separator() const override { return counting_.reader.sep; }
+  SepFrom sep_from() const override { return sep_from_; }
+  Head head() const override {
+    Head h;
+    h.names = counting_.header;
+    h.width = counting_.header_width;
+    h.feeding = csv::feeding(counting_.names);
+    h.passed_over = counting_.passed_over;
+    h.notes_rest = rules_.keep_rest;
+    return h;
+  }
+  bool names_categories() const override { return column_.has_value(); }
+  const std::vector<std::string>& categories() const override { return categories_; }
+  const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
+  std::optional<std::uint64_t> skipped() const override { return counting_.reader.skipped; }
+
+  std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
+                                       std::span<const std::string> categories) const override {
+    StdConversion conv;
+    conv.names = counting_.names;
+    conv.categories = categories;
+    // Only the input's start may have a byte-order mark or a "sep=" line.
+    std_begin(conv, sep_, decoded_, middle);
+    conv.reader.sep_fixed = true;
+    conv.number = static_cast<std::uint32_t>(first);
+    // The records before the header, and the header.
+    const std::size_t head = rules_.header && !middle ? counting_.passed_over + 1 : 0;
+    return std::make_unique<StandardConverter>(std::move(conv), head);
+  }
+
+ private:
+  // As far as the separator is found by looking ahead: half the run's buffer.
+  static constexpr std::size_t kSeparatorLook = 128 * 1024;
+
+  enum class Phase : std::uint8_t { Separator, Start, Header, Records };
+
+  Step fail(ListFault::Kind kind, csv::StdError error, std::uint64_t line) {
+    fault_ = {kind, error, line};
+    return Step::Error;
+  }
+  // The head is read: the count reads only what it needs.
+  Step start_counting() {
+    phase_ = Phase::Records;
+    sep_ = counting_.reader.sep;
+    column_ = category_column(counting_.names);
+    if (column_)
+      counting_.reader.kept = {*column_};
+    else
+      counting_.reader.texts_wanted = false;
+    return Step::Record;
+  }
+
+  Rules rules_;
+  bool decoded_;
+  Phase phase_ = Phase::Separator;
+  std::optional<csv::Vocabulary> vocabulary_;  // while the header is sought
+  StdConversion counting_;
+  char sep_ = ',';
+  SepFrom sep_from_ = SepFrom::Comma;
+  ListFault fault_;
+  std::optional<std::size_t> column_;  // of the categories
+  std::vector<std::string> categories_;
+  std::vector<std::uint64_t> category_records_;
+  std::vector<std::string_view> groups_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialect> make_standard(const Rules& rules, std::string_view category,
+                                       bool decoded) {
+  return std::make_unique<StandardDialect>(rules, category, decoded);
+}
+
+}  // namespace convert
