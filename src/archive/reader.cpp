@@ -135,7 +135,7 @@ bool read_field_types(Reader& r) {
 
 }  // namespace
 
-Reader open_reader(Source source, std::uint64_t size) {
+Reader open_reader(ByteSource source, std::uint64_t size) {
   Reader r;
   r.source = std::move(source);
   r.size = size;

@@ -16,7 +16,7 @@
 namespace archive {
 
 // Reads up to n bytes into the buffer; returns how many, 0 at the end.
-using Source = std::function<std::size_t(std::uint8_t* into, std::size_t n)>;
+using ByteSource = std::function<std::size_t(std::uint8_t* into, std::size_t n)>;
 
 struct CategoryEntry {
   std::uint32_t index = 0;  // what a record's category field names
@@ -85,7 +85,7 @@ struct ReadFault {
 };
 
 struct Reader {
-  Source source;
+  ByteSource source;
   std::uint64_t size = 0;  // of the whole archive, for the string lengths
   std::uint64_t at = 0;    // bytes taken so far
   std::uint64_t read = 0;  // records read so far
@@ -97,7 +97,7 @@ struct Reader {
 };
 
 // A reader of an archive of `size` bytes from `source`.
-Reader open_reader(Source source, std::uint64_t size);
+Reader open_reader(ByteSource source, std::uint64_t size);
 
 // Reads and checks the head: false, with r.fault set, if it is wrong.
 bool read_head(Reader& r);

@@ -23,23 +23,25 @@ inline constexpr std::uint32_t kInteger = 1;
 inline constexpr std::uint32_t kString = 5;
 inline constexpr std::uint32_t kBoolean = 6;
 
-enum class Source : std::uint8_t { Fixed, Number, Contact, Private };
+enum class FieldFrom : std::uint8_t { Fixed, Number, Contact, Private };
 
 inline constexpr std::size_t kPrivateField = contact::kPrivate;
 
 struct RecordField {
   std::uint32_t type;
-  Source source;
+  FieldFrom source;
   std::uint32_t value;  // the fixed integer, or the contact field number
 };
 
-constexpr RecordField fixed(std::uint32_t value) { return {kInteger, Source::Fixed, value}; }
-constexpr RecordField text_field(std::uint32_t field) { return {kString, Source::Contact, field}; }
+constexpr RecordField fixed(std::uint32_t value) { return {kInteger, FieldFrom::Fixed, value}; }
+constexpr RecordField text_field(std::uint32_t field) {
+  return {kString, FieldFrom::Contact, field};
+}
 
 // The thirty fields of every record, in order. The header's type list is
 // written from this same table, so the two always agree.
 inline constexpr std::array<RecordField, kFieldsPerRecord> kRecordLayout = {{
-    {kInteger, Source::Number, 0},
+    {kInteger, FieldFrom::Number, 0},
     fixed(0),
     fixed(0x7FFFFFFF),
     text_field(1),  // name
@@ -62,7 +64,7 @@ inline constexpr std::array<RecordField, kFieldsPerRecord> kRecordLayout = {{
     text_field(13),  // zip
     text_field(14),  // country
     text_field(15),  // note
-    {kBoolean, Source::Private, kPrivateField},
+    {kBoolean, FieldFrom::Private, kPrivateField},
     fixed(1),
     text_field(17),  // custom1
     text_field(18),  // custom2
@@ -155,7 +157,7 @@ inline Readable readable_part(std::string_view buffer) {
 
 constexpr std::size_t count_strings() {
   std::size_t n = 0;
-  for (const RecordField& f : kRecordLayout) n += f.source == Source::Contact ? 1 : 0;
+  for (const RecordField& f : kRecordLayout) n += f.source == FieldFrom::Contact ? 1 : 0;
   return n;
 }
 
@@ -183,13 +185,13 @@ constexpr RecordTemplate make_template() {
   };
   for (const RecordField& f : kRecordLayout) {
     put(f.type);
-    if (f.source == Source::Number) t.number_at = at;
-    if (f.source == Source::Private) {
+    if (f.source == FieldFrom::Number) t.number_at = at;
+    if (f.source == FieldFrom::Private) {
       t.private_at = at;
       t.private_run = strings;
     }
-    put(f.source == Source::Fixed ? f.value : 0);
-    if (f.source == Source::Contact) {
+    put(f.source == FieldFrom::Fixed ? f.value : 0);
+    if (f.source == FieldFrom::Contact) {
       t.string_at[strings] = at;
       t.field[strings++] = f.value;
       t.bytes[at++] = 0;

@@ -20,18 +20,18 @@ namespace convert {
 // otherwise the map says which column feeds each field. Columns gives the
 // record's columns: count(), column(k), empty(), private_text(t), and
 // whether a text lies in the frame (in_frame(t)).
-template <bool InOrder, class Columns>
+template <bool FieldOrder, class Columns>
 struct FramedTexts {
   Columns columns;  // by value: one indirection less per text
   const csv::ColumnMap& cols;
 
   [[gnu::always_inline]] std::size_t count() const {
-    return InOrder ? columns.count() : std::size_t{csv::kContactFields};
+    return FieldOrder ? columns.count() : std::size_t{csv::kContactFields};
   }
   template <std::size_t K>
   [[gnu::always_inline]] std::string_view text() const {
     std::string_view t;
-    if constexpr (InOrder) {
+    if constexpr (FieldOrder) {
       t = columns.column(K);
     } else {
       // A field whose column the record lacks is empty; like every column,
@@ -50,12 +50,13 @@ struct FramedTexts {
   }
 };
 
-template <bool InOrder>
+template <bool FieldOrder>
 void put_framed(archive::Sink& out, std::uint32_t number, auto columns, const csv::ColumnMap& cols,
                 std::size_t length) {
   // With a map, one column may feed several fields.
-  archive::detail::put_record(out, number, FramedTexts<InOrder, decltype(columns)>{columns, cols},
-                              InOrder ? length : length * csv::kContactFields);
+  archive::detail::put_record(out, number,
+                              FramedTexts<FieldOrder, decltype(columns)>{columns, cols},
+                              FieldOrder ? length : length * csv::kContactFields);
 }
 
 // The record of a framed line's cut columns, through the column map.

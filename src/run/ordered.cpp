@@ -26,7 +26,7 @@ struct Stopped {};
 // queue them; the writer takes the queue of the worker whose stretch comes
 // next. A worker ahead of the writer may not take the pool's last buffer:
 // that one is kept for the stretch being written, which must go on.
-Ordered::Ordered(const InOrder& work)
+Ordered::Ordered(const OrderedWork& work)
     : work_(work),
       for_buffer_(work.threads),
       wants_buffer_(work.threads, 0),

@@ -35,7 +35,9 @@ Thread start_thread(F&& f) {
 // A worker hands its output over once it holds this many bytes.
 inline constexpr std::size_t kChunk = 512 * 1024;
 
-struct InOrder {
+// The work of an ordered run: how many workers, how far they may run
+// ahead, how each stretch is converted and where the output goes.
+struct OrderedWork {
   std::size_t threads = 1;
   // At most this many stretches are added and not yet written.
   std::size_t in_flight = 1;
@@ -52,7 +54,7 @@ struct InOrder {
 class Ordered {
  public:
   // Starts the writer; the workers start as stretches are added.
-  explicit Ordered(const InOrder& work);
+  explicit Ordered(const OrderedWork& work);
   // Stops them, whatever they are doing, and waits until they have.
   ~Ordered();
   Ordered(const Ordered&) = delete;
@@ -80,7 +82,7 @@ class Ordered {
   void throw_failure();
   void wake_for_buffer();
 
-  const InOrder& work_;
+  const OrderedWork& work_;
   std::mutex m_;
   std::condition_variable to_writer_;
   std::condition_variable to_workers_;  // a stretch added, or the end

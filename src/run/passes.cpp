@@ -248,16 +248,16 @@ struct Work {
   const Source& src;
   Workers workers;
   std::vector<Stretch> stretches;  // by number, modulo in_flight
-  InOrder in_order;
+  OrderedWork plan;
 
   Work(const Job& j, const Source& s, std::size_t threads, std::size_t in_flight,
        const Write& write)
       : job(j), src(s), workers(threads), stretches(in_flight) {
-    in_order.threads = threads;
-    in_order.in_flight = in_flight;
-    in_order.write = write;
-    in_order.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
-                              const std::function<void()>& pass) {
+    plan.threads = threads;
+    plan.in_flight = in_flight;
+    plan.write = write;
+    plan.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
+                          const std::function<void()>& pass) {
       convert_stretch(job, src, stretches[n % stretches.size()], workers.reader(src, w), out,
                       kChunk, pass);
     };
@@ -270,7 +270,7 @@ struct Work {
 void write_in_parallel(const Source& src, const Job& job, const std::vector<Stretch>& parts,
                        std::size_t threads, const Write& write) {
   Work work(job, src, std::min(threads, parts.size()), parts.size(), write);
-  Ordered ordered(work.in_order);
+  Ordered ordered(work.plan);
   for (const Stretch& s : parts) work.add(ordered, s);
   ordered.finish();
 }
@@ -309,7 +309,7 @@ void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_
       dest.append(bytes);
     };
   Work work(job, src, threads, kAhead, append);
-  std::optional<Ordered> ordered(std::in_place, work.in_order);
+  std::optional<Ordered> ordered(std::in_place, work.plan);
   Stretcher cut;
   try {
     counting.count(spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
