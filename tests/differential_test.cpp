@@ -597,3 +597,61 @@ TEST(Differential, EveryThreadCountGivesTheSameArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run tells of a list: its archive, or its error; its counts.
+std::string outcome(const memory_run::Converted& c) {
+  if (c.error)
+    return "error " + std::to_string(static_cast<int>(c.error->kind)) + " line " +
+           std::to_string(c.error->line) + " list " +
+           std::to_string(static_cast<int>(c.error->list));
+  return std::to_string(c.job.records) + " records, " + std::to_string(c.job.skipped.value_or(0)) +
+         " skipped, " + std::to_string(c.bytes.size()) + " bytes";
+}
+
+// Lists with many short lines, in both dialects: standard records whose
+// quoted fields hold line breaks and doubled quotes, now and then a fault.
+std::string chunked_list(std::mt19937& rng, bool standard) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string list;
+  const int records = 50 + percent(rng) * 4;
+  const int faults = percent(rng);
+  for (int r = 0; r < records; ++r) {
+    std::string rec = standard ? standard_record(rng) : random_text(rng, 60, "ab,\" \r");
+    if (faults < 10 && percent(rng) < 2) rec += percent(rng) < 50 ? "\"x\"y" : "\"open";
+    if (faults > 90 && r == records - 1) rec += ",\"never closed";
+    list += rec + (percent(rng) < 30 ? "\r\n" : "\n");
+  }
+  return list;
+}
+
+}  // namespace
+
+// The count in chunks cut at line feeds, each counted at once as if a record
+// started there and chained afterwards, gives what one thread's count gives:
+// the same archive, the same counts, the same error on the same line, also
+// where a cut falls inside quotes or inside a faulty record.
+TEST(Differential, TheCountInChunksAgreesWithOneThread) {
+  std::mt19937 rng(23);
+  for (int i = 0; i < 400; ++i) {
+    const bool standard = i % 4 != 0;
+    const std::string list = chunked_list(rng, standard);
+    memory_run::Options opts;
+    opts.standard = standard;
+    opts.header = i % 3 == 0;
+    if (opts.header) opts.keep_rest = i % 2 == 0;
+    const memory_run::Converted one = memory_run::convert(list, opts);
+    for (std::size_t threads : {2u, 3u, 16u}) {
+      memory_run::Options chunked = opts;
+      chunked.threads = threads;
+      chunked.spacing = 16 + static_cast<std::uint64_t>(i % 7) * 40;
+      const memory_run::Converted many = memory_run::convert(list, chunked);
+      ASSERT_EQ(outcome(many), outcome(one)) << threads << " threads, case " << i << ":\n" << list;
+      ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, case " << i;
+      if (one.ok()) {
+        EXPECT_FALSE(many.job.checkpoints.empty());
+      }
+    }
+  }
+}

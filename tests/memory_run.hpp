@@ -17,14 +17,15 @@ namespace memory_run {
 
 // The options of a run, as the command line gives them.
 struct Options {
-  bool standard = false;                // -s
-  bool header = false;                  // -h
-  std::optional<std::string> category;  // -c
-  std::optional<char> sep;              // -d
-  bool keep_rest = true;                // not -n
-  bool finding = false;                 // -a (with -s -h)
-  std::optional<std::string> charset;   // -e
-  std::size_t threads = 1;              // -j
+  bool standard = false;                  // -s
+  bool header = false;                    // -h
+  std::optional<std::string> category;    // -c
+  std::optional<char> sep;                // -d
+  bool keep_rest = true;                  // not -n
+  bool finding = false;                   // -a (with -s -h)
+  std::optional<std::string> charset;     // -e
+  std::size_t threads = 1;                // -j
+  std::uint64_t spacing = run::kSpacing;  // between checkpoints
 };
 
 struct Converted {
@@ -57,7 +58,8 @@ inline Converted convert(std::string_view input, const Options& o = {}) {
     run::open_memory(src, input, "list.csv", o.charset);
     std::optional<std::string_view> category;
     if (o.category) category = *o.category;
-    c.charset = run::convert_list(src, c.job, category, o.threads, run::memory_destination(out));
+    c.charset =
+        run::convert_list(src, c.job, category, o.threads, run::memory_destination(out), o.spacing);
   } catch (const run::Failure& f) {
     c.error = f.error;
   }

@@ -100,6 +100,13 @@ class Dialect {
   virtual bool at_record_start() const = 0;
   // After End from read_head or Error: what is wrong.
   virtual ListFault fault() const = 0;
+  // The line breaks it has read past (of the records, and of the head if it
+  // read one): a line counted by a fork is one of its own.
+  virtual std::uint64_t lines() const = 0;
+  // A counter of the records from a place in the middle of the input where
+  // a record starts, as this one would count them from there: its lines,
+  // records and skipped records are its own, from none.
+  virtual std::unique_ptr<Dialect> fork() const = 0;
 
   // What the head taught.
   virtual std::uint64_t head_records() const = 0;  // records read with the head that are data

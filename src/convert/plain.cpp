@@ -142,6 +142,12 @@ class PlainDialect : public Dialect {
   }
   bool at_record_start() const override { return counter_.run == 0; }
   ListFault fault() const override { return {ListFault::Kind::NoHeader}; }
+  std::uint64_t lines() const override { return 0; }  // none of its messages names a line
+  std::unique_ptr<Dialect> fork() const override {
+    auto f = std::make_unique<PlainDialect>(*this);
+    f->counter_ = {};
+    return f;
+  }
 
   std::uint64_t head_records() const override { return 0; }
   char separator() const override { return rules_.sep; }

@@ -426,6 +426,26 @@ class StandardDialect : public Dialect {
   }
   bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
   ListFault fault() const override { return fault_; }
+  std::uint64_t lines() const override { return counting_.reader.line - 1; }
+  std::unique_ptr<Dialect> fork() const override {
+    auto f = std::make_unique<StandardDialect>(rules_, categories_[0], decoded_);
+    f->phase_ = Phase::Records;
+    f->sep_ = sep_;
+    f->sep_from_ = sep_from_;
+    f->column_ = column_;
+    StdConversion& c = f->counting_;
+    c.names = counting_.names;
+    c.header = counting_.header;
+    c.header_width = counting_.header_width;
+    c.passed_over = counting_.passed_over;
+    csv::StdReader& r = c.reader;
+    r.sep = sep_;
+    r.sep_fixed = true;
+    r.kept = counting_.reader.kept;
+    r.texts_wanted = counting_.reader.texts_wanted;
+    r.mark_done = r.started = true;  // in the middle: no mark, no "sep=" line
+    return f;
+  }
 
   std::uint64_t head_records() const override { return counting_.data_before; }
   char separator() const override { return counting_.reader.sep; }

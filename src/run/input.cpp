@@ -103,6 +103,7 @@ Reader counting_reader(Source& src, csv::Decoder* decoder) {
   in.src = &src;
   in.fd = src.fd;
   in.sequential = true;
+  in.counting = true;
   in.replay = src.copied;
   in.decoder = decoder;
   if (decoder) in.raw.resize(kInputBuffer);
@@ -113,6 +114,7 @@ void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64
   in.src = &src;
   in.fd = src.copy >= 0 ? src.copy : src.fd;
   in.sequential = false;
+  in.counting = false;
   in.pos = from;
   in.limit = to;
   in.taken = 0;
@@ -198,7 +200,7 @@ std::size_t read_some(Reader& in, char* to, std::size_t room) {
     n = 0;
   else
     n = read_on(*in.src, to, room);
-  if (!in.sequential) in.hash.add(to, n);
+  if (!in.counting) in.hash.add(to, n);
   if (in.first_bytes.size() < 4 && in.taken == in.first_bytes.size())
     in.first_bytes.append(to, std::min<std::size_t>(n, 4 - in.first_bytes.size()));
   in.pos += n;
@@ -273,7 +275,7 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
       in.eof = true;
       return;
     }
-    if (in.sequential) hash_taken(in);
+    if (in.counting) hash_taken(in);
     std::memmove(in.raw.data(), in.raw.data() + in.raw_beg, in.raw_end - in.raw_beg);
     in.raw_end -= in.raw_beg;
     in.raw_beg = 0;
@@ -295,9 +297,19 @@ std::uint64_t take_hash(Reader& in, bool all) {
   return in.hash.take();
 }
 
+std::size_t read_list_at(const Source& src, char* to, std::size_t room, std::uint64_t at) {
+  return read_at(src, src.copy >= 0 ? src.copy : src.fd, to, room, start_of(src) + at);
+}
+
+void hand_hash(Reader& from, Reader& to) {
+  hash_taken(from);
+  std::swap(from.hash, to.hash);
+  to.hashed = to.beg;
+}
+
 std::uint64_t hash_of(const Source& src, std::uint64_t from, std::uint64_t to) {
   ContentHash hash;
-  std::vector<char> buf(kInputBuffer);
+  AlignedBytes buf(kInputBuffer);
   const int fd = src.copy >= 0 ? src.copy : src.fd;
   for (std::uint64_t at = from; at < to;) {
     const std::size_t got = read_at(
@@ -333,7 +345,7 @@ void open_memory(Source& src, std::string_view bytes, const std::string& path,
 }
 
 void copy_whole(Source& src) {
-  std::vector<char> buf(kInputBuffer);
+  AlignedBytes buf(kInputBuffer);
   while (src.copy >= 0 && !src.copied_all) copy_more(src, buf.data(), buf.size());
 }
 
@@ -344,7 +356,7 @@ namespace {
 // input and then up to kReadAhead bytes more, copied.
 template <class Take>
 void read_from_start(Source& src, const Take& take) {
-  std::vector<char> buf(kInputBuffer);
+  AlignedBytes buf(kInputBuffer);
   const std::uint64_t most = src.copied + kReadAhead;
   for (std::uint64_t at = 0;;) {
     std::size_t got = 0;
@@ -369,7 +381,7 @@ void read_from_start(Source& src, const Take& take) {
 bool utf8_throughout(const Source& src) {
   if (src.copy >= 0) return false;
   csv::Utf8Check check;
-  std::vector<char> buf(kInputBuffer);
+  AlignedBytes buf(kInputBuffer);
   auto at = static_cast<std::uint64_t>(src.start);
   for (std::size_t got; (got = read_at(src, src.fd, buf.data(), buf.size(), at)) > 0; at += got)
     if (!check.add({buf.data(), got})) return false;
@@ -395,12 +407,12 @@ void rewind(Source& src, const Reader& in) {
 
 void refill(Reader& in) {
   in.decoded.reset();  // a candidate not taken by now is passed over
-  if (in.sequential && !in.decoder) hash_taken(in);
+  if (in.counting && !in.decoder) hash_taken(in);
   std::memmove(in.data(), in.data() + in.beg, in.end - in.beg);
   in.end -= in.beg;
   in.beg = 0;
   if (in.decoder) return decode_more(in, in.decoded);
-  if (in.sequential) in.hashed = 0;
+  if (in.counting) in.hashed = 0;
   const std::size_t got = read_some(in, in.data() + in.end, kInputBuffer - in.end);
   if (got == 0) in.eof = true;
   in.end += got;

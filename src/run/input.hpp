@@ -95,12 +95,38 @@ struct Candidate {
   std::uint64_t lines = 0;   // line feeds before it, with -e
 };
 
+// Bytes that start at a multiple of 64, with `before` bytes readable ahead
+// of them. A read lands there: the kernel copies into a place 1 to 31 bytes
+// past a page's start four times slower than into one at its start, and a
+// vector's bytes lie 16 or 17 bytes past it.
+class AlignedBytes {
+ public:
+  static constexpr std::size_t kAlign = 64;
+  explicit AlignedBytes(std::size_t size = 0, std::size_t before = 0)
+      : before_(before), size_(size), bytes_(before + kAlign + size) {}
+  char* data() {
+    const auto at = reinterpret_cast<std::uintptr_t>(bytes_.data() + before_);
+    return bytes_.data() + before_ + (kAlign - at % kAlign) % kAlign;
+  }
+  std::size_t size() const { return size_; }
+  void resize(std::size_t size) {
+    size_ = size;
+    bytes_.resize(before_ + kAlign + size);
+  }
+
+ private:
+  std::size_t before_;
+  std::size_t size_;
+  std::vector<char> bytes_;
+};
+
 // A stretch of the input read into a frame: one byte before the data and a
 // line's padding after it, so that a record in it can be cut where it lies.
 struct Reader {
   const Source* src = nullptr;
   int fd = -1;
   bool sequential = false;          // read() as the input comes, copying it if need be
+  bool counting = false;            // hashes what it has taken, not all it reads (see hash)
   std::uint64_t pos = 0;            // the next offset to read (pread), from src->start
   std::uint64_t limit = kNoOffset;  // where the stretch ends
   std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
@@ -113,15 +139,15 @@ struct Reader {
   ContentHash hash;
   std::size_t hashed = 0;
 
-  std::vector<char> frame = std::vector<char>(1 + kInputBuffer + csv::kLinePadding);
-  char* data() { return frame.data() + 1; }
+  AlignedBytes frame = AlignedBytes(kInputBuffer + csv::kLinePadding, 1);
+  char* data() { return frame.data(); }
   std::size_t beg = 0;
   std::size_t end = 0;
   bool eof = false;
 
   // With -e, what is read goes to `raw` and is decoded into the frame.
   csv::Decoder* decoder = nullptr;
-  std::vector<char> raw;
+  AlignedBytes raw;
   std::size_t raw_beg = 0;
   std::size_t raw_end = 0;
   bool raw_eof = false;
@@ -142,6 +168,14 @@ Reader counting_reader(Source& src, csv::Decoder* decoder);
 // The counting pass's hash of what it has taken since the last one, or
 // (`all`) of everything it has read.
 std::uint64_t take_hash(Reader& in, bool all = false);
+
+// Reads the list at `at` (from its start) into `to`: how many bytes came,
+// 0 at its end.
+std::size_t read_list_at(const Source& src, char* to, std::size_t room, std::uint64_t at);
+
+// Hands what the counting reader `from` has taken, hashed, over to `to`,
+// which hashes on from there.
+void hand_hash(Reader& from, Reader& to);
 
 // Makes the input readable again from its start by a new counting reader,
 // after `in` stopped part-way.

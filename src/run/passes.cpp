@@ -1,6 +1,7 @@
 #include "run/passes.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <thread>
@@ -16,6 +17,16 @@ namespace {
 // where the input allows them.
 void want_candidates(Reader& in, std::uint64_t spacing) {
   if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
+}
+
+// Keeps every second checkpoint: the stretches that now span two are
+// hashed again, from the input.
+void halve(std::vector<Checkpoint>& points, const Source& src) {
+  for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) {
+    points[i] = points[2 * i + 1];
+    points[i].hash = hash_of(src, i == 0 ? 0 : points[i - 1].offset, points[i].offset);
+  }
+  points.resize(points.size() / 2);
 }
 
 // Takes the candidates that the readers agree a record starts at, about
@@ -35,12 +46,7 @@ class Noter {
     std::vector<Checkpoint>& points = job_.checkpoints;
     points.push_back(point);
     if (points.size() == kMostCheckpoints) {
-      // The stretches that now span two are hashed again, from the input.
-      for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) {
-        points[i] = points[2 * i + 1];
-        points[i].hash = hash_of(*in_.src, i == 0 ? 0 : points[i - 1].offset, points[i].offset);
-      }
-      points.resize(points.size() / 2);
+      halve(points, *in_.src);
       spacing_ *= 2;
       in_.wanted = points.back().offset + spacing_;
     }
@@ -132,6 +138,177 @@ void Counting::count(std::uint64_t spacing,
   }
   if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
   job_.last_hash = take_hash(in_, true);
+}
+
+// ---- The counting pass on every core. The input after the head is cut into
+// chunks at line feeds, and each is counted at once by a fork of the
+// dialect, as if a record started there. The chunks are then taken in
+// order: a chunk whose start turns out not to be a record's (its line feed
+// lay inside quotes, or ended no record) is counted again, on from where
+// the chunk before it stopped, by that chunk's own reader.
+
+namespace {
+
+// The byte just after the first line feed at or after `at`, or kNoOffset.
+std::uint64_t after_line_feed(const Source& src, std::uint64_t at, std::uint64_t size) {
+  AlignedBytes buf(64 * 1024);
+  while (at < size) {
+    const std::size_t got = read_list_at(src, buf.data(), buf.size(), at);
+    if (got == 0) break;
+    if (const void* lf = std::memchr(buf.data(), '\n', got))
+      return at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - buf.data()) + 1;
+    at += got;
+  }
+  return kNoOffset;
+}
+
+}  // namespace
+
+struct Chunk {
+  std::uint64_t from = 0;
+  std::uint64_t to = kNoOffset;
+  convert::Dialect* dialect = nullptr;
+  std::unique_ptr<convert::Dialect> own;  // the forks'
+  Reader in;
+  std::vector<Checkpoint> points;  // records counted from the chunk's start
+  std::function<void(const Checkpoint&)> on_checkpoint;
+  std::optional<Noter> noter;
+  std::uint64_t records = 0;
+  bool failed = false;          // the dialect's Error
+  bool ends_at_record = false;  // its last line feed ends a record
+  std::exception_ptr error;     // a failure to read
+};
+
+namespace {
+
+// Counts a chunk's records on to `to` (kNoOffset: the end of the input).
+void count_chunk(Chunk& k, std::uint64_t to) {
+  Reader& in = k.in;
+  in.limit = to;
+  in.eof = false;
+  const bool final = to == kNoOffset;
+  for (;;) {
+    const std::optional<Candidate> c = candidate(in);
+    const std::size_t stop = c ? c->at : in.end;
+    std::size_t used = 0;
+    const csv::StdStep step = k.dialect->count({in.data() + in.beg, stop - in.beg},
+                                               final && in.eof && !c, used, k.records);
+    in.beg += used;
+    if (step == csv::StdStep::Error) {
+      k.failed = true;
+      return;
+    }
+    if (k.records > archive::kMaxRecords) break;
+    if (c) {
+      if (in.beg == c->at && k.dialect->at_record_start()) k.noter->take(*c, k.records);
+      continue;
+    }
+    if (step == csv::StdStep::End || in.eof) break;
+    refill(in);
+  }
+  k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
+}
+
+// Sets a chunk up to count [from, to) with `dialect`.
+void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing) {
+  read_stretch(k.in, src, k.from, k.to);
+  k.in.counting = true;
+  k.in.taken = k.from;  // its candidates' offsets are the input's
+  k.on_checkpoint = [&k](const Checkpoint& p) { k.points.push_back(p); };
+  k.noter.emplace(k.in, job, spacing, k.on_checkpoint);
+  k.in.wanted = k.from + spacing;
+}
+
+}  // namespace
+
+bool Counting::can_count_in_chunks(const Source& src) const {
+  return S_ISREG(src.st.st_mode) && src.copy < 0 && in_.decoder == nullptr &&
+         !dialect_->names_categories();
+}
+
+void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing) {
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
+  const std::uint64_t head_end = in_.taken - (in_.end - in_.beg);
+  // Chunks of at least a few stretches each.
+  const std::uint64_t body = size > head_end ? size - head_end : 0;
+  const std::size_t n =
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, threads));
+  std::vector<std::unique_ptr<Chunk>> chunks;
+  chunks.push_back(std::make_unique<Chunk>());
+  chunks[0]->from = head_end;
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint64_t cut = after_line_feed(src, head_end + body / n * i, size);
+    if (cut >= size || cut <= chunks.back()->from) continue;
+    chunks.back()->to = cut;
+    chunks.push_back(std::make_unique<Chunk>());
+    chunks.back()->from = cut;
+  }
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Chunk& k = *chunks[i];
+    if (i == 0) {
+      k.dialect = dialect_.get();
+    } else {
+      k.own = dialect_->fork();
+      k.dialect = k.own.get();
+    }
+    start_chunk(k, src, job_, spacing);
+  }
+  // What the head's reader hashed goes on in the first chunk's.
+  hand_hash(in_, chunks[0]->in);
+  {
+    std::vector<std::jthread> counters;
+    for (std::size_t i = 1; i < chunks.size(); ++i)
+      counters.push_back(start_thread<std::jthread>([&k = *chunks[i]] {
+        try {
+          count_chunk(k, k.to);
+        } catch (...) {
+          k.error = std::current_exception();
+        }
+      }));
+    count_chunk(*chunks[0], chunks[0]->to);
+  }
+  chain(chunks);
+}
+
+void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks) {
+  std::uint64_t records = records_;
+  std::uint64_t lines = 0;  // before the chunk being taken, for the forks
+  std::uint64_t skipped = 0;
+  std::optional<std::uint64_t> tail_hash;  // of the last chunk taken, from its last checkpoint
+  const auto take = [&](Chunk& k, bool first) {
+    if (k.error) std::rethrow_exception(k.error);
+    if (k.failed) {
+      convert::ListFault f = k.dialect->fault();
+      if (!first) f.line += lines;
+      fail_of(in_, f);
+    }
+    if (tail_hash) job_.checkpoints.push_back({k.from, records, 0, *tail_hash});
+    for (Checkpoint p : k.points) {
+      p.records += records;
+      job_.checkpoints.push_back(p);
+    }
+    records += k.records;
+    if (records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
+    lines += k.dialect->lines();
+    skipped += k.dialect->skipped().value_or(0);
+    tail_hash = take_hash(k.in, true);
+  };
+  std::size_t active = 0;
+  for (std::size_t i = 1; i < chunks.size(); ++i) {
+    Chunk& a = *chunks[active];
+    if (!a.failed && !a.error && !a.ends_at_record) {
+      // Its successor started inside a record: it reads on through it.
+      count_chunk(a, chunks[i]->to);
+      continue;
+    }
+    take(a, active == 0);
+    active = i;
+  }
+  take(*chunks[active], active == 0);
+  while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
+  job_.records = records;
+  if (dialect_->skipped()) job_.skipped = skipped;
+  job_.last_hash = *tail_hash;
 }
 
 bool Counting::categories() const { return dialect_->names_categories(); }
@@ -356,6 +533,10 @@ void convert_input(const Source& src, Reader& in, Job& job,
   job.categories = {std::string(category.value_or(archive::kUnfiledName))};
   Counting counting(in, job, threads > 1 ? spacing : 0);
   counting.read_head();
+  if (threads > 1 && counting.can_count_in_chunks(src)) {
+    counting.count_in_chunks(src, threads, spacing);
+    return write_archive(src, job, threads, in, dest.append);
+  }
   // An input read as UTF-8 on a guess can be checked while it is counted
   // only if it can be read twice at once.
   if (threads > 1 && dest.skip && !counting.categories() && (!in.guessing_utf8 || src.copy < 0))
@@ -406,10 +587,10 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
 }
 
 FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
-                          std::size_t threads, const Destination& dest) {
+                          std::size_t threads, const Destination& dest, std::uint64_t spacing) {
   FoundCharset found;
   if (job.find_charset) {
-    found = convert_finding_charset(src, job, category, threads, dest);
+    found = convert_finding_charset(src, job, category, threads, dest, spacing);
   } else {
     csv::DecoderPtr decoder;
     if (src.charset) {
@@ -418,7 +599,7 @@ FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view>
       found.name = *src.charset;
     }
     Reader in = counting_reader(src, decoder.get());
-    convert_input(src, in, job, category, threads, dest);
+    convert_input(src, in, job, category, threads, dest, spacing);
   }
   check_unchanged(src);
   return found;

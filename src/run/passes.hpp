@@ -29,7 +29,7 @@ struct Checkpoint {
   std::uint64_t hash = 0;     // of the input from the checkpoint before (or the start)
 };
 
-inline constexpr std::uint64_t kSpacing = 1 << 20;
+inline constexpr std::uint64_t kSpacing = 1 << 19;
 // Past this many, every second one goes and they are twice as far apart.
 inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 
@@ -78,6 +78,8 @@ struct Job {
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint = {});
 
+struct Chunk;
+
 // The counting pass in two steps: the head (a "sep=" line, the header),
 // then the records, with checkpoints about every `spacing` bytes (0: none;
 // count() is given the same).
@@ -90,8 +92,17 @@ class Counting {
   // Whether the records name categories: then the header, which lists
   // them, can be written only once they are counted.
   bool categories() const;
+  // Whether count_in_chunks can count the records: a regular input, not
+  // decoded, whose records name no categories.
+  bool can_count_in_chunks(const Source& src) const;
+  // Counts the records with `threads` at once, in chunks cut at line feeds,
+  // with checkpoints about every `spacing` bytes (not 0) and at the chunks'
+  // starts.
+  void count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing);
 
  private:
+  void chain(std::vector<std::unique_ptr<Chunk>>& chunks);
+
   Reader& in_;
   Job& job_;
   std::shared_ptr<convert::Dialect> dialect_;
@@ -176,7 +187,8 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
 // and converted into `dest`, then checked to be unchanged. Returns the
 // character set read, and how it was chosen.
 FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
-                          std::size_t threads, const Destination& dest);
+                          std::size_t threads, const Destination& dest,
+                          std::uint64_t spacing = kSpacing);
 
 // A destination in memory, which can be written at an offset.
 Destination memory_destination(std::vector<std::uint8_t>& bytes);
