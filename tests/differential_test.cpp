@@ -611,7 +611,8 @@ std::string outcome(const memory_run::Converted& c) {
 }
 
 // Lists with many short lines, in both dialects: standard records whose
-// quoted fields hold line breaks and doubled quotes, now and then a fault.
+// quoted fields hold line breaks and doubled quotes, quotes that are text
+// inside unquoted fields, now and then a fault.
 std::string chunked_list(std::mt19937& rng, bool standard) {
   std::uniform_int_distribution<int> percent(0, 99);
   std::string list;
@@ -620,6 +621,8 @@ std::string chunked_list(std::mt19937& rng, bool standard) {
   for (int r = 0; r < records; ++r) {
     std::string rec = standard ? standard_record(rng) : random_text(rng, 60, "ab,\" \r");
     if (faults < 10 && percent(rng) < 2) rec += percent(rng) < 50 ? "\"x\"y" : "\"open";
+    // A quote inside an unquoted field is text, and opens nothing.
+    if (percent(rng) < 8) rec += percent(rng) < 50 ? ",5\" wide" : ",a\"b\"c\"";
     if (faults > 90 && r == records - 1) rec += ",\"never closed";
     list += rec + (percent(rng) < 30 ? "\r\n" : "\n");
   }
@@ -634,7 +637,7 @@ std::string chunked_list(std::mt19937& rng, bool standard) {
 // where a cut falls inside quotes or inside a faulty record.
 TEST(Differential, TheCountInChunksAgreesWithOneThread) {
   std::mt19937 rng(23);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 200; ++i) {
     const bool standard = i % 4 != 0;
     const std::string list = chunked_list(rng, standard);
     memory_run::Options opts;

@@ -107,6 +107,10 @@ class Dialect {
   // a record starts, as this one would count them from there: its lines,
   // records and skipped records are its own, from none.
   virtual std::unique_ptr<Dialect> fork() const = 0;
+  // If a quoted field is open at the start of `text` (which lies in a
+  // frame): just past the first line feed after it that ends a record, if
+  // `text` holds one. A dialect without quotes across lines has none.
+  virtual std::optional<std::size_t> after_open_quote(std::string_view text) const = 0;
 
   // What the head taught.
   virtual std::uint64_t head_records() const = 0;  // records read with the head that are data

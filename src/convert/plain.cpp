@@ -143,6 +143,9 @@ class PlainDialect : public Dialect {
   bool at_record_start() const override { return counter_.run == 0; }
   ListFault fault() const override { return {ListFault::Kind::NoHeader}; }
   std::uint64_t lines() const override { return 0; }  // none of its messages names a line
+  std::optional<std::size_t> after_open_quote(std::string_view) const override {
+    return std::nullopt;
+  }
   std::unique_ptr<Dialect> fork() const override {
     auto f = std::make_unique<PlainDialect>(*this);
     f->counter_ = {};

@@ -3,6 +3,7 @@
 #include "csv/standard.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "convert/dialect.hpp"
 #include "convert/records.hpp"
 #include "csv/names.hpp"
+#include "csv/scan.hpp"
 #include "csv/words.hpp"
 
 namespace convert {
@@ -427,6 +429,16 @@ class StandardDialect : public Dialect {
   bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
   ListFault fault() const override { return fault_; }
   std::uint64_t lines() const override { return counting_.reader.line - 1; }
+  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+    csv::scan::QuoteScanner scanner = csv::scan::QuoteScanner::in_quotes(sep_);
+    for (std::size_t base = 0; base < text.size(); base += 64) {
+      const csv::scan::Masks m =
+          scanner.next(text.data() + base, csv::bits::below(text.size() - base));
+      if (const std::uint64_t lfs = m.lf & m.ends; lfs != 0)
+        return base + static_cast<std::size_t>(std::countr_zero(lfs)) + 1;
+    }
+    return std::nullopt;
+  }
   std::unique_ptr<Dialect> fork() const override {
     auto f = std::make_unique<StandardDialect>(rules_, categories_[0], decoded_);
     f->phase_ = Phase::Records;

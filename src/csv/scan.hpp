@@ -130,6 +130,13 @@ struct Masks {
 class QuoteScanner {
  public:
   explicit QuoteScanner(char sep, Ends ends = Ends::LineBreak) : sep_(sep), ends_(ends) {}
+  // From inside a quoted field.
+  static QuoteScanner in_quotes(char sep) {
+    QuoteScanner s(sep);
+    s.odd_ = ~std::uint64_t{0};
+    s.start_carry_ = 0;
+    return s;
+  }
 
   // The next 64 bytes at `block`, of which the first bits::below(n) count.
   [[gnu::always_inline]] Masks next(const char* block, std::uint64_t valid = ~std::uint64_t{0}) {

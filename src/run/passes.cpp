@@ -177,6 +177,9 @@ struct Chunk {
   bool failed = false;          // the dialect's Error
   bool ends_at_record = false;  // its last line feed ends a record
   std::exception_ptr error;     // a failure to read
+  // Where its predecessor ended inside a record: the chunk from where that
+  // record ends if a quoted field was open at its start, counted too.
+  std::unique_ptr<Chunk> alt;
 };
 
 namespace {
@@ -217,6 +220,39 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing) {
   k.on_checkpoint = [&k](const Checkpoint& p) { k.points.push_back(p); };
   k.noter.emplace(k.in, job, spacing, k.on_checkpoint);
   k.in.wanted = k.from + spacing;
+}
+
+// How far a chunk is read for the end of a record whose quoted field was open.
+constexpr std::uint64_t kLookedForEnd = 1 << 20;
+
+// Where a chunk's predecessor ended inside a record, its start most likely
+// lay inside quotes: the chunk is counted again from where the record ends
+// if it did, all such chunks at once.
+void count_alternatives(std::vector<std::unique_ptr<Chunk>>& chunks, const Source& src, Job& job,
+                        std::uint64_t spacing) {
+  std::vector<std::jthread> counters;
+  for (std::size_t i = 1; i < chunks.size(); ++i) {
+    const Chunk& before = *chunks[i - 1];
+    if (before.ends_at_record || before.failed || before.error) continue;
+    counters.push_back(start_thread<std::jthread>([&k = *chunks[i], &src, &job, spacing] {
+      try {
+        AlignedBytes text(std::min<std::uint64_t>(kLookedForEnd, k.to - k.from) + 64);
+        const std::size_t got = read_list_at(src, text.data(), text.size() - 64, k.from);
+        const std::optional<std::size_t> end = k.dialect->after_open_quote({text.data(), got});
+        if (!end || k.from + *end >= k.to) return;
+        auto alt = std::make_unique<Chunk>();
+        alt->from = k.from + *end;
+        alt->to = k.to;
+        alt->own = k.dialect->fork();
+        alt->dialect = alt->own.get();
+        start_chunk(*alt, src, job, spacing);
+        count_chunk(*alt, alt->to);
+        k.alt = std::move(alt);
+      } catch (...) {
+        // Without it the chunk is counted on from its predecessor.
+      }
+    }));
+  }
 }
 
 }  // namespace
@@ -267,6 +303,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
       }));
     count_chunk(*chunks[0], chunks[0]->to);
   }
+  count_alternatives(chunks, src, job_, spacing);
   chain(chunks);
 }
 
@@ -293,18 +330,32 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks) {
     skipped += k.dialect->skipped().value_or(0);
     tail_hash = take_hash(k.in, true);
   };
-  std::size_t active = 0;
+  Chunk* active = chunks[0].get();
+  bool first = true;
+  const auto take_active = [&](Chunk& next) {
+    take(*active, first);
+    first = false;
+    active = &next;
+  };
   for (std::size_t i = 1; i < chunks.size(); ++i) {
-    Chunk& a = *chunks[active];
-    if (!a.failed && !a.error && !a.ends_at_record) {
-      // Its successor started inside a record: it reads on through it.
-      count_chunk(a, chunks[i]->to);
+    Chunk& k = *chunks[i];
+    const auto settled = [&] { return active->failed || active->error || active->ends_at_record; };
+    if (settled()) {
+      take_active(k);
       continue;
     }
-    take(a, active == 0);
-    active = i;
+    // The chunk started inside a record: the reader before it reads on,
+    // to where that record ends if a quoted field was open, else through it.
+    if (k.alt) {
+      count_chunk(*active, k.alt->from);
+      if (settled()) {
+        take_active(*k.alt);
+        continue;
+      }
+    }
+    count_chunk(*active, k.to);
   }
-  take(*chunks[active], active == 0);
+  take(*active, first);
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
   job_.records = records;
   if (dialect_->skipped()) job_.skipped = skipped;
