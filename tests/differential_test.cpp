@@ -620,6 +620,10 @@ std::string chunked_list(std::mt19937& rng, bool standard) {
   const int faults = percent(rng);
   for (int r = 0; r < records; ++r) {
     std::string rec = standard ? standard_record(rng) : random_text(rng, 60, "ab,\" \r");
+    // Letters that Windows-1252 has, and some it has not; now and then a
+    // byte that UTF-8 has not.
+    if (percent(rng) < 10) rec += percent(rng) < 70 ? "\xC3\xA9t\xC3\xA9" : "\xC5\x91\xE2\x82\xAC";
+    if (faults > 80 && faults < 85 && percent(rng) < 3) rec += "\xFF";
     if (faults < 10 && percent(rng) < 2) rec += percent(rng) < 50 ? "\"x\"y" : "\"open";
     // A quote inside an unquoted field is text, and opens nothing.
     if (percent(rng) < 8) rec += percent(rng) < 50 ? ",5\" wide" : ",a\"b\"c\"";
@@ -644,6 +648,10 @@ TEST(Differential, TheCountInChunksAgreesWithOneThread) {
     opts.standard = standard;
     opts.header = i % 3 == 0;
     if (opts.header) opts.keep_rest = i % 2 == 0;
+    // Decoded as UTF-8, as ISO-8859-15, or found (-a, with -s -h).
+    if (i % 5 == 1) opts.charset = "UTF-8";
+    if (i % 5 == 2) opts.charset = "ISO-8859-15";
+    if (i % 5 == 3 && standard) opts.finding = opts.header = true;
     const memory_run::Converted one = memory_run::convert(list, opts);
     for (std::size_t threads : {2u, 3u, 16u}) {
       memory_run::Options chunked = opts;

@@ -162,6 +162,14 @@ TEST(Encoding, ConversionRuns) {
       {{"-s", "-e", "UTF-8", in, out},
        "\"a\nb\",\xFF\n",
        "csvbook: " + in + ":2: invalid UTF-8 text\n"},
+      // The first fault in the list is the one told, with one thread or more,
+      // however far decoding runs ahead.
+      {{"-s", "-e", "UTF-8", "-j", "1", in, out},
+       "\"a\"b,c\nd\n\xFF\ne\nf\n",
+       "csvbook: " + in + ":1: text after a closing quote\n"},
+      {{"-s", "-e", "UTF-8", "-j", "8", in, out},
+       "\"a\"b,c\nd\n\xFF\ne\nf\n",
+       "csvbook: " + in + ":1: text after a closing quote\n"},
       {{"-e", "KLINGON", in, out}, "x\n", "csvbook: unknown encoding KLINGON\n"},
       {{"-e", "UTF-8", "-c", "\xC3", in, out}, "x\n", "csvbook: category: invalid UTF-8 text\n"},
   };

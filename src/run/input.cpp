@@ -122,6 +122,7 @@ void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64
   in.eof = false;
   in.raw_beg = in.raw_end = 0;
   in.raw_eof = false;
+  in.invalid = false;
   in.wanted = kNoOffset;
   in.hash.take();
 }
@@ -250,10 +251,16 @@ std::size_t raw_line_feed(Reader& in) {
              *in.src->charset});
 }
 
+[[noreturn]] void fail_invalid(const Reader& in) {
+  if (in.guessing_utf8) throw NotUtf8{};
+  fail_decoding(in);
+}
+
 // Decodes more of the input into the buffer, reading more as needed. Where
 // a candidate is wanted, decoding stops after a line feed, and if the
 // decoder then holds nothing back, the data ends at a candidate.
 void decode_more(Reader& in, std::optional<Candidate>& found) {
+  if (in.invalid) fail_invalid(in);
   for (;;) {
     const std::size_t lf = raw_line_feed(in);
     const std::size_t stop =
@@ -264,8 +271,11 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
     in.raw_beg += d.used;
     in.end += d.made;
     if (d.invalid) {
-      if (in.guessing_utf8) throw NotUtf8{};
-      fail_decoding(in);
+      // The text before the invalid bytes is read first: whatever is wrong
+      // there is found first, as a reader of any stretch finds it.
+      in.invalid = true;
+      if (in.end > in.beg) return;
+      fail_invalid(in);
     }
     if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop &&
         csv::holds_nothing(*in.decoder) && in.end > 0 && in.data()[in.end - 1] == '\n')

@@ -151,6 +151,7 @@ struct Reader {
   std::size_t raw_beg = 0;
   std::size_t raw_end = 0;
   bool raw_eof = false;
+  bool invalid = false;         // decoding stopped at bytes that are no text of the set
   std::uint64_t line_base = 0;  // line feeds before the stretch, for messages
 
   // The counting pass notes where a fresh reader could start. From offset

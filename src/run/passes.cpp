@@ -29,6 +29,8 @@ void halve(std::vector<Checkpoint>& points, const Source& src) {
   points.resize(points.size() / 2);
 }
 
+}  // namespace
+
 // Takes the candidates that the readers agree a record starts at, about
 // every `spacing` bytes, and keeps their number bounded.
 class Noter {
@@ -38,6 +40,8 @@ class Noter {
       : in_(in), job_(job), spacing_(spacing), on_checkpoint_(on_checkpoint) {
     want_candidates(in_, spacing_);
   }
+  // The lead is known already (a chunk's noter: the run's first took it).
+  void know_lead() { lead_known_ = true; }
   void take(const Candidate& c, std::uint64_t records) {
     if (in_.decoder != nullptr && !resumable()) return;
     const Checkpoint point{c.offset, records, c.lines, take_hash(in_)};
@@ -73,6 +77,8 @@ class Noter {
   const std::function<void(const Checkpoint&)>& on_checkpoint_;
   bool lead_known_ = false;
 };
+
+namespace {
 
 // What is wrong with the list, as the run reports it.
 [[noreturn]] void fail_of(const Reader& in, const convert::ListFault& f) {
@@ -110,34 +116,30 @@ void Counting::count(std::uint64_t spacing,
                      const std::function<void(const Checkpoint&)>& on_checkpoint) {
   std::optional<Noter> noter;
   if (spacing != 0) noter.emplace(in_, job_, spacing, on_checkpoint);
+  count_records(noter ? &*noter : nullptr, nullptr);
+  finish_count();
+}
+
+bool Counting::count_records(Noter* noter, const bool* stop) {
   // Counted block by block; a refill at a time, so that an endless input
   // stops at the limit.
   for (;;) {
     const std::optional<Candidate> c = noter ? candidate(in_) : std::nullopt;
-    const std::size_t stop = c ? c->at : in_.end;
+    const std::size_t at = c ? c->at : in_.end;
     std::size_t used = 0;
     const csv::StdStep step =
-        dialect_->count({in_.data() + in_.beg, stop - in_.beg}, in_.eof && !c, used, records_);
+        dialect_->count({in_.data() + in_.beg, at - in_.beg}, in_.eof && !c, used, records_);
     in_.beg += used;
     if (step == csv::StdStep::Error) fail_of(in_, dialect_->fault());
     if (records_ > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     if (c) {
       if (in_.beg == c->at && dialect_->at_record_start()) noter->take(*c, records_);
+      if (stop && *stop) return false;
       continue;
     }
-    if (step == csv::StdStep::End) break;
+    if (step == csv::StdStep::End) return true;
     refill(in_);
   }
-  job_.records = records_;
-  job_.skipped = dialect_->skipped();
-  // Workers may be converting meanwhile: the entries change only where the
-  // records name them, and then no worker starts before the count ends.
-  if (dialect_->names_categories()) {
-    job_.categories = dialect_->categories();
-    job_.category_records = dialect_->category_records();
-  }
-  if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
-  job_.last_hash = take_hash(in_, true);
 }
 
 // ---- The counting pass on every core. The input after the head is cut into
@@ -169,6 +171,7 @@ struct Chunk {
   std::uint64_t to = kNoOffset;
   convert::Dialect* dialect = nullptr;
   std::unique_ptr<convert::Dialect> own;  // the forks'
+  csv::DecoderPtr decoder;                // with -e
   Reader in;
   std::vector<Checkpoint> points;  // records counted from the chunk's start
   std::function<void(const Checkpoint&)> on_checkpoint;
@@ -188,7 +191,7 @@ namespace {
 void count_chunk(Chunk& k, std::uint64_t to) {
   Reader& in = k.in;
   in.limit = to;
-  in.eof = false;
+  in.eof = in.raw_eof = false;
   const bool final = to == kNoOffset;
   for (;;) {
     const std::optional<Candidate> c = candidate(in);
@@ -213,12 +216,23 @@ void count_chunk(Chunk& k, std::uint64_t to) {
 }
 
 // Sets a chunk up to count [from, to) with `dialect`.
-void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing) {
+void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
+                 const Reader& model) {
+  if (model.decoder) {
+    k.decoder = csv::open_decoder(*src.charset);
+    if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
+    k.in.decoder = k.decoder.get();
+    k.in.raw.resize(kInputBuffer);
+  }
   read_stretch(k.in, src, k.from, k.to);
+  if (k.in.decoder) csv::resume(*k.in.decoder, job.lead);
   k.in.counting = true;
   k.in.taken = k.from;  // its candidates' offsets are the input's
+  k.in.guessing_utf8 = model.guessing_utf8;
+  k.in.first_bytes = model.first_bytes;
   k.on_checkpoint = [&k](const Checkpoint& p) { k.points.push_back(p); };
   k.noter.emplace(k.in, job, spacing, k.on_checkpoint);
+  k.noter->know_lead();
   k.in.wanted = k.from + spacing;
 }
 
@@ -245,7 +259,7 @@ void count_alternatives(std::vector<std::unique_ptr<Chunk>>& chunks, const Sourc
         alt->to = k.to;
         alt->own = k.dialect->fork();
         alt->dialect = alt->own.get();
-        start_chunk(*alt, src, job, spacing);
+        start_chunk(*alt, src, job, spacing, k.in);
         count_chunk(*alt, alt->to);
         k.alt = std::move(alt);
       } catch (...) {
@@ -258,39 +272,61 @@ void count_alternatives(std::vector<std::unique_ptr<Chunk>>& chunks, const Sourc
 }  // namespace
 
 bool Counting::can_count_in_chunks(const Source& src) const {
-  return S_ISREG(src.st.st_mode) && src.copy < 0 && in_.decoder == nullptr &&
-         !dialect_->names_categories();
+  return S_ISREG(src.st.st_mode) && src.copy < 0 && !dialect_->names_categories() &&
+         (in_.decoder == nullptr || csv::line_feed_unit(*in_.decoder) == "\n");
 }
 
 void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing) {
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
-  const std::uint64_t head_end = in_.taken - (in_.end - in_.beg);
+  Chained base;
+  base.records = records_;
+  std::uint64_t start = in_.taken - (in_.end - in_.beg);  // where the head ends
+  const bool decoded = in_.decoder != nullptr;
+  if (decoded) {
+    // A fresh decoder takes the input up only at a checkpoint: it is
+    // counted here up to the first.
+    bool noted = false;
+    std::optional<Checkpoint> first;
+    Noter noter(in_, job_, spacing, [&](const Checkpoint& c) {
+      first = c;
+      noted = true;
+    });
+    if (count_records(&noter, &noted)) return finish_count();
+    job_.checkpoints.push_back(*first);
+    start = first->offset;
+    base.records = records_;
+    base.lines = dialect_->lines();
+    base.skipped = dialect_->skipped().value_or(0);
+    base.decoded = csv::counts(*in_.decoder);
+  }
   // Chunks of at least a few stretches each.
-  const std::uint64_t body = size > head_end ? size - head_end : 0;
+  const std::uint64_t body = size > start ? size - start : 0;
   const std::size_t n =
       static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, threads));
   std::vector<std::unique_ptr<Chunk>> chunks;
   chunks.push_back(std::make_unique<Chunk>());
-  chunks[0]->from = head_end;
+  chunks[0]->from = start;
   for (std::size_t i = 1; i < n; ++i) {
-    const std::uint64_t cut = after_line_feed(src, head_end + body / n * i, size);
+    const std::uint64_t cut = after_line_feed(src, start + body / n * i, size);
     if (cut >= size || cut <= chunks.back()->from) continue;
     chunks.back()->to = cut;
     chunks.push_back(std::make_unique<Chunk>());
     chunks.back()->from = cut;
   }
+  // Undecoded, the first chunk goes on with the head's reader and what it
+  // hashed; decoded, it starts afresh at the checkpoint, which holds the hash.
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     Chunk& k = *chunks[i];
-    if (i == 0) {
+    if (i == 0 && !decoded) {
       k.dialect = dialect_.get();
     } else {
       k.own = dialect_->fork();
       k.dialect = k.own.get();
     }
-    start_chunk(k, src, job_, spacing);
+    start_chunk(k, src, job_, spacing, in_);
   }
-  // What the head's reader hashed goes on in the first chunk's.
-  hand_hash(in_, chunks[0]->in);
+  if (!decoded) hand_hash(in_, chunks[0]->in);
+  base.forked = decoded;
   {
     std::vector<std::jthread> counters;
     for (std::size_t i = 1; i < chunks.size(); ++i)
@@ -301,47 +337,74 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
           k.error = std::current_exception();
         }
       }));
-    count_chunk(*chunks[0], chunks[0]->to);
+    try {
+      count_chunk(*chunks[0], chunks[0]->to);
+    } catch (...) {
+      chunks[0]->error = std::current_exception();
+    }
   }
   count_alternatives(chunks, src, job_, spacing);
-  chain(chunks);
+  chain(chunks, base);
 }
 
-void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks) {
-  std::uint64_t records = records_;
-  std::uint64_t lines = 0;  // before the chunk being taken, for the forks
-  std::uint64_t skipped = 0;
+void Counting::finish_count() {
+  job_.records = records_;
+  job_.skipped = dialect_->skipped();
+  // Workers may be converting meanwhile: the entries change only where the
+  // records name them, and then no worker starts before the count ends.
+  if (dialect_->names_categories()) {
+    job_.categories = dialect_->categories();
+    job_.category_records = dialect_->category_records();
+  }
+  if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
+  job_.last_hash = take_hash(in_, true);
+}
+
+void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
   std::optional<std::uint64_t> tail_hash;  // of the last chunk taken, from its last checkpoint
-  const auto take = [&](Chunk& k, bool first) {
-    if (k.error) std::rethrow_exception(k.error);
+  bool first = !at.forked;                 // the first chunk is the head's reader's
+  const auto take = [&](Chunk& k) {
+    const std::uint64_t decoded_lines = at.decoded.lines - 1;  // line feeds before the chunk
+    if (k.error) {
+      try {
+        std::rethrow_exception(k.error);
+      } catch (Failure& f) {
+        if (f.error.kind == ErrorKind::InvalidText) f.error.line += decoded_lines;
+        throw;
+      }
+    }
     if (k.failed) {
       convert::ListFault f = k.dialect->fault();
-      if (!first) f.line += lines;
+      if (!first) f.line += at.lines;
       fail_of(in_, f);
     }
-    if (tail_hash) job_.checkpoints.push_back({k.from, records, 0, *tail_hash});
+    if (tail_hash) job_.checkpoints.push_back({k.from, at.records, decoded_lines, *tail_hash});
     for (Checkpoint p : k.points) {
-      p.records += records;
+      p.records += at.records;
+      p.lines += decoded_lines;
       job_.checkpoints.push_back(p);
     }
-    records += k.records;
-    if (records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
-    lines += k.dialect->lines();
-    skipped += k.dialect->skipped().value_or(0);
+    at.records += k.records;
+    if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
+    at.lines += k.dialect->lines();
+    at.skipped += k.dialect->skipped().value_or(0);
+    if (k.in.decoder) {
+      const csv::DecodeCounts c = csv::counts(*k.in.decoder);
+      if (at.decoded.approximated == 0 && c.approximated > 0)
+        at.decoded.first_line = decoded_lines + c.first_line;
+      at.decoded.approximated += c.approximated;
+      at.decoded.lines += c.lines - 1;
+    }
     tail_hash = take_hash(k.in, true);
+    first = false;
   };
   Chunk* active = chunks[0].get();
-  bool first = true;
-  const auto take_active = [&](Chunk& next) {
-    take(*active, first);
-    first = false;
-    active = &next;
-  };
   for (std::size_t i = 1; i < chunks.size(); ++i) {
     Chunk& k = *chunks[i];
     const auto settled = [&] { return active->failed || active->error || active->ends_at_record; };
     if (settled()) {
-      take_active(k);
+      take(*active);
+      active = &k;
       continue;
     }
     // The chunk started inside a record: the reader before it reads on,
@@ -349,16 +412,18 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks) {
     if (k.alt) {
       count_chunk(*active, k.alt->from);
       if (settled()) {
-        take_active(*k.alt);
+        take(*active);
+        active = k.alt.get();
         continue;
       }
     }
     count_chunk(*active, k.to);
   }
-  take(*active, first);
+  take(*active);
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
-  job_.records = records;
-  if (dialect_->skipped()) job_.skipped = skipped;
+  job_.records = at.records;
+  if (dialect_->skipped()) job_.skipped = at.skipped;
+  if (in_.decoder) job_.decoded = at.decoded;
   job_.last_hash = *tail_hash;
 }
 

@@ -79,6 +79,7 @@ void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint = {});
 
 struct Chunk;
+class Noter;
 
 // The counting pass in two steps: the head (a "sep=" line, the header),
 // then the records, with checkpoints about every `spacing` bytes (0: none;
@@ -101,7 +102,19 @@ class Counting {
   void count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing);
 
  private:
-  void chain(std::vector<std::unique_ptr<Chunk>>& chunks);
+  // Counts on to the end, or while `stop` (if given) stays false: false
+  // then. A noter, if given, takes checkpoints.
+  bool count_records(Noter* noter, const bool* stop);
+  void finish_count();
+  // What the chunks taken so far add up to.
+  struct Chained {
+    std::uint64_t records = 0;
+    std::uint64_t lines = 0;  // line breaks
+    std::uint64_t skipped = 0;
+    csv::DecodeCounts decoded;
+    bool forked = false;  // the first chunk is a fork, not the head's reader
+  };
+  void chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at);
 
   Reader& in_;
   Job& job_;
