@@ -262,13 +262,16 @@ Run best_of(int times, const std::vector<std::string>& args, const std::string& 
 
 double mb(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
-// The threads a run takes by default: the processors it may run on, at most 8.
-unsigned default_threads() {
+// The processors this process may run on.
+unsigned processors() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::clamp(CPU_COUNT(&set), 1, 8));
+  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
 }
+
+// The threads a run takes by default: the processors it may run on, at most 8.
+unsigned default_threads() { return std::min(processors(), 8u); }
 
 // Writing `bytes` with write() from memory, 256 KiB at a time, as dd does it.
 Run dd_write(int times, std::uintmax_t bytes, const fs::path& to) {
@@ -331,6 +334,7 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const std::vector<Mode> modes = {
       {"plain", {}, plain},
       {"-s", {"-s"}, standard},
+      {"-s -h", {"-s", "-h"}, standard_header},
       {"-e UTF-8", {"-e", "UTF-8"}, plain},
   };
   std::vector<Measured> ms;
@@ -366,6 +370,23 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   row("-s -h, keywords, to /dev/null", 1, keywords_one, ms[1]);
   row("-s -h, German names, to /dev/null", 1, german_one, ms[1]);
 
+  // Every thread count from one to the processors: the time should never
+  // rise with the threads.
+  std::printf("to /dev/null by -j: seconds (and the ratio to cat twice)\n%-4s", "-j");
+  for (const Mode& m : modes) std::printf(" %20s", m.name);
+  std::printf("\n");
+  for (unsigned j = 1; j <= processors(); ++j) {
+    std::printf("%-4u", j);
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+      std::vector<std::string> a = {csvbook, "-j", std::to_string(j)};
+      a.insert(a.end(), modes[i].options.begin(), modes[i].options.end());
+      a.insert(a.end(), {modes[i].list.string(), "/dev/null"});
+      const Run r = best_of(times, a);
+      std::printf(" %12.3f (%5.2f)", r.seconds, r.seconds / ms[i].read_twice.seconds);
+    }
+    std::printf("\n");
+  }
+
   std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s",
               "null / cat", "file / (cat+dd)", "speed-up null", "speed-up file");
   for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -377,11 +398,11 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
                 m.file_one.seconds / m.file_default.seconds);
   }
   std::printf(
-      "targets: to /dev/null at most 2 times cat twice; to a file at most 1.2 times cat twice + "
-      "dd\n");
+      "targets: to /dev/null at most 2 times cat twice; to a file at most 1.1 times cat twice + "
+      "dd; peak memory under 64 MiB with threads, 8 MiB with one\n");
   std::printf("-s / plain (%u threads, to /dev/null) %.2f; -e UTF-8 / plain %.2f\n", threads,
               ms[1].null_default.seconds / ms[0].null_default.seconds,
-              ms[2].null_default.seconds / ms[0].null_default.seconds);
+              ms[3].null_default.seconds / ms[0].null_default.seconds);
   std::printf(
       "-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most "
       "1.10)\n",
@@ -390,8 +411,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   // -a against the options it finds spelt out, on the same UTF-8 list.
   const fs::path archive = dir / "found.aba";
   std::printf("-a / -s -h -e UTF-8 (the UTF-8 list with a header):");
-  for (const std::string j : {std::to_string(threads), std::string("1")}) {
-    for (const std::string out : {std::string("/dev/null"), archive.string()}) {
+  for (const std::string& j : {std::to_string(threads), std::string("1")}) {
+    for (const std::string& out : {std::string("/dev/null"), archive.string()}) {
       const auto args = [&](std::vector<std::string> options) {
         std::vector<std::string> a = {csvbook, "-j", j};
         a.insert(a.end(), options.begin(), options.end());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -623,7 +624,7 @@ std::string chunked_list(std::mt19937& rng, bool standard) {
     // Letters that Windows-1252 has, and some it has not; now and then a
     // byte that UTF-8 has not.
     if (percent(rng) < 10) rec += percent(rng) < 70 ? "\xC3\xA9t\xC3\xA9" : "\xC5\x91\xE2\x82\xAC";
-    if (faults > 80 && faults < 85 && percent(rng) < 3) rec += "\xFF";
+    if (faults > 70 && faults < 90 && percent(rng) < 3) rec += "\xFF";
     if (faults < 10 && percent(rng) < 2) rec += percent(rng) < 50 ? "\"x\"y" : "\"open";
     // A quote inside an unquoted field is text, and opens nothing.
     if (percent(rng) < 8) rec += percent(rng) < 50 ? ",5\" wide" : ",a\"b\"c\"";
@@ -662,6 +663,36 @@ TEST(Differential, TheCountInChunksAgreesWithOneThread) {
       ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, case " << i;
       if (one.ok()) {
         EXPECT_FALSE(many.job.checkpoints.empty());
+      }
+    }
+  }
+}
+
+// The same on every input of the fuzz corpus and every kept finding, read
+// as a list in each dialect and character set.
+TEST(Differential, TheCountInChunksAgreesOnTheFuzzCorpus) {
+  std::vector<std::string> inputs;
+  for (const char* dir : {"/fuzz/corpus", "/tests/fuzz"})
+    for (const auto& target :
+         std::filesystem::directory_iterator(std::string(CSVBOOK_SOURCE_DIR) + dir))
+      for (const auto& file : std::filesystem::directory_iterator(target.path()))
+        inputs.push_back(support::read_file(file.path().string()));
+  ASSERT_GT(inputs.size(), 50u);
+  for (const std::string& input : inputs) {
+    for (int mode = 0; mode < 6; ++mode) {
+      memory_run::Options opts;
+      opts.standard = mode >= 2;
+      opts.header = mode % 2 == 1;
+      if (mode == 4) opts.charset = "UTF-8";
+      if (mode == 5) opts.finding = opts.header = true;
+      const memory_run::Converted one = memory_run::convert(input, opts);
+      for (std::size_t threads : {2u, 3u, 16u}) {
+        memory_run::Options chunked = opts;
+        chunked.threads = threads;
+        chunked.spacing = 16;
+        const memory_run::Converted many = memory_run::convert(input, chunked);
+        ASSERT_EQ(outcome(many), outcome(one)) << threads << " threads, mode " << mode;
+        ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, mode " << mode;
       }
     }
   }

@@ -215,6 +215,15 @@ void count_chunk(Chunk& k, std::uint64_t to) {
   k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
 }
 
+// count_chunk, keeping what fails for the chunk's turn in the chain.
+void count_chunk_keeping(Chunk& k, std::uint64_t to) {
+  try {
+    count_chunk(k, to);
+  } catch (...) {
+    k.error = std::current_exception();
+  }
+}
+
 // Sets a chunk up to count [from, to) with `dialect`.
 void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
@@ -287,10 +296,11 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
     // counted here up to the first.
     bool noted = false;
     std::optional<Checkpoint> first;
-    Noter noter(in_, job_, spacing, [&](const Checkpoint& c) {
+    const std::function<void(const Checkpoint&)> note_first = [&](const Checkpoint& c) {
       first = c;
       noted = true;
-    });
+    };
+    Noter noter(in_, job_, spacing, note_first);
     if (count_records(&noter, &noted)) return finish_count();
     job_.checkpoints.push_back(*first);
     start = first->offset;
@@ -330,18 +340,9 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
   {
     std::vector<std::jthread> counters;
     for (std::size_t i = 1; i < chunks.size(); ++i)
-      counters.push_back(start_thread<std::jthread>([&k = *chunks[i]] {
-        try {
-          count_chunk(k, k.to);
-        } catch (...) {
-          k.error = std::current_exception();
-        }
-      }));
-    try {
-      count_chunk(*chunks[0], chunks[0]->to);
-    } catch (...) {
-      chunks[0]->error = std::current_exception();
-    }
+      counters.push_back(
+          start_thread<std::jthread>([&k = *chunks[i]] { count_chunk_keeping(k, k.to); }));
+    count_chunk_keeping(*chunks[0], chunks[0]->to);
   }
   count_alternatives(chunks, src, job_, spacing);
   chain(chunks, base);
@@ -410,14 +411,14 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     // The chunk started inside a record: the reader before it reads on,
     // to where that record ends if a quoted field was open, else through it.
     if (k.alt) {
-      count_chunk(*active, k.alt->from);
+      count_chunk_keeping(*active, k.alt->from);
       if (settled()) {
         take(*active);
         active = k.alt.get();
         continue;
       }
     }
-    count_chunk(*active, k.to);
+    count_chunk_keeping(*active, k.to);
   }
   take(*active);
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
