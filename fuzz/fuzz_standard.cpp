@@ -19,12 +19,12 @@ namespace {
 
 constexpr char kSeparators[] = {',', ';', '\t', '|'};
 
-std::string error_text(csv::StdError e) {
+std::string error_text(csv::ListError e) {
   switch (e) {
-    case csv::StdError::Unterminated: return "unterminated quoted field";
-    case csv::StdError::TextAfterQuote: return "text after a closing quote";
-    case csv::StdError::FieldTooLong: return "field longer than 65535 bytes";
-    case csv::StdError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
+    case csv::ListError::Unterminated: return "unterminated quoted field";
+    case csv::ListError::TextAfterQuote: return "text after a closing quote";
+    case csv::ListError::FieldTooLong: return "field longer than 65535 bytes";
+    case csv::ListError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
     default: return "?";
   }
 }
@@ -39,10 +39,10 @@ void feed_in_pieces(std::string_view input, std::size_t piece, const Step& step)
     const bool eof = fed == input.size();
     std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\n');
     std::size_t used = 0;
-    const csv::StdStep s = step(std::string_view(frame.data() + 1, pending.size()), eof, used);
+    const csv::Step s = step(std::string_view(frame.data() + 1, pending.size()), eof, used);
     pending.erase(0, used);
-    if (s == csv::StdStep::Record) continue;
-    if (s != csv::StdStep::More) return;
+    if (s == csv::Step::Record) continue;
+    if (s != csv::Step::More) return;
     FUZZ_CHECK(!eof);
     const std::size_t n = std::min(piece, input.size() - fed);
     pending.append(input.substr(fed, n));
@@ -62,8 +62,8 @@ std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, cha
   keep_twenty(r, sep);
   std::vector<std::vector<std::string>> records;
   feed_in_pieces(input, piece, [&](std::string_view pending, bool eof, std::size_t& used) {
-    const csv::StdStep step = csv::std_next(r, pending, eof, used);
-    if (step == csv::StdStep::Record) records.emplace_back(r.texts.begin(), r.texts.end());
+    const csv::Step step = csv::std_next(r, pending, eof, used);
+    if (step == csv::Step::Record) records.emplace_back(r.texts.begin(), r.texts.end());
     return step;
   });
   return records;
@@ -99,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const memory_run::Converted run = memory_run::convert(input, opts);
   const auto list_error = [&] {
     return run.error && run.error->kind == run::ErrorKind::List ? run.error->list
-                                                                : csv::StdError::None;
+                                                                : csv::ListError::None;
   };
   if (expected.utf16) {
-    FUZZ_CHECK(list_error() == csv::StdError::Utf16);
+    FUZZ_CHECK(list_error() == csv::ListError::Utf16);
     return 0;
   }
   if (!expected.error.empty()) {
@@ -119,13 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error_text(counter.error) == expected.error);
     FUZZ_CHECK(counter.error_line == expected.error_line);
   } else {
-    FUZZ_CHECK(counter.error == csv::StdError::None && counted == expected.records.size());
+    FUZZ_CHECK(counter.error == csv::ListError::None && counted == expected.records.size());
   }
 
   csv::StdReader r;
   const auto records = read_in_pieces(input, sep, piece, r);
   if (!expected.error.empty()) {
-    FUZZ_CHECK(r.error != csv::StdError::None && error_text(r.error) == expected.error);
+    FUZZ_CHECK(r.error != csv::ListError::None && error_text(r.error) == expected.error);
     FUZZ_CHECK(r.error_line == expected.error_line);
   }
   FUZZ_CHECK(records.size() <= expected.records.size());

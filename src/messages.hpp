@@ -11,14 +11,14 @@
 namespace messages {
 
 // What is wrong with a standard CSV list, as the message says it.
-inline std::string_view list_error_text(csv::StdError e) {
+inline std::string_view list_error_text(csv::ListError e) {
   switch (e) {
-    case csv::StdError::Unterminated: return "unterminated quoted field";
-    case csv::StdError::TextAfterQuote: return "text after a closing quote";
-    case csv::StdError::FieldTooLong: return "field longer than 65535 bytes";
-    case csv::StdError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
-    case csv::StdError::Utf16:
-    case csv::StdError::None: break;
+    case csv::ListError::Unterminated: return "unterminated quoted field";
+    case csv::ListError::TextAfterQuote: return "text after a closing quote";
+    case csv::ListError::FieldTooLong: return "field longer than 65535 bytes";
+    case csv::ListError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
+    case csv::ListError::Utf16:
+    case csv::ListError::None: break;
   }
   return "unreadable";
 }
@@ -40,7 +40,7 @@ inline std::string message(const run::Error& e) {
     case ErrorKind::EmptyInput: return "empty in-file";
     case ErrorKind::TooManyLines: return "too many lines in input file " + e.path;
     case ErrorKind::List:
-      if (e.list == csv::StdError::Utf16) return e.path + " is UTF-16 text";
+      if (e.list == csv::ListError::Utf16) return e.path + " is UTF-16 text";
       return where + std::string(list_error_text(e.list));
     case ErrorKind::HeaderFeedsNothing:
       return where + "no column of the header names a contact field";

@@ -14,7 +14,7 @@ namespace {
 struct Read {
   std::vector<std::uint64_t> lines;             // where each record starts
   std::vector<std::vector<std::string>> texts;  // its kept columns, empty ones dropped at the end
-  csv::StdError error = csv::StdError::None;
+  csv::ListError error = csv::ListError::None;
   std::uint64_t error_line = 0;
 };
 
@@ -33,13 +33,13 @@ Read read(std::string_view input, char sep = ',', std::size_t piece = 0,
     const bool eof = fed == input.size();
     const std::string frame = "\"" + pending + std::string(csv::kLinePadding, '\r');
     std::size_t used = 0;
-    const csv::StdStep step = csv::std_next(r, {frame.data() + 1, pending.size()}, eof, used);
+    const csv::Step step = csv::std_next(r, {frame.data() + 1, pending.size()}, eof, used);
     pending.erase(0, used);
-    if (step == csv::StdStep::Record) {
+    if (step == csv::Step::Record) {
       out.lines.push_back(r.record_line);
       std::vector<std::string>& texts = out.texts.emplace_back(r.texts.begin(), r.texts.end());
       while (!texts.empty() && texts.back().empty()) texts.pop_back();
-    } else if (step == csv::StdStep::More) {
+    } else if (step == csv::Step::More) {
       const std::size_t n = piece == 0 ? input.size() - fed : std::min(piece, input.size() - fed);
       pending.append(input.substr(fed, n));
       fed += n;
@@ -90,7 +90,7 @@ TEST(Standard, Records) {
   for (const Case& c : cases) {
     for (std::size_t piece : {0u, 1u, 2u, 3u, 7u}) {
       const Read r = read(c.input, c.sep, piece);
-      EXPECT_EQ(r.error, csv::StdError::None) << c.input;
+      EXPECT_EQ(r.error, csv::ListError::None) << c.input;
       EXPECT_EQ(r.texts, c.texts) << c.input << "\nin pieces of " << piece;
       EXPECT_EQ(r.lines, c.lines) << c.input << "\nin pieces of " << piece;
     }
@@ -100,10 +100,10 @@ TEST(Standard, Records) {
 TEST(Standard, Errors) {
   struct ErrorCase {
     std::string input;
-    csv::StdError error;
+    csv::ListError error;
     std::uint64_t line;
   };
-  using E = csv::StdError;
+  using E = csv::ListError;
   const std::vector<ErrorCase> cases = {
       {"ok\n\"open", E::Unterminated, 2},
       {"ok\n\"open\nand on\n", E::Unterminated, 2},
@@ -135,7 +135,7 @@ TEST(Standard, LongFieldsWhereTheyAreNotKeptOrFit) {
   // Trailing spaces are not text, and column 5 is not kept.
   const std::string input = longest + "   ,b,c,d," + std::string(100000, 'y') + ",e\n";
   const Read r = read(input);
-  EXPECT_EQ(r.error, csv::StdError::None);
+  EXPECT_EQ(r.error, csv::ListError::None);
   EXPECT_EQ(r.texts, (Texts{{longest, "b", "c", "d"}}));
 }
 
@@ -149,7 +149,7 @@ TEST(Standard, RecordsLongerThanTheCutAreReadWhole) {
     const std::string input = "a,b,c,\"" + content + "\",z\r\nnext\r\n";
     ASSERT_EQ(input.substr(length, 3), "\r\nn");  // the record is `length` bytes long
     const Read r = read(input, ',', 0, {1, 2, 3, 4, 5});
-    ASSERT_EQ(r.error, csv::StdError::None) << length;
+    ASSERT_EQ(r.error, csv::ListError::None) << length;
     ASSERT_EQ(r.texts.size(), 2u) << length;
     ASSERT_EQ(r.texts[0].size(), 5u) << length;
     EXPECT_EQ(r.texts[0][3].size(), length - 11) << length;  // "" as one quote

@@ -25,7 +25,7 @@
 
 namespace convert {
 
-using Step = csv::StdStep;  // Record, More, End, Error
+using csv::Step;  // Record, More, End, Error
 
 enum class Kind : std::uint8_t {
   Plain,     // the default dialect: lines of at most 1022 bytes, columns by fixed rules
@@ -53,7 +53,7 @@ struct ListFault {
     Record,              // `error` in the record that starts on `line`
   };
   Kind kind = Kind::Record;
-  csv::StdError error = csv::StdError::None;
+  csv::ListError error = csv::ListError::None;
   std::uint64_t line = 0;
 };
 

@@ -176,19 +176,18 @@ void collect_name(StdConversion& conv, std::size_t column, std::string_view name
   if (conv.header.size() < kShownNames) conv.header.emplace_back(name);
 }
 
-csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof,
-                         std::size_t& used) {
+csv::Step find_header(StdConversion& conv, std::string_view pending, bool eof, std::size_t& used) {
   csv::StdReader& r = conv.reader;
   used = 0;
   for (;;) {
     std::size_t n = 0;
-    const csv::StdStep step = csv::std_next(r, pending.substr(used), eof, n);
+    const csv::Step step = csv::std_next(r, pending.substr(used), eof, n);
     used += n;
-    if (step == csv::StdStep::More || step == csv::StdStep::Error) return step;
-    if (step == csv::StdStep::End) {
+    if (step == csv::Step::More || step == csv::Step::Error) return step;
+    if (step == csv::Step::End) {
       if (conv.search.records == 0) return step;
       take_the_first(conv);
-      return csv::StdStep::Record;
+      return csv::Step::Record;
     }
     if (weigh_record(conv)) return step;
   }
@@ -198,8 +197,8 @@ csv::StdStep find_header(StdConversion& conv, std::string_view pending, bool eof
 // conv.names (and passed_over, data_before and too_long_line are set);
 // otherwise they were learnt by the first pass and one record is read
 // past. Record once it is read.
-csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool eof,
-                             std::size_t& used, bool learn) {
+csv::Step std_read_header(StdConversion& conv, std::string_view pending, bool eof,
+                          std::size_t& used, bool learn) {
   csv::StdReader& r = conv.reader;
   if (!r.on_name) {
     if (learn)
@@ -209,11 +208,11 @@ csv::StdStep std_read_header(StdConversion& conv, std::string_view pending, bool
     else
       r.on_name = [](std::size_t, std::string_view, std::size_t) {};
   }
-  const csv::StdStep step =
+  const csv::Step step =
       learn ? find_header(conv, pending, eof, used) : csv::std_next(r, pending, eof, used);
-  if (step == csv::StdStep::More) return step;
+  if (step == csv::Step::More) return step;
   r.on_name = nullptr;
-  if (step == csv::StdStep::Record) std_begin(conv, r.sep);
+  if (step == csv::Step::Record) std_begin(conv, r.sep);
   return step;
 }
 
@@ -265,13 +264,13 @@ bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archi
 }
 
 // Reads the next record and converts it.
-csv::StdStep std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
-                              std::size_t& used, archive::Sink& out) {
+csv::Step std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
+                           std::size_t& used, archive::Sink& out) {
   csv::StdCut& cut = conv.cut;
   cut.record = nullptr;
-  const csv::StdStep step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
-                                      : csv::std_next(conv.reader, pending, eof, used);
-  if (step != csv::StdStep::Record) return step;
+  const csv::Step step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
+                                   : csv::std_next(conv.reader, pending, eof, used);
+  if (step != csv::Step::Record) return step;
   if (cut.record != nullptr) {
     const RecordColumns columns{conv.reader, cut};
     if (conv.phones.empty()) {
@@ -399,9 +398,9 @@ class StandardDialect : public Dialect {
       return step;
     }
     if (!csv::feeds_a_field(counting_.names))
-      return fail(ListFault::Kind::HeaderFeedsNothing, csv::StdError::None, counting_.header_line);
+      return fail(ListFault::Kind::HeaderFeedsNothing, csv::ListError::None, counting_.header_line);
     if (counting_.too_long_line != 0)
-      return fail(ListFault::Kind::Record, csv::StdError::FieldTooLong, counting_.too_long_line);
+      return fail(ListFault::Kind::Record, csv::ListError::FieldTooLong, counting_.too_long_line);
     return start_counting();
   }
 
@@ -496,7 +495,7 @@ class StandardDialect : public Dialect {
 
   enum class Phase : std::uint8_t { Separator, Start, Header, Records };
 
-  Step fail(ListFault::Kind kind, csv::StdError error, std::uint64_t line) {
+  Step fail(ListFault::Kind kind, csv::ListError error, std::uint64_t line) {
     fault_ = {kind, error, line};
     return Step::Error;
   }

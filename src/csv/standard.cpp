@@ -16,35 +16,34 @@ using Partial = StdReader::Partial;
 
 enum State : std::uint8_t { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterClose };
 
-StdStep fail(StdReader& r, StdError error, std::uint64_t line) {
+Step fail(StdReader& r, ListError error, std::uint64_t line) {
   r.error = error;
   r.error_line = line;
-  return StdStep::Error;
+  return Step::Error;
 }
 
 // Byte-order marks: UTF-8's is skipped, UTF-16's refused. Then a first line
 // "sep=X", as spreadsheets write it, is passed over and names the separator.
-StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
+Step look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
   if (!r.mark_done) {
-    if (in.size() < 3 && !eof) return StdStep::More;
+    if (in.size() < 3 && !eof) return Step::More;
     r.mark_done = true;
     if (in.starts_with("\xEF\xBB\xBF")) {
       used += 3;
       in.remove_prefix(3);
     } else if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
-      return fail(r, StdError::Utf16, 1);
+      return fail(r, ListError::Utf16, 1);
     }
   }
   constexpr std::string_view kSepLine = "sep=";
   // "sep=X" and its line break: at most 7 bytes.
   if (!eof && in.size() < kSepLine.size() + 3 &&
       kSepLine.starts_with(in.substr(0, kSepLine.size())))
-    return StdStep::More;
+    return Step::More;
   r.started = true;
   const std::size_t n = kSepLine.size() + 1;
-  if (in.size() < n || !in.starts_with(kSepLine) || !is_separator(in[n - 1]))
-    return StdStep::Record;
-  if (in.size() > n && in[n] != '\n' && in[n] != '\r') return StdStep::Record;
+  if (in.size() < n || !in.starts_with(kSepLine) || !is_separator(in[n - 1])) return Step::Record;
+  if (in.size() > n && in[n] != '\n' && in[n] != '\r') return Step::Record;
   if (!r.sep_fixed) r.sep = in[n - 1];
   r.sep_line = true;
   used += n;
@@ -53,7 +52,7 @@ StdStep look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& 
     ++r.line;
     r.after_cr = in[n] == '\r';
   }
-  return StdStep::Record;  // go on
+  return Step::Record;  // go on
 }
 
 // ---- Byte by byte: any record, any length, every error.
@@ -119,7 +118,7 @@ void end_field(StdReader& r) {
 
 // Ends the record at a line break (or the end of the input); Record, or
 // End for a record that is skipped.
-StdStep end_record(StdReader& r, char ending) {
+Step end_record(StdReader& r, char ending) {
   Partial& p = r.partial;
   end_field(r);
   p.active = false;
@@ -127,22 +126,22 @@ StdStep end_record(StdReader& r, char ending) {
   if (ending != '\0') ++r.line;
   if (p.record_empty) {
     ++r.skipped;
-    return StdStep::End;
+    return Step::End;
   }
   r.record_line = p.start_line;
   r.texts.resize(r.kept.size());
   for (std::size_t i = 0; i < r.kept.size(); ++i) r.texts[i] = p.owned[i];
-  return StdStep::Record;
+  return Step::Record;
 }
 
 // Reads on in the record begun, byte by byte. End means a skipped record.
-StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
+Step read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) {
   Partial& p = r.partial;
   if (!p.active) begin_record(r);
   const char sep = r.sep;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
-    if (c == '\0') return fail(r, StdError::ZeroByte, p.start_line);
+    if (c == '\0') return fail(r, ListError::ZeroByte, p.start_line);
     const bool line_break = c == '\r' || c == '\n';
     switch (p.state) {
       case FieldStart:
@@ -162,7 +161,7 @@ StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& use
         } else if (c == ' ') {
           ++p.spaces;
         } else if (!add_after_spaces(r, c)) {
-          return fail(r, StdError::FieldTooLong, p.start_line);
+          return fail(r, ListError::FieldTooLong, p.start_line);
         }
         break;
       case Quoted:
@@ -175,12 +174,12 @@ StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& use
         if (c == '\n' && !p.quoted_cr) ++r.line;
         if (c == '\r') ++r.line;
         p.quoted_cr = c == '\r';
-        if (!add(r, c)) return fail(r, StdError::FieldTooLong, p.start_line);
+        if (!add(r, c)) return fail(r, ListError::FieldTooLong, p.start_line);
         break;
       case QuoteInQuoted:
         if (c == '"') {  // "" inside quotes is one quote
           p.state = Quoted;
-          if (!add(r, c)) return fail(r, StdError::FieldTooLong, p.start_line);
+          if (!add(r, c)) return fail(r, ListError::FieldTooLong, p.start_line);
           break;
         }
         p.state = AfterClose;
@@ -195,12 +194,12 @@ StdStep read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& use
           used = i + 1;
           return end_record(r, c);
         }
-        return fail(r, StdError::TextAfterQuote, p.start_line);
+        return fail(r, ListError::TextAfterQuote, p.start_line);
     }
   }
   used = in.size();
-  if (!eof) return StdStep::More;
-  if (p.state == Quoted) return fail(r, StdError::Unterminated, p.start_line);
+  if (!eof) return Step::More;
+  if (p.state == Quoted) return fail(r, ListError::Unterminated, p.start_line);
   return end_record(r, '\0');
 }
 
@@ -357,18 +356,18 @@ Fast fast_record(StdReader& r, std::string_view in, bool eof, std::size_t& used,
 }
 
 // std_next; with `cut`, a record cut where it lies is left there.
-StdStep next_record(StdReader& r, std::string_view pending, bool eof, std::size_t& used, Cut* cut) {
+Step next_record(StdReader& r, std::string_view pending, bool eof, std::size_t& used, Cut* cut) {
   used = 0;
   Cut local;
   for (;;) {
     const std::string_view in = pending.substr(used);
     if (!r.started) {
-      const StdStep step = look_at_start(r, in, eof, used);
-      if (step != StdStep::Record) return step;
+      const Step step = look_at_start(r, in, eof, used);
+      if (step != Step::Record) return step;
       continue;
     }
     if (!r.partial.active) {
-      if (in.empty()) return eof ? StdStep::End : StdStep::More;
+      if (in.empty()) return eof ? Step::End : Step::More;
       // A line feed after a record's carriage return belongs to its ending.
       if (r.after_cr) {
         r.after_cr = false;
@@ -379,15 +378,15 @@ StdStep next_record(StdReader& r, std::string_view pending, bool eof, std::size_
         std::size_t n = 0;
         const Fast fast = fast_record(r, in, eof, n, cut ? *cut : local, cut != nullptr);
         used += n;
-        if (fast == Fast::Found) return StdStep::Record;
-        if (fast == Fast::More) return StdStep::More;
+        if (fast == Fast::Found) return Step::Record;
+        if (fast == Fast::More) return Step::More;
       }
     }
     if (cut) cut->record = nullptr;
     std::size_t n = 0;
-    const StdStep step = read_bytes(r, in, eof, n);
+    const Step step = read_bytes(r, in, eof, n);
     used += n;
-    if (step != StdStep::End) return step;
+    if (step != Step::End) return step;
     // A skipped record: on to the next.
   }
 }
@@ -458,22 +457,22 @@ Scan scan_records(StdReader& r, std::string_view in, bool eof, std::size_t& used
 
 }  // namespace
 
-StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+Step std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
   return next_record(r, pending, eof, used, nullptr);
 }
 
-StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
-                     StdCut& cut) {
+Step std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+                  StdCut& cut) {
   return next_record(r, pending, eof, used, &cut);
 }
 
-StdStep std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
+Step std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used) {
   used = 0;
-  return r.started ? StdStep::Record : look_at_start(r, pending, eof, used);
+  return r.started ? Step::Record : look_at_start(r, pending, eof, used);
 }
 
-StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
-                  std::uint64_t& records) {
+Step std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+               std::uint64_t& records) {
   used = 0;
   for (;;) {
     const std::string_view in = pending.substr(used);
@@ -481,13 +480,13 @@ StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t&
       std::size_t n = 0;
       const Scan scan = scan_records(r, in, eof, n, records);
       used += n;
-      if (scan == Scan::More) return StdStep::More;
-      if (scan == Scan::End) return StdStep::End;
+      if (scan == Scan::More) return Step::More;
+      if (scan == Scan::End) return Step::End;
     }
     std::size_t n = 0;
-    const StdStep step = std_next(r, pending.substr(used), eof, n);
+    const Step step = std_next(r, pending.substr(used), eof, n);
     used += n;
-    if (step != StdStep::Record) return step;
+    if (step != Step::Record) return step;
     ++records;
   }
 }
@@ -504,14 +503,14 @@ std::vector<std::size_t> fields_of_records(std::string_view text, bool eof, char
   r.on_name = [&columns](std::size_t column, std::string_view, std::size_t) { columns = column; };
   std::vector<std::size_t> fields;
   std::size_t used = 0;
-  if (std_read_start(r, text, eof, used) != StdStep::Record) return fields;
+  if (std_read_start(r, text, eof, used) != Step::Record) return fields;
   text.remove_prefix(used);
   while (fields.size() < kSeparatorRecords) {
     columns = 0;
-    const StdStep step = std_next(r, text, eof, used);
+    const Step step = std_next(r, text, eof, used);
     // A header longer than the text counts as far as it goes.
-    if (step == StdStep::More && fields.empty() && columns > 0) fields.push_back(columns);
-    if (step != StdStep::Record) break;
+    if (step == Step::More && fields.empty() && columns > 0) fields.push_back(columns);
+    if (step != Step::Record) break;
     text.remove_prefix(used);
     fields.push_back(columns);
   }

@@ -15,17 +15,9 @@
 
 #include "contact.hpp"
 #include "csv/columns.hpp"
+#include "csv/step.hpp"
 
 namespace csv {
-
-enum class StdError : std::uint8_t {
-  None,
-  Unterminated,    // the input ends inside quotes
-  TextAfterQuote,  // something other than spaces between a closing quote and the separator
-  FieldTooLong,    // a kept field of more than kMaxField bytes
-  ZeroByte,
-  Utf16,  // the input starts with a UTF-16 byte-order mark
-};
 
 // The longest text a contact field can hold in the archive.
 inline constexpr std::size_t kMaxField = 0xFFFF;
@@ -37,13 +29,6 @@ inline constexpr std::size_t kMaxName = 256;
 // Records up to this long are cut where they lie, without copying; longer
 // ones (and any whose quotes or bytes need a closer look) byte by byte.
 inline constexpr std::size_t kFastRecord = 4096;
-
-enum class StdStep : std::uint8_t {
-  Record,  // a record was read: record_line and texts
-  More,    // the bytes given are used up (or too few to tell): give more
-  End,     // the input has no record left
-  Error,   // error and error_line say what is wrong where
-};
 
 // Reads standard CSV record by record. Records with no bytes, or whose
 // fields are all empty, are skipped.
@@ -67,7 +52,7 @@ struct StdReader {
 
   std::uint64_t skipped = 0;  // records skipped as empty so far
 
-  StdError error = StdError::None;
+  ListError error = ListError::None;
   std::uint64_t error_line = 0;  // the line on which the faulty record starts
 
   // The counting pass needs no texts: the checks are the same without them.
@@ -150,24 +135,23 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
 // Reads the next record from the front of `pending`, which lies in a frame
 // (see kLinePadding) and is followed by more input unless `eof`. `used` is
 // set to the bytes consumed, which the caller drops before the next call.
-StdStep std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
+Step std_next(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
 
 // std_next, but a record that can be cut where it lies is not copied: then
 // cut.record is set and the ends of its first cut.wanted fields are in `cut`
 // (r.texts is not filled); any other record comes as r.texts, with
 // cut.record null.
-StdStep std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
-                     StdCut& cut);
+Step std_next_cut(StdReader& r, std::string_view pending, bool eof, std::size_t& used, StdCut& cut);
 
 // Reads the start of the input, before its first record: a byte-order mark
 // and a spreadsheet's line "sep=X" (which sets the separator unless it is
 // fixed). Record once it is read.
-StdStep std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
+Step std_read_start(StdReader& r, std::string_view pending, bool eof, std::size_t& used);
 
 // Counts the records from the front of `pending` as std_next would read them
 // (adding them to `records`), block by block where it can; More, End or Error.
-StdStep std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
-                  std::uint64_t& records);
+Step std_count(StdReader& r, std::string_view pending, bool eof, std::size_t& used,
+               std::uint64_t& records);
 
 // The separators a list is looked at for when none is given, the first
 // winning a tie.

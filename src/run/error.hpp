@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "csv/standard.hpp"
+#include "csv/step.hpp"
 
 namespace run {
 
@@ -35,7 +35,7 @@ struct Error {
   std::uint64_t line = 0;
   std::string charset{};
   std::string reason{};
-  csv::StdError list = csv::StdError::None;
+  csv::ListError list = csv::ListError::None;
 };
 
 class Failure : public std::exception {

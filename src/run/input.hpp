@@ -19,7 +19,7 @@
 
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
-#include "csv/standard.hpp"
+#include "csv/step.hpp"
 #include "run/error.hpp"
 
 struct XXH3_state_s;
@@ -194,13 +194,13 @@ std::optional<Candidate> candidate(Reader& in);
 // stretch is used up: More then. The step sees the end of the input only if the
 // stretch is `final`.
 template <class Step>
-csv::StdStep next_record(Reader& in, bool final, const Step& step) {
+csv::Step next_record(Reader& in, bool final, const Step& step) {
   for (;;) {
     std::size_t used = 0;
-    const csv::StdStep s =
+    const csv::Step s =
         step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof && final, used);
     in.beg += used;
-    if (s != csv::StdStep::More || in.eof) return s;
+    if (s != csv::Step::More || in.eof) return s;
     refill(in);
   }
 }

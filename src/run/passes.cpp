@@ -104,7 +104,7 @@ void Counting::read_head() {
   dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr);
   if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
         return dialect_->read_head(p, eof, used);
-      }) != csv::StdStep::Record)
+      }) != csv::Step::Record)
     fail_of(in_, dialect_->fault());
   records_ = dialect_->head_records();
   job_.sep = dialect_->separator();
@@ -127,17 +127,17 @@ bool Counting::count_records(Noter* noter, const bool* stop) {
     const std::optional<Candidate> c = noter ? candidate(in_) : std::nullopt;
     const std::size_t at = c ? c->at : in_.end;
     std::size_t used = 0;
-    const csv::StdStep step =
+    const csv::Step step =
         dialect_->count({in_.data() + in_.beg, at - in_.beg}, in_.eof && !c, used, records_);
     in_.beg += used;
-    if (step == csv::StdStep::Error) fail_of(in_, dialect_->fault());
+    if (step == csv::Step::Error) fail_of(in_, dialect_->fault());
     if (records_ > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     if (c) {
       if (in_.beg == c->at && dialect_->at_record_start()) noter->take(*c, records_);
       if (stop && *stop) return false;
       continue;
     }
-    if (step == csv::StdStep::End) return true;
+    if (step == csv::Step::End) return true;
     refill(in_);
   }
 }
@@ -197,10 +197,10 @@ void count_chunk(Chunk& k, std::uint64_t to) {
     const std::optional<Candidate> c = candidate(in);
     const std::size_t stop = c ? c->at : in.end;
     std::size_t used = 0;
-    const csv::StdStep step = k.dialect->count({in.data() + in.beg, stop - in.beg},
-                                               final && in.eof && !c, used, k.records);
+    const csv::Step step = k.dialect->count({in.data() + in.beg, stop - in.beg},
+                                            final && in.eof && !c, used, k.records);
     in.beg += used;
-    if (step == csv::StdStep::Error) {
+    if (step == csv::Step::Error) {
       k.failed = true;
       return;
     }
@@ -209,7 +209,7 @@ void count_chunk(Chunk& k, std::uint64_t to) {
       if (in.beg == c->at && k.dialect->at_record_start()) k.noter->take(*c, k.records);
       continue;
     }
-    if (step == csv::StdStep::End || in.eof) break;
+    if (step == csv::Step::End || in.eof) break;
     refill(in);
   }
   k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
@@ -486,21 +486,21 @@ void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader
   if (s.index == 0 &&
       next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
         return conv->pass_head(p, eof, used);
-      }) != csv::StdStep::Record)
+      }) != csv::Step::Record)
     fail_changed(src.path);
   std::uint64_t converted = 0;
   for (;;) {
-    const csv::StdStep step =
+    const csv::Step step =
         next_record(in, s.final(), [&](std::string_view p, bool eof, std::size_t& used) {
           return conv->convert_next(p, eof, used, out);
         });
-    if (step == csv::StdStep::End) break;
-    if (step == csv::StdStep::More) {
+    if (step == csv::Step::End) break;
+    if (step == csv::Step::More) {
       // A stretch ends with a record.
       if (in.beg != in.end || !conv->at_record_start()) fail_changed(src.path);
       break;
     }
-    if (step == csv::StdStep::Error || ++converted > s.records) fail_changed(src.path);
+    if (step == csv::Step::Error || ++converted > s.records) fail_changed(src.path);
     if (out.size >= drain_at) drain();
   }
   if (converted != s.records) fail_changed(src.path);

@@ -1,9 +1,11 @@
 // The two passes of a run. The counting pass reads the header, counts the
 // records (the archive states their number before them) and notes
-// checkpoints: places where a record starts, about every megabyte, from
-// which the conversion can be taken up by a reader of its own. The
-// conversion pass turns the records of a stretch between checkpoints into
-// archive records, and checks that the stretch still holds what was counted.
+// checkpoints: places where a record starts, about every 512 KiB, from
+// which the conversion can be taken up by a reader of its own; in a regular
+// file it counts in chunks on every core. The conversion pass turns the
+// records of a stretch between checkpoints into archive records, and checks
+// that the stretch still holds what was counted. Both are written against
+// the dialect's interface (convert/dialect.hpp).
 #pragma once
 
 #include <cstddef>
