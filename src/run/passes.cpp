@@ -1,9 +1,12 @@
 #include "run/passes.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "csv/detect.hpp"
@@ -248,34 +251,72 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
 // How far a chunk is read for the end of a record whose quoted field was open.
 constexpr std::uint64_t kLookedForEnd = 1 << 20;
 
-// Where a chunk's predecessor ended inside a record, its start most likely
-// lay inside quotes: the chunk is counted again from where the record ends
-// if it did, all such chunks at once.
-void count_alternatives(std::vector<std::unique_ptr<Chunk>>& chunks, const Source& src, Job& job,
-                        std::uint64_t spacing) {
-  std::vector<std::jthread> counters;
-  for (std::size_t i = 1; i < chunks.size(); ++i) {
-    const Chunk& before = *chunks[i - 1];
-    if (before.ends_at_record || before.failed || before.error) continue;
-    counters.push_back(start_thread<std::jthread>([&k = *chunks[i], &src, &job, spacing] {
-      try {
-        AlignedBytes text(std::min<std::uint64_t>(kLookedForEnd, k.to - k.from) + 64);
-        const std::size_t got = read_list_at(src, text.data(), text.size() - 64, k.from);
-        const std::optional<std::size_t> end = k.dialect->after_open_quote({text.data(), got});
-        if (!end || k.from + *end >= k.to) return;
-        auto alt = std::make_unique<Chunk>();
-        alt->from = k.from + *end;
-        alt->to = k.to;
-        alt->own = k.dialect->fork();
-        alt->dialect = alt->own.get();
-        start_chunk(*alt, src, job, spacing, k.in);
-        count_chunk(*alt, alt->to);
-        k.alt = std::move(alt);
-      } catch (...) {
-        // Without it the chunk is counted on from its predecessor.
-      }
-    }));
+// Counts a chunk again from where the record open at its start ends, if a
+// quoted field was open there, with a fork of `model`: its predecessor
+// ended inside a record, so its start most likely lay inside quotes.
+void count_alternative(Chunk& k, const convert::Dialect& model, const Source& src, Job& job,
+                       std::uint64_t spacing, const Reader& in) {
+  try {
+    AlignedBytes text(std::min<std::uint64_t>(kLookedForEnd, k.to - k.from) + 64);
+    const std::size_t got = read_list_at(src, text.data(), text.size() - 64, k.from);
+    const std::optional<std::size_t> end = model.after_open_quote({text.data(), got});
+    if (!end || k.from + *end >= k.to) return;
+    auto alt = std::make_unique<Chunk>();
+    alt->from = k.from + *end;
+    alt->to = k.to;
+    alt->own = model.fork();
+    alt->dialect = alt->own.get();
+    start_chunk(*alt, src, job, spacing, in);
+    count_chunk(*alt, alt->to);
+    k.alt = std::move(alt);
+  } catch (...) {
+    // Without it the chunk is counted on from its predecessor.
   }
+}
+
+// Counts every chunk, on `threads` threads with this one among them; as soon
+// as a chunk ends inside a record, its successor is counted again from
+// where that record ends (count_alternative).
+void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
+               const convert::Dialect& model, const Source& src, Job& job, std::uint64_t spacing,
+               const Reader& in) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::function<void()>> tasks;
+  std::size_t unfinished = 0;
+  const auto push = [&](std::function<void()> task) {
+    ++unfinished;
+    tasks.push_back(std::move(task));
+    cv.notify_one();
+  };
+  {
+    const std::lock_guard lock(m);
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+      push([&, i] {
+        Chunk& k = *chunks[i];
+        count_chunk_keeping(k, k.to);
+        if (i + 1 == chunks.size() || k.ends_at_record || k.failed || k.error) return;
+        const std::lock_guard again(m);
+        push([&, i] { count_alternative(*chunks[i + 1], model, src, job, spacing, in); });
+      });
+  }
+  const auto work = [&] {
+    std::unique_lock lock(m);
+    for (;;) {
+      cv.wait(lock, [&] { return !tasks.empty() || unfinished == 0; });
+      if (tasks.empty()) return;
+      const std::function<void()> task = std::move(tasks.front());
+      tasks.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+      if (--unfinished == 0) cv.notify_all();
+    }
+  };
+  std::vector<std::jthread> counters;
+  for (std::size_t t = 1; t < std::min(threads, chunks.size()); ++t)
+    counters.push_back(start_thread<std::jthread>(work));
+  work();
 }
 
 }  // namespace
@@ -309,10 +350,11 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
     base.skipped = dialect_->skipped().value_or(0);
     base.decoded = csv::counts(*in_.decoder);
   }
-  // Chunks of at least a few stretches each.
+  // Chunks of at least a few stretches each, a few for each thread: a cut
+  // that falls inside quotes then costs a small chunk's second count.
   const std::uint64_t body = size > start ? size - start : 0;
   const std::size_t n =
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, threads));
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, 4 * threads));
   std::vector<std::unique_ptr<Chunk>> chunks;
   chunks.push_back(std::make_unique<Chunk>());
   chunks[0]->from = start;
@@ -337,14 +379,9 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
   }
   if (!decoded) hand_hash(in_, chunks[0]->in);
   base.forked = decoded;
-  {
-    std::vector<std::jthread> counters;
-    for (std::size_t i = 1; i < chunks.size(); ++i)
-      counters.push_back(
-          start_thread<std::jthread>([&k = *chunks[i]] { count_chunk_keeping(k, k.to); }));
-    count_chunk_keeping(*chunks[0], chunks[0]->to);
-  }
-  count_alternatives(chunks, src, job_, spacing);
+  // Forks for the second counts come from one made now, which counts nothing.
+  const std::unique_ptr<convert::Dialect> model = dialect_->fork();
+  count_all(chunks, threads, *model, src, job_, spacing, in_);
   chain(chunks, base);
 }
 
