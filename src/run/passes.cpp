@@ -146,11 +146,14 @@ bool Counting::count_records(Noter* noter, const bool* stop) {
 }
 
 // ---- The counting pass on every core. The input after the head is cut into
-// chunks at line feeds, and each is counted at once by a fork of the
-// dialect, as if a record started there. The chunks are then taken in
-// order: a chunk whose start turns out not to be a record's (its line feed
-// lay inside quotes, or ended no record) is counted again, on from where
-// the chunk before it stopped, by that chunk's own reader.
+// chunks at line feeds, and each is counted by a fork of the dialect, as if
+// a record started there. Where a chunk's predecessor ends inside a record
+// (its last line feed lay inside quotes), the chunk is counted again from
+// where that record ends if a quoted field was open at its start. The chunks
+// are then taken in order: the reader before a chunk that began inside a
+// record reads on to where the second count starts, which is taken if the
+// reader stands at a record's start there; else it reads on through the
+// chunk. So every count taken starts where a single reader finds a record.
 
 namespace {
 
