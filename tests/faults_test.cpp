@@ -405,7 +405,12 @@ TEST(Faults, ThreadsKeepMemoryFlat) {
       rss[size] = std::max(rss[size], r.max_rss_kib);
     }
   }
-  EXPECT_LT(rss[1], std::max(rss[0], support::resident_kib()) + 4 * 1024);
+  // Under ThreadSanitizer a run's peak also holds the tool's record of what
+  // each thread did, which grows with the work: the same run of the 8 MB list
+  // peaks anywhere from 101 to 139 MiB there. The other builds hold the bound
+  // to 4 MiB.
+  const long slack = kThreadSanitizer ? 40 * 1024 : 4 * 1024;
+  EXPECT_LT(rss[1], std::max(rss[0], support::resident_kib()) + slack);
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ class AlignedBytes {
 // A stretch of the input read into a frame: one byte before the data and a
 // line's padding after it, so that a record in it can be cut where it lies.
 struct Reader {
+  Reader() = default;
+  // A reader whose buffer is made when it is first set to read.
+  struct Later {};
+  explicit Reader(Later) : frame(0, 1) {}
+
   const Source* src = nullptr;
   int fd = -1;
   bool sequential = false;          // read() as the input comes, copying it if need be

@@ -158,8 +158,8 @@ bool Counting::count_records(Noter* noter, const bool* stop) {
 namespace {
 
 // The byte just after the first line feed at or after `at`, or kNoOffset.
-std::uint64_t after_line_feed(const Source& src, std::uint64_t at, std::uint64_t size) {
-  AlignedBytes buf(64 * 1024);
+std::uint64_t after_line_feed(const Source& src, std::uint64_t at, std::uint64_t size,
+                              AlignedBytes& buf) {
   while (at < size) {
     const std::size_t got = read_list_at(src, buf.data(), buf.size(), at);
     if (got == 0) break;
@@ -172,14 +172,49 @@ std::uint64_t after_line_feed(const Source& src, std::uint64_t at, std::uint64_t
 
 }  // namespace
 
+namespace {
+
+// Buffers of one size, handed on from a chunk that is settled to the next
+// that starts: the count in chunks allocates as many as are in use at once.
+class Spares {
+ public:
+  Spares(std::size_t size, std::size_t before) : size_(size), before_(before) {}
+  AlignedBytes take() {
+    const std::lock_guard lock(m_);
+    if (free_.empty()) return AlignedBytes(size_, before_);
+    AlignedBytes b = std::move(free_.back());
+    free_.pop_back();
+    return b;
+  }
+  void give(AlignedBytes b) {
+    if (b.size() != size_) return;
+    const std::lock_guard lock(m_);
+    free_.push_back(std::move(b));
+  }
+
+ private:
+  std::size_t size_;
+  std::size_t before_;
+  std::mutex m_;
+  std::vector<AlignedBytes> free_;
+};
+
+}  // namespace
+
+struct ChunkBuffers {
+  Spares frames{kInputBuffer + csv::kLinePadding, 1};
+  Spares raws{kInputBuffer, 0};  // with -e
+};
+
 struct Chunk {
+  ChunkBuffers* buffers = nullptr;
   std::uint64_t from = 0;
   std::uint64_t to = kNoOffset;
   convert::Dialect* dialect = nullptr;
   std::unique_ptr<convert::Dialect> own;  // the forks'
   csv::DecoderPtr decoder;                // with -e
-  Reader in;
-  std::vector<Checkpoint> points;  // records counted from the chunk's start
+  Reader in{Reader::Later{}};             // its buffers are made when its count starts
+  std::vector<Checkpoint> points;         // records counted from the chunk's start
   std::function<void(const Checkpoint&)> on_checkpoint;
   std::optional<Noter> noter;
   std::uint64_t records = 0;
@@ -189,6 +224,10 @@ struct Chunk {
   // Where its predecessor ended inside a record: the chunk from where that
   // record ends if a quoted field was open at its start, counted too.
   std::unique_ptr<Chunk> alt;
+  // Once it will read no further: the hash of what it read since its last
+  // checkpoint, and its decoder's counts; its buffers are let go.
+  std::optional<std::uint64_t> tail_hash;
+  std::optional<csv::DecodeCounts> decoded;
 };
 
 namespace {
@@ -221,23 +260,38 @@ void count_chunk(Chunk& k, std::uint64_t to) {
   k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
 }
 
-// count_chunk, keeping what fails for the chunk's turn in the chain.
+// Takes what the chain needs of a chunk that will read no further, and lets
+// its buffers go: however many chunks there are, only those being counted,
+// and those that may read on, hold any.
+void settle(Chunk& k) {
+  k.tail_hash = take_hash(k.in, true);
+  if (k.in.decoder) k.decoded = csv::counts(*k.in.decoder);
+  k.buffers->frames.give(std::exchange(k.in.frame, AlignedBytes(0, 1)));
+  k.buffers->raws.give(std::exchange(k.in.raw, AlignedBytes()));
+  k.in.decoder = nullptr;
+  k.decoder.reset();
+}
+
+// count_chunk, keeping what fails for the chunk's turn in the chain; a
+// chunk that ends where a record does, or fails, is settled.
 void count_chunk_keeping(Chunk& k, std::uint64_t to) {
   try {
     count_chunk(k, to);
   } catch (...) {
     k.error = std::current_exception();
   }
+  if (k.ends_at_record || k.failed || k.error) settle(k);
 }
 
 // Sets a chunk up to count [from, to) with `dialect`.
 void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
+  k.in.frame = k.buffers->frames.take();
   if (model.decoder) {
     k.decoder = csv::open_decoder(*src.charset);
     if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
     k.in.decoder = k.decoder.get();
-    k.in.raw.resize(kInputBuffer);
+    k.in.raw = k.buffers->raws.take();
   }
   read_stretch(k.in, src, k.from, k.to);
   if (k.in.decoder) csv::resume(*k.in.decoder, job.lead);
@@ -265,12 +319,14 @@ void count_alternative(Chunk& k, const convert::Dialect& model, const Source& sr
     const std::optional<std::size_t> end = model.after_open_quote({text.data(), got});
     if (!end || k.from + *end >= k.to) return;
     auto alt = std::make_unique<Chunk>();
+    alt->buffers = k.buffers;
     alt->from = k.from + *end;
     alt->to = k.to;
     alt->own = model.fork();
     alt->dialect = alt->own.get();
     start_chunk(*alt, src, job, spacing, in);
     count_chunk(*alt, alt->to);
+    if (alt->ends_at_record || alt->failed) settle(*alt);
     k.alt = std::move(alt);
   } catch (...) {
     // Without it the chunk is counted on from its predecessor.
@@ -282,7 +338,7 @@ void count_alternative(Chunk& k, const convert::Dialect& model, const Source& sr
 // where that record ends (count_alternative).
 void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
                const convert::Dialect& model, const Source& src, Job& job, std::uint64_t spacing,
-               const Reader& in) {
+               Reader& in, bool hand_first) {
   std::mutex m;
   std::condition_variable cv;
   std::deque<std::function<void()>> tasks;
@@ -297,6 +353,14 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
     for (std::size_t i = 0; i < chunks.size(); ++i)
       push([&, i] {
         Chunk& k = *chunks[i];
+        try {
+          start_chunk(k, src, job, spacing, in);
+          // What the head's reader hashed goes on in the first chunk's.
+          if (i == 0 && hand_first) hand_hash(in, k.in);
+        } catch (...) {
+          k.error = std::current_exception();
+          return;
+        }
         count_chunk_keeping(k, k.to);
         if (i + 1 == chunks.size() || k.ends_at_record || k.failed || k.error) return;
         const std::lock_guard again(m);
@@ -358,33 +422,35 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
   const std::uint64_t body = size > start ? size - start : 0;
   const std::size_t n =
       static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, 4 * threads));
+  ChunkBuffers buffers;  // outlives the chunks
   std::vector<std::unique_ptr<Chunk>> chunks;
   chunks.push_back(std::make_unique<Chunk>());
   chunks[0]->from = start;
+  AlignedBytes looked(64 * 1024);
   for (std::size_t i = 1; i < n; ++i) {
-    const std::uint64_t cut = after_line_feed(src, start + body / n * i, size);
+    const std::uint64_t cut = after_line_feed(src, start + body / n * i, size, looked);
     if (cut >= size || cut <= chunks.back()->from) continue;
     chunks.back()->to = cut;
     chunks.push_back(std::make_unique<Chunk>());
     chunks.back()->from = cut;
   }
   // Undecoded, the first chunk goes on with the head's reader and what it
-  // hashed; decoded, it starts afresh at the checkpoint, which holds the hash.
+  // hashed; decoded, it starts afresh at the checkpoint, which holds the
+  // hash. Each chunk's reader is set up when its count starts.
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     Chunk& k = *chunks[i];
+    k.buffers = &buffers;
     if (i == 0 && !decoded) {
       k.dialect = dialect_.get();
     } else {
       k.own = dialect_->fork();
       k.dialect = k.own.get();
     }
-    start_chunk(k, src, job_, spacing, in_);
   }
-  if (!decoded) hand_hash(in_, chunks[0]->in);
   base.forked = decoded;
   // Forks for the second counts come from one made now, which counts nothing.
   const std::unique_ptr<convert::Dialect> model = dialect_->fork();
-  count_all(chunks, threads, *model, src, job_, spacing, in_);
+  count_all(chunks, threads, *model, src, job_, spacing, in_, !decoded);
   chain(chunks, base);
 }
 
@@ -429,14 +495,15 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     at.lines += k.dialect->lines();
     at.skipped += k.dialect->skipped().value_or(0);
-    if (k.in.decoder) {
-      const csv::DecodeCounts c = csv::counts(*k.in.decoder);
+    if (!k.tail_hash) settle(k);
+    if (k.decoded) {
+      const csv::DecodeCounts& c = *k.decoded;
       if (at.decoded.approximated == 0 && c.approximated > 0)
         at.decoded.first_line = decoded_lines + c.first_line;
       at.decoded.approximated += c.approximated;
       at.decoded.lines += c.lines - 1;
     }
-    tail_hash = take_hash(k.in, true);
+    tail_hash = k.tail_hash;
     first = false;
   };
   Chunk* active = chunks[0].get();
