@@ -1,0 +1,142 @@
+// The content lines of vCard: unfolding, properties and their parameters,
+// and the decoding of values.
+#include "csv/vcard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace csv::vcard;
+
+// Every content line of a text, as "LINE:TEXT".
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::uint64_t line = 1;
+  while (const std::optional<Unfolded> u = next_line(text, line)) {
+    out.push_back(std::to_string(u->line) + ":" + u->text);
+    std::uint64_t breaks = 0;
+    for (std::size_t i = 0; i < u->length; ++i)
+      breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == u->length || text[i + 1] != '\n'));
+    line += breaks;
+    text.remove_prefix(u->length);
+  }
+  return out;
+}
+
+TEST(VCardLines, Unfolding) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n", {"1:BEGIN:VCARD", "2:FN:Ann", "3:END:VCARD"}},
+      {"A:1\nB:2\rC:3", {"1:A:1", "2:B:2", "3:C:3"}},
+      // A break and one blank continue the line; a second blank is text.
+      {"NOTE:ab\r\n cd\r\n\t ef\r\nX:y", {"1:NOTE:abcd ef", "4:X:y"}},
+      {"NOTE:ab\n cd\rX:y\n", {"1:NOTE:abcd", "3:X:y"}},
+      // 2.1's soft line break goes on on the next line only for quoted-printable.
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd\r\nX:y",
+       {"1:NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd", "3:X:y"}},
+      {"NOTE;quoted-printable:a=\nb=\nc\nX:y", {"1:NOTE;quoted-printable:a=\nb=\nc", "4:X:y"}},
+      {"NOTE:ab=\r\ncd", {"1:NOTE:ab=", "2:cd"}},
+      {"", {}},
+      {"\r\n\r\nA:b", {"1:", "2:", "3:A:b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines_of(c.text), c.lines) << c.text;
+}
+
+std::string shown(const Property& p) {
+  std::string s = p.group + "|" + p.name;
+  for (const Param& param : p.params) {
+    s += ";" + param.name + "=";
+    for (std::size_t i = 0; i < param.values.size(); ++i) s += (i ? "," : "") + param.values[i];
+  }
+  return s + ":" + p.value;
+}
+
+TEST(VCardLines, PropertiesAndParameters) {
+  struct Case {
+    std::string line;
+    std::string property;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"FN:Ann Lee", "|FN:Ann Lee"},
+      {"fn:Ann", "|FN:Ann"},
+      {"item1.TEL;type=CELL:+1 555", "item1|TEL;TYPE=CELL:+1 555"},
+      {"TEL;TYPE=work,voice;TYPE=pref:1", "|TEL;TYPE=work,voice;TYPE=pref:1"},
+      {"TEL;TYPE=\"work,voice\":1", "|TEL;TYPE=work,voice:1"},
+      {"TEL;WORK;FAX:1", "|TEL;=WORK;=FAX:1"},
+      {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=A9",
+       "|NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=A9"},
+      {"X-A;LABEL=\"a:b;c\":v", "|X-A;LABEL=a:b;c:v"},
+      {"URL:http://x.org/a:b", "|URL:http://x.org/a:b"},
+      {"ADR;TYPE=home:;;Main St 1;Town;;123;Land", "|ADR;TYPE=home:;;Main St 1;Town;;123;Land"},
+      {"no colon here", ""},
+      {":no name", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Property> p = parse_property(c.line);
+    EXPECT_EQ(p ? shown(*p) : "", c.property) << c.line;
+  }
+  const Property tel = *parse_property("TEL;TYPE=work,VOICE;type=Cell:1");
+  EXPECT_TRUE(has_type(tel, "WORK"));
+  EXPECT_TRUE(has_type(tel, "CELL"));
+  EXPECT_TRUE(has_type(tel, "VOICE"));
+  EXPECT_FALSE(has_type(tel, "FAX"));
+  EXPECT_TRUE(has_type(*parse_property("TEL;WORK;FAX:1"), "FAX"));
+  EXPECT_FALSE(has_type(*parse_property("TEL;X-TYPE=FAX:1"), "FAX"));
+  EXPECT_EQ(param(*parse_property("N;CHARSET=ISO-8859-1:a"), "CHARSET"), "ISO-8859-1");
+  EXPECT_FALSE(param(*parse_property("N:a"), "CHARSET").has_value());
+  for (const char* qp :
+       {"N;ENCODING=QUOTED-PRINTABLE:a", "N;encoding=quoted-printable:a", "N;QUOTED-PRINTABLE:a"})
+    EXPECT_TRUE(is_quoted_printable(*parse_property(qp))) << qp;
+  EXPECT_FALSE(is_quoted_printable(*parse_property("N;ENCODING=8BIT:a")));
+  for (const char* b64 :
+       {"PHOTO;ENCODING=b;TYPE=JPEG:AAA", "PHOTO;ENCODING=BASE64:AAA", "PHOTO;BASE64:AAA"})
+    EXPECT_TRUE(is_base64(*parse_property(b64))) << b64;
+}
+
+TEST(VCardValues, QuotedPrintable) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string decoded;
+  };
+  const std::vector<Case> cases = {
+      {"=C3=A9t=C3=A9", true, "\xC3\xA9t\xC3\xA9"},
+      {"=c3=a9", true, "\xC3\xA9"},
+      {"a=\r\nb", true, "ab"},
+      {"a=\nb=\rc", true, "abc"},
+      {"a=", true, "a"},
+      {"=0D=0A", true, "\r\n"},
+      {"a=4", false, ""},
+      {"=G1", false, ""},
+      {"a = b", false, ""},
+      {"plain", true, "plain"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(decode_quoted_printable(c.text, out), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(out, c.decoded) << c.text;
+    }
+  }
+}
+
+TEST(VCardValues, EscapesAndStructuredValues) {
+  EXPECT_EQ(unescape("a\\nb\\Nc"), "a\nb\nc");
+  EXPECT_EQ(unescape("a\\,b\\;c\\\\d\\:e"), "a,b;c\\d:e");
+  EXPECT_EQ(unescape("a\\tb\\"), "a\\tb\\");
+  EXPECT_EQ(split_structured("Lee;Ann;;Dr.;"),
+            (std::vector<std::string>{"Lee", "Ann", "", "Dr.", ""}));
+  EXPECT_EQ(split_structured("a\\;b;c\\\\;d"), (std::vector<std::string>{"a;b", "c\\", "d"}));
+  EXPECT_EQ(split_structured(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(split_structured(";;Main St\\, 1\\nFloor 2;Town"),
+            (std::vector<std::string>{"", "", "Main St, 1\nFloor 2", "Town"}));
+}
+
+}  // namespace
