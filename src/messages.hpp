@@ -17,6 +17,9 @@ inline std::string_view list_error_text(csv::ListError e) {
     case csv::ListError::TextAfterQuote: return "text after a closing quote";
     case csv::ListError::FieldTooLong: return "field longer than 65535 bytes";
     case csv::ListError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
+    case csv::ListError::CardNotEnded: return "card not ended";
+    case csv::ListError::EndOutsideCard: return "END:VCARD outside a card";
+    case csv::ListError::BadQuotedPrintable: return "invalid quoted-printable text";
     case csv::ListError::Utf16:
     case csv::ListError::None: break;
   }

@@ -140,3 +140,79 @@ TEST(VCardValues, EscapesAndStructuredValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader makes of a file fed in pieces of at most `piece` bytes, as
+// a run's refills cut it: each card as "LINE:NAMES" (its properties' names
+// and decoded values), then "end" or the error and its line.
+std::vector<std::string> cards_of(std::string_view file, std::size_t piece) {
+  CardReader r;
+  std::vector<std::string> out;
+  std::string pending;
+  std::size_t fed = 0;
+  for (;;) {
+    const std::size_t n = std::min(piece, file.size() - fed);
+    pending.append(file.substr(fed, n));
+    fed += n;
+    const bool eof = fed == file.size();
+    for (;;) {
+      Card card;
+      std::size_t used = 0;
+      const csv::Step step = r.next(pending, eof, used, &card);
+      pending.erase(0, used);
+      if (step == csv::Step::Record) {
+        std::string s = std::to_string(card.line) + ":";
+        for (const Property& p : card.properties) s += p.name + "=" + p.value + " ";
+        out.push_back(s);
+        continue;
+      }
+      if (step == csv::Step::End) return out.push_back("end"), out;
+      if (step == csv::Step::Error) {
+        out.push_back("error " + std::to_string(static_cast<int>(r.error)) + " on line " +
+                      std::to_string(r.error_line));
+        return out;
+      }
+      break;  // More
+    }
+    if (eof) return out.push_back("more at the end"), out;
+  }
+}
+
+TEST(VCardCards, CardsAndTheirFaults) {
+  using csv::ListError;
+  const auto err = [](ListError e, int line) {
+    return "error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
+  };
+  struct Case {
+    std::string file;
+    std::vector<std::string> cards;
+  };
+  const std::vector<Case> cases = {
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n", {"1:VERSION=3.0 FN=Ann ", "end"}},
+      {"begin:vcard\nFN:A\nend:vcard\n\nBEGIN:VCARD\nFN:B\r\n  c\nEND:VCARD",
+       {"1:FN=A ", "5:FN=B c ", "end"}},
+      {"\xEF\xBB\xBF", {"end"}},
+      {"\xEF\xBB\xBF"
+       "BEGIN:VCARD\nFN:A\nEND:VCARD\n",
+       {"1:FN=A ", "end"}},
+      // Half a mark is text: the card is not begun, and its end stands alone.
+      {"\xEF\xBB"
+       "BEGIN:VCARD\nFN:A\nEND:VCARD\n",
+       {err(ListError::EndOutsideCard, 3)}},
+      {"", {"end"}},
+      {"BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\n ok=\nyes\nEND:VCARD\n",
+       {"1:NOTE=caf\xC3\xA9 okyes ", "end"}},
+      {"BEGIN:VCARD\nFN:A\n", {err(ListError::CardNotEnded, 1)}},
+      {"BEGIN:VCARD\nFN:A\nEND:VCARD\nEND:VCARD\n", {"1:FN=A ", err(ListError::EndOutsideCard, 4)}},
+      {"BEGIN:VCARD\nFN:A\nNOTE;QUOTED-PRINTABLE:a=ZZ\nEND:VCARD\n",
+       {err(ListError::BadQuotedPrintable, 3)}},
+      {"BEGIN:VCARD\nno colon\nFN:A\nEND:VCARD\nstray\n", {"1:FN=A ", "end"}},
+      {"BEGIN:VCARD\rFN:A\rEND:VCARD\rBEGIN:VCARD\rFN:B\rEND:VCARD", {"1:FN=A ", "4:FN=B ", "end"}},
+  };
+  for (const Case& c : cases)
+    for (std::size_t piece : {c.file.size() + 1, std::size_t{1}, std::size_t{2}, std::size_t{7}})
+      EXPECT_EQ(cards_of(c.file, piece), c.cards) << piece << ": " << c.file;
+}
+
+}  // namespace

@@ -19,7 +19,10 @@ enum class ListError : std::uint8_t {
   TextAfterQuote,  // something other than spaces between a closing quote and the separator
   FieldTooLong,    // a kept field of more than 65535 bytes
   ZeroByte,
-  Utf16,  // the input starts with a UTF-16 byte-order mark
+  Utf16,               // the input starts with a UTF-16 byte-order mark
+  CardNotEnded,        // vCard: a card without its END:VCARD
+  EndOutsideCard,      // vCard: END:VCARD with no card begun
+  BadQuotedPrintable,  // vCard: quoted-printable text with an "=" that begins no byte
 };
 
 }  // namespace csv

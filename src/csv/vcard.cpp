@@ -56,25 +56,40 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line) {
-  if (text.empty()) return std::nullopt;
+std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line, bool eof, bool* more) {
+  if (more) *more = false;
+  if (text.empty()) {
+    if (more) *more = !eof;
+    return std::nullopt;
+  }
   Unfolded u;
   u.line = line;
   std::size_t i = 0;
+  const auto wait = [&]() -> std::optional<Unfolded> {
+    if (more) *more = true;
+    return std::nullopt;
+  };
   for (;;) {
     const std::size_t start = i;
     while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
     u.text.append(text.substr(start, i - start));
+    if (i == text.size()) {
+      if (!eof) return wait();
+      break;  // the end of the file
+    }
     const std::size_t brk = break_at(text, i);
-    if (brk == 0) break;  // the end of the file
     const std::size_t next = i + brk;
+    // A carriage return at the end may be half a CRLF; the byte after a
+    // break tells whether the line goes on.
+    if (!eof && (next >= text.size() || (brk == 1 && text[i] == '\r' && next == text.size())))
+      return wait();
     const bool folded = next < text.size() && (text[next] == ' ' || text[next] == '\t');
     const bool soft = !u.text.empty() && u.text.back() == '=' && names_quoted_printable(u.text);
-    if (folded) {
-      i = next + 1;
-    } else if (soft && next < text.size()) {
+    if (soft && next < text.size()) {
       u.text.append(text.substr(i, brk));  // decode_quoted_printable drops it with the "="
       i = next;
+    } else if (folded) {
+      i = next + 1;
     } else {
       i = next;
       break;
@@ -209,6 +224,79 @@ std::vector<std::string> split_structured(std::string_view value) {
     }
   }
   return parts;
+}
+
+namespace {
+
+// The line breaks among the first n bytes of `text`, a CRLF being one.
+std::uint64_t breaks_in(std::string_view text, std::size_t n) {
+  std::uint64_t breaks = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+  return breaks;
+}
+
+bool is_marker(std::string_view line, std::string_view marker) {
+  return same_ignoring_case(trim_spaces(line), marker);
+}
+
+}  // namespace
+
+Step CardReader::fail(ListError e, std::uint64_t at) {
+  error = e;
+  error_line = at;
+  return Step::Error;
+}
+
+Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
+  used = 0;
+  if (!mark_done_) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!eof && pending.size() < kMark.size() && kMark.starts_with(pending)) return Step::More;
+    mark_done_ = true;
+    if (pending.starts_with(kMark)) used = kMark.size();
+  }
+  for (;;) {
+    bool more = false;
+    const std::optional<Unfolded> u = next_line(pending.substr(used), line, eof, &more);
+    if (!u) {
+      if (more) return Step::More;
+      if (in_card_) return fail(ListError::CardNotEnded, current_.line);
+      return Step::End;
+    }
+    used += u->length;
+    line += breaks_in(pending.substr(used - u->length), u->length);
+    if (trim_spaces(u->text).empty()) continue;
+    if (!in_card_) {
+      if (is_marker(u->text, "BEGIN:VCARD")) {
+        in_card_ = true;
+        current_ = Card{};
+        current_.line = u->line;
+      } else if (is_marker(u->text, "END:VCARD")) {
+        return fail(ListError::EndOutsideCard, u->line);
+      } else {
+        ++lines_outside;
+      }
+      continue;
+    }
+    if (is_marker(u->text, "END:VCARD")) {
+      in_card_ = false;
+      if (card) *card = std::move(current_);
+      return Step::Record;
+    }
+    std::optional<Property> p = parse_property(u->text);
+    if (!p) {
+      ++current_.skipped;
+      continue;
+    }
+    if (is_quoted_printable(*p)) {
+      std::string decoded;
+      if (!decode_quoted_printable(p->value, decoded))
+        return fail(ListError::BadQuotedPrintable, u->line);
+      p->value = std::move(decoded);
+    }
+    if (card) current_.properties.push_back(std::move(*p));
+  }
 }
 
 }  // namespace csv::vcard

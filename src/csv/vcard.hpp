@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/step.hpp"
+
 namespace csv::vcard {
 
 // A content line unfolded, and the line of the file it starts on (from 1).
@@ -23,10 +25,14 @@ struct Unfolded {
 // The content line at the front of `text`, which holds the rest of the
 // file, unfolded: a line break (CRLF, LF or CR) followed by a space or a tab
 // continues the line, without the break and that one blank. A line of
-// quoted-printable text that ends in "=" goes on on the next line (2.1's
-// soft line break), which is kept for decode_quoted_printable. Nothing if
+// quoted-printable text that ends in "=" goes on on the next line whatever
+// it starts with (2.1's soft line break), the break kept for
+// decode_quoted_printable. Nothing if
 // `text` is empty. `line` is the line it starts on.
-std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line);
+// With `eof` false, `text` may be followed by more: a line that may go on
+// past its end is not given (nothing, and `more` is set).
+std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line, bool eof = true,
+                                  bool* more = nullptr);
 
 struct Param {
   std::string name;                 // upper case; empty for 2.1's bare value ("TEL;WORK;FAX:")
@@ -69,5 +75,37 @@ std::string unescape(std::string_view value);
 // A structured value (N, ADR, ORG) split at its semicolons that no
 // backslash escapes, each part unescaped.
 std::vector<std::string> split_structured(std::string_view value);
+
+// A card: the properties between its BEGIN:VCARD and END:VCARD, their
+// quoted-printable values decoded.
+struct Card {
+  std::uint64_t line = 0;  // of its BEGIN:VCARD
+  std::vector<Property> properties;
+  std::uint64_t skipped = 0;  // lines in it with no colon
+};
+
+// Reads the cards of a file, one at a time, from buffers given in turn.
+class CardReader {
+ public:
+  // Reads the next card from the front of `pending` (more input follows
+  // unless `eof`): Record (into `card`, if given), More, End or Error
+  // (`error` on `error_line`). `used` is set to the bytes taken. Blank lines
+  // and any outside cards are passed over, and a UTF-8 byte-order mark at
+  // the start.
+  Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
+  // Whether it stands between cards, with nothing of one read.
+  bool between_cards() const { return !in_card_; }
+
+  ListError error = ListError::None;
+  std::uint64_t error_line = 0;
+  std::uint64_t line = 1;           // the next line of the file
+  std::uint64_t lines_outside = 0;  // lines passed over outside cards
+
+ private:
+  Step fail(ListError e, std::uint64_t at);
+  bool mark_done_ = false;
+  bool in_card_ = false;
+  Card current_;
+};
 
 }  // namespace csv::vcard
