@@ -42,12 +42,15 @@ constexpr std::string_view kHelp =
     "usage: csvbook [-h] [-c category] <infile> <outfile>\n"
     "Converts a contact list (comma-separated text) into an address archive.\n"
     "  -a           read an export as it is: -s -h, with its character set and\n"
-    "               separator found (an -e or -d given wins)\n"
+    "               separator found (an -e or -d given wins), or -V for a file\n"
+    "               of cards (.vcf)\n"
     "  -c category  file every contact under category (default \"Unfiled\")\n"
     "  -h           the first line (record with -s) names the columns\n"
     "  -s           read standard CSV, as address books and spreadsheets export it:\n"
     "               CRLF, \"\" inside quotes, line breaks inside quotes, a byte-order\n"
     "               mark; with -h, the exporters' column names too\n"
+    "  -V           read vCard (2.1, 3.0, 4.0), as phones export contacts: UTF-8\n"
+    "               unless -e says otherwise\n"
     "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
     "  -v           say how many contacts were written, and how a header was read\n"
     "  -n           with -s -h, drop the values that have no field of their own\n"
@@ -82,6 +85,7 @@ struct Args {
   bool header = false;
   bool standard = false;
   bool finding = false;  // -a: the character set and the separator are found
+  bool vcard = false;
   bool verbose = false;
   char sep = ',';
   bool sep_given = false;
@@ -129,6 +133,9 @@ Request parse_args(int argc, char** argv, Args& args) {
       i += 1;
     } else if (letter == 'a') {
       args.finding = args.standard = args.header = true;
+      i += 1;
+    } else if (letter == 'V') {
+      args.vcard = true;
       i += 1;
     } else if (letter == 'n') {
       args.keep_rest = false;
@@ -185,6 +192,7 @@ struct Report {
   std::vector<std::string> names;      // of the header's columns, as far as they are kept
   std::size_t width = 0;               // of the header
   std::size_t passed_over = 0;         // records before the header
+  std::optional<std::uint64_t> lines_passed_over;  // of a file of cards
 };
 
 // How a column understood by its words was read: " (phone, work)".
@@ -257,7 +265,8 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
       tell("csvbook: every column feeds a contact field");
     if (report.keep_rest)
       tell("csvbook: " + std::to_string(report.noted) + " values kept in the notes, from " +
-           std::to_string(report.noted_columns) + " columns");
+           std::to_string(report.noted_columns) +
+           (report.lines_passed_over ? " properties" : " columns"));
     if (!report.categories.empty()) {
       std::string line = "csvbook: categories: ";
       for (std::size_t k = 0; k < report.entries.size(); ++k)
@@ -273,6 +282,9 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
   if (report.skipped) line += ", " + std::to_string(*report.skipped) + " empty records skipped";
   if (report.passed_over > 0)
     line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
+  if (report.lines_passed_over)
+    line +=
+        ", " + std::to_string(*report.lines_passed_over) + " lines without a property passed over";
   tell(line);
 }
 
@@ -308,12 +320,13 @@ void report_header(const run::Job& job, Report& report) {
                                 k < job.category_records.size() ? job.category_records[k] : 0);
   report.words = f.words;
   report.passed_over = head.passed_over;
+  report.lines_passed_over = head.lines_passed_over;
 }
 
 // A header that no column of feeds anything: the default dialect, which
 // names columns by the keywords only, takes such a header.
 bool header_feeds_nothing(const run::Job& job) {
-  if (!job.rules.header) return false;
+  if (!job.rules.header || job.rules.kind == convert::Kind::VCard) return false;
   const csv::Feeding f = job.dialect->head().feeding;
   const auto empty = [](const std::vector<std::size_t>& columns) { return columns.empty(); };
   return std::all_of(f.fields.begin(), f.fields.end(), empty) &&
@@ -329,14 +342,18 @@ std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
       "given", "byte-order mark", "valid UTF-8", "detected", "nothing else fits"};
   static constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep= line",
                                                                "from the header"};
+  const std::string read = "csvbook: read as " + name + " (" +
+                           std::string(kCharsetFrom[static_cast<std::size_t>(charset.from)]) + ")";
+  if (job.rules.kind == convert::Kind::VCard) return read + ", a file of cards";
   const std::string sep = job.sep == '\t' ? std::string("\\t") : std::string(1, job.sep);
-  return "csvbook: read as " + name + " (" +
-         std::string(kCharsetFrom[static_cast<std::size_t>(charset.from)]) + "), separator '" +
-         sep + "' (" + std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
+  return read + ", separator '" + sep + "' (" +
+         std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
 }
 
 void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
+  // A file of cards is UTF-8 unless it is said to be in another set.
+  if (args.vcard && !args.charset && !args.finding) args.charset = "UTF-8";
   std::string category;
   csv::DecoderPtr decoder;
   if (args.charset) {
@@ -359,13 +376,16 @@ void convert_files(std::FILE* to, Args& args) {
   run::Output out(args.out);
 
   run::Job job;
-  job.rules.kind = args.standard ? convert::Kind::Standard : convert::Kind::Plain;
-  job.rules.header = args.header;
+  job.rules.kind = args.vcard      ? convert::Kind::VCard
+                   : args.standard ? convert::Kind::Standard
+                                   : convert::Kind::Plain;
+  job.rules.header = args.header || args.vcard;
   job.rules.sep = args.sep;
   job.rules.sep_given = args.sep_given;
   job.rules.keep_rest = args.keep_rest;
   job.rules.find_sep = args.finding;
   job.find_charset = args.finding;
+  job.find_dialect = args.finding;
   const run::FoundCharset found =
       run::convert_list(src, job, args.category, args.threads, out.destination());
   run::close_source(src);

@@ -11,41 +11,66 @@ namespace {
 
 using namespace csv::vcard;
 
-// Every content line of a text, as "LINE:TEXT".
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> out;
-  std::uint64_t line = 1;
-  while (const std::optional<Unfolded> u = next_line(text, line)) {
-    out.push_back(std::to_string(u->line) + ":" + u->text);
-    std::uint64_t breaks = 0;
-    for (std::size_t i = 0; i < u->length; ++i)
-      breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == u->length || text[i + 1] != '\n'));
-    line += breaks;
-    text.remove_prefix(u->length);
+// Every content line of a card's body, as "LINE:NAME:VALUE" (values of
+// quoted-printable decoded), fed whole and a byte at a time.
+std::vector<std::string> lines_of(std::string_view body, CardReader::PassOver pass_over = nullptr) {
+  const std::string file = "BEGIN:VCARD\n" + std::string(body) + "\nEND:VCARD\n";
+  std::vector<std::string> first;
+  for (const std::size_t piece : {file.size(), std::size_t{1}}) {
+    CardReader r(pass_over);
+    std::vector<std::string> out;
+    std::string pending;
+    std::size_t fed = 0;
+    Card card;
+    for (bool done = false; !done;) {
+      const std::size_t n = std::min(piece, file.size() - fed);
+      pending.append(file.substr(fed, n));
+      fed += n;
+      std::size_t used = 0;
+      const csv::Step step = r.next(pending, fed == file.size(), used, &card);
+      pending.erase(0, used);
+      if (step == csv::Step::Error) out.push_back("error on line " + std::to_string(r.error_line));
+      done = step == csv::Step::Record || step == csv::Step::Error || step == csv::Step::End;
+    }
+    for (const Property& p : card.taken())
+      out.push_back(std::to_string(p.line) + ":" + p.name + ":" + p.value);
+    if (piece != file.size()) {
+      EXPECT_EQ(out, first) << "a byte at a time: " << body.substr(0, 80);
+    }
+    first = out;
   }
-  return out;
+  return first;
 }
+
+bool photos(std::string_view name) { return name == "PHOTO"; }
 
 TEST(VCardLines, Unfolding) {
   struct Case {
-    std::string text;
+    std::string body;
     std::vector<std::string> lines;
   };
+  const std::string long_value(kMaxContentLine, 'x');
   const std::vector<Case> cases = {
-      {"BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n", {"1:BEGIN:VCARD", "2:FN:Ann", "3:END:VCARD"}},
-      {"A:1\nB:2\rC:3", {"1:A:1", "2:B:2", "3:C:3"}},
+      {"FN:Ann\r\nN:Lee;Ann\r", {"2:FN:Ann", "3:N:Lee;Ann"}},
+      {"A:1\nB:2\rC:3\r\nD:4", {"2:A:1", "3:B:2", "4:C:3", "5:D:4"}},
       // A break and one blank continue the line; a second blank is text.
-      {"NOTE:ab\r\n cd\r\n\t ef\r\nX:y", {"1:NOTE:abcd ef", "4:X:y"}},
-      {"NOTE:ab\n cd\rX:y\n", {"1:NOTE:abcd", "3:X:y"}},
+      {"NOTE:ab\r\n cd\r\n\t ef\r\nX:y", {"2:NOTE:abcd ef", "5:X:y"}},
+      {"NOTE:ab\n cd\rX:y", {"2:NOTE:abcd", "4:X:y"}},
+      {"NO\r\n TE:a\r\n b", {"2:NOTE:ab"}},
       // 2.1's soft line break goes on on the next line only for quoted-printable.
-      {"NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd\r\nX:y",
-       {"1:NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd", "3:X:y"}},
-      {"NOTE;quoted-printable:a=\nb=\nc\nX:y", {"1:NOTE;quoted-printable:a=\nb=\nc", "4:X:y"}},
-      {"NOTE:ab=\r\ncd", {"1:NOTE:ab=", "2:cd"}},
-      {"", {}},
-      {"\r\n\r\nA:b", {"1:", "2:", "3:A:b"}},
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd\r\nX:y", {"2:NOTE:abcd", "4:X:y"}},
+      {"NOTE;quoted-printable:a=\nb=\n c\nX:y", {"2:NOTE:ab c", "5:X:y"}},
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:=C3=\n=A9", {"2:NOTE:\xC3\xA9"}},
+      {"NOTE:ab=\r\ncd", {"2:NOTE:ab="}},
+      {"\r\n\r\nA:b", {"4:A:b"}},
+      // A line with no colon, or no name, is passed over.
+      {"no colon\n:no name\nA:b", {"4:A:b"}},
+      // A property passed over by name is not kept, however long.
+      {"PHOTO;ENCODING=b:" + long_value + "\n " + long_value + "\nA:b", {"4:A:b"}},
+      {"PHO\n TO:abc\nA:b", {"4:A:b"}},
+      {"NOTE:" + long_value, {"error on line 2"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(lines_of(c.text), c.lines) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(lines_of(c.body, photos), c.lines) << c.body.substr(0, 80);
 }
 
 std::string shown(const Property& p) {

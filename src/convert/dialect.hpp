@@ -30,6 +30,7 @@ using csv::Step;  // Record, More, End, Error
 enum class Kind : std::uint8_t {
   Plain,     // the default dialect: lines of at most 1022 bytes, columns by fixed rules
   Standard,  // standard CSV (-s)
+  VCard,     // vCard 2.1, 3.0 and 4.0 (-V), a card a record
 };
 
 // Where the separator came from.
@@ -51,10 +52,20 @@ struct ListFault {
     NoHeader,            // a header was wanted and the list is empty
     HeaderFeedsNothing,  // no column of the header (on `line`) names a contact field
     Record,              // `error` in the record that starts on `line`
+    Text,                // a value on `line` is no text of `charset`
   };
   Kind kind = Kind::Record;
   csv::ListError error = csv::ListError::None;
   std::uint64_t line = 0;
+  std::string charset{};
+};
+
+// Characters that a dialect decoded itself (a vCard's values in a
+// character set of their own) and that have no Windows-1252 form: how
+// many, and the line of the first.
+struct Approximated {
+  std::uint64_t count = 0;
+  std::uint64_t first_line = 0;
 };
 
 // What the head taught, as -v tells it.
@@ -64,6 +75,9 @@ struct Head {
   csv::Feeding feeding;            // which columns feed what
   std::size_t passed_over = 0;     // records before the header
   bool notes_rest = false;         // values without a place of their own go to the note
+  // Where the names are a vCard's properties: the lines passed over that
+  // hold none (with no colon, or outside cards).
+  std::optional<std::uint64_t> lines_passed_over;
 };
 
 // The conversion pass's reader of one stretch.
@@ -127,6 +141,8 @@ class Dialect {
   virtual const std::vector<std::string>& categories() const = 0;
   virtual const std::vector<std::uint64_t>& category_records() const = 0;
   virtual std::optional<std::uint64_t> skipped() const = 0;
+  // What it decoded itself, where it does.
+  virtual Approximated approximated() const { return {}; }
 
   // A converter of a stretch whose first record is number `first`, from the
   // input's start or (`middle`) from a checkpoint. It takes only what the
@@ -137,7 +153,8 @@ class Dialect {
 
 // The dialect that `rules` ask for. The run files its records under
 // `category` unless they name their own; a `decoded` input comes through a
-// decoder into Windows-1252, its byte-order mark dealt with.
-std::unique_ptr<Dialect> make_dialect(const Rules& rules, std::string_view category, bool decoded);
+// decoder from `charset` into Windows-1252, its byte-order mark dealt with.
+std::unique_ptr<Dialect> make_dialect(const Rules& rules, std::string_view category, bool decoded,
+                                      std::string_view charset = {});
 
 }  // namespace convert

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/record.hpp"
 #include "archive/writer.hpp"
 #include "contact.hpp"
 #include "csv/columns.hpp"
+#include "csv/names.hpp"
 
 namespace convert {
 
@@ -57,6 +60,21 @@ void put_framed(archive::Sink& out, std::uint32_t number, auto columns, const cs
   archive::detail::put_record(out, number,
                               FramedTexts<FieldOrder, decltype(columns)>{columns, cols},
                               FieldOrder ? length : length * csv::kContactFields);
+}
+
+// Counts a record under its category, the first group it names (or none):
+// a new one becomes the next entry while there is room for it; `records`
+// counts each entry's records.
+inline void file_under(std::vector<std::string>& categories, std::vector<std::uint64_t>& records,
+                       std::string_view group) {
+  std::uint32_t entry = group.empty() ? 1 : csv::category_entry(group, categories);
+  if (entry == 0 && categories.size() < archive::kMostCategories) {
+    categories.emplace_back(group);
+    entry = static_cast<std::uint32_t>(categories.size());
+  }
+  if (entry == 0) entry = 1;
+  if (records.size() < categories.size()) records.resize(categories.size());
+  ++records[entry - 1];
 }
 
 // The record of a framed line's cut columns, through the column map.

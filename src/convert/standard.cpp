@@ -297,19 +297,11 @@ csv::Step std_convert_next(StdConversion& conv, std::string_view pending, bool e
   return step;
 }
 
-// Takes a record's category value: a new category becomes the next entry,
-// while there is room for it; `records` counts each entry's records.
+// Takes a record's category value (see file_under).
 void take_category(std::vector<std::string>& categories, std::vector<std::uint64_t>& records,
                    std::string_view value, std::vector<std::string_view>& groups) {
   csv::split_groups(value, groups, categories);
-  std::uint32_t entry = groups.empty() ? 1 : csv::category_entry(groups[0], categories);
-  if (entry == 0 && categories.size() < archive::kMostCategories) {
-    categories.emplace_back(groups[0]);
-    entry = static_cast<std::uint32_t>(categories.size());
-  }
-  if (entry == 0) entry = 1;
-  if (records.size() < categories.size()) records.resize(categories.size());
-  ++records[entry - 1];
+  file_under(categories, records, groups.empty() ? std::string_view() : groups[0]);
 }
 
 // The column that gives the records' categories, if there is one.

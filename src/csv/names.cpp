@@ -902,8 +902,8 @@ class Leftovers {
   std::size_t lines_ = 0;
 };
 
-// A note cut to the longest text a field holds, at a character's start if
-// it is UTF-8.
+}  // namespace
+
 void cut_note(std::string& note, NoteTally& tally) {
   if (note.size() <= kMaxText) return;
   std::size_t at = kMaxText;
@@ -912,8 +912,6 @@ void cut_note(std::string& note, NoteTally& tally) {
   note.resize(at);
   ++tally.cut;
 }
-
-}  // namespace
 
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                  contact::Texts& out, contact::Extras& extras,

@@ -227,6 +227,10 @@ struct NoteTally {
   void add(const NoteTally& other);
 };
 
+// A note cut to the longest text a field holds (at a character's start if
+// it is UTF-8), counted in the tally.
+void cut_note(std::string& note, NoteTally& tally);
+
 // Picks a record's contact fields and extras from the texts of its kept
 // columns (in the order of map.columns). The texts of `out` are views into
 // `texts` or into `picks`, valid until the next call. A record's category

@@ -1,6 +1,8 @@
 #include "csv/vcard.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "csv/columns.hpp"
 
@@ -14,16 +16,6 @@ std::size_t break_at(std::string_view text, std::size_t i) {
   if (text[i] == '\n') return 1;
   if (text[i] != '\r') return 0;
   return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-}
-
-// Whether the part of a content line before its value asks for
-// quoted-printable text.
-bool names_quoted_printable(std::string_view line) {
-  const std::string_view head = line.substr(0, line.find(':'));
-  constexpr std::string_view kName = "QUOTED-PRINTABLE";
-  for (std::size_t at = 0; at + kName.size() <= head.size(); ++at)
-    if (same_ignoring_case(head.substr(at, kName.size()), kName)) return true;
-  return false;
 }
 
 // Splits at `sep` outside double quotes, dropping the quotes unless `keep`.
@@ -56,50 +48,7 @@ int hex_digit(char c) {
 
 }  // namespace
 
-std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line, bool eof, bool* more) {
-  if (more) *more = false;
-  if (text.empty()) {
-    if (more) *more = !eof;
-    return std::nullopt;
-  }
-  Unfolded u;
-  u.line = line;
-  std::size_t i = 0;
-  const auto wait = [&]() -> std::optional<Unfolded> {
-    if (more) *more = true;
-    return std::nullopt;
-  };
-  for (;;) {
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
-    u.text.append(text.substr(start, i - start));
-    if (i == text.size()) {
-      if (!eof) return wait();
-      break;  // the end of the file
-    }
-    const std::size_t brk = break_at(text, i);
-    const std::size_t next = i + brk;
-    // A carriage return at the end may be half a CRLF; the byte after a
-    // break tells whether the line goes on.
-    if (!eof && (next >= text.size() || (brk == 1 && text[i] == '\r' && next == text.size())))
-      return wait();
-    const bool folded = next < text.size() && (text[next] == ' ' || text[next] == '\t');
-    const bool soft = !u.text.empty() && u.text.back() == '=' && names_quoted_printable(u.text);
-    if (soft && next < text.size()) {
-      u.text.append(text.substr(i, brk));  // decode_quoted_printable drops it with the "="
-      i = next;
-    } else if (folded) {
-      i = next + 1;
-    } else {
-      i = next;
-      break;
-    }
-  }
-  u.length = i;
-  return u;
-}
-
-std::optional<Property> parse_property(std::string_view line) {
+bool parse_property_into(std::string_view line, Property& p) {
   // The name and parameters end at the first colon outside quotes.
   std::size_t colon = std::string_view::npos;
   bool quoted = false;
@@ -107,27 +56,39 @@ std::optional<Property> parse_property(std::string_view line) {
     if (line[i] == '"') quoted = !quoted;
     if (line[i] == ':' && !quoted) colon = i;
   }
-  if (colon == std::string_view::npos) return std::nullopt;
-  Property p;
-  p.value = line.substr(colon + 1);
-  const std::vector<std::string> parts = split_outside_quotes(line.substr(0, colon), ';', true);
-  std::string_view name = parts[0];
+  if (colon == std::string_view::npos) return false;
+  const std::string_view head = line.substr(0, colon);
+  std::size_t name_end = 0;
+  while (name_end < head.size() && head[name_end] != ';') ++name_end;
+  std::string_view name = head.substr(0, name_end);
+  p.group.clear();
   if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
-    p.group = name.substr(0, dot);
+    p.group.assign(name.substr(0, dot));
     name.remove_prefix(dot + 1);
   }
   p.name = upper(name);
-  if (p.name.empty()) return std::nullopt;
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    std::string_view text = parts[k];
-    Param param;
-    if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
-      param.name = upper(text.substr(0, eq));
-      text.remove_prefix(eq + 1);
+  if (p.name.empty()) return false;
+  p.value.assign(line.substr(colon + 1));
+  p.params.clear();
+  if (name_end < head.size()) {
+    const std::vector<std::string> parts =
+        split_outside_quotes(head.substr(name_end + 1), ';', true);
+    for (std::string_view text : parts) {
+      Param param;
+      if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
+        param.name = upper(text.substr(0, eq));
+        text.remove_prefix(eq + 1);
+      }
+      param.values = split_outside_quotes(text, ',', false);
+      p.params.push_back(std::move(param));
     }
-    param.values = split_outside_quotes(text, ',', false);
-    p.params.push_back(std::move(param));
   }
+  return true;
+}
+
+std::optional<Property> parse_property(std::string_view line) {
+  Property p;
+  if (!parse_property_into(line, p)) return std::nullopt;
   return p;
 }
 
@@ -228,16 +189,27 @@ std::vector<std::string> split_structured(std::string_view value) {
 
 namespace {
 
-// The line breaks among the first n bytes of `text`, a CRLF being one.
-std::uint64_t breaks_in(std::string_view text, std::size_t n) {
-  std::uint64_t breaks = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
-  return breaks;
-}
-
 bool is_marker(std::string_view line, std::string_view marker) {
   return same_ignoring_case(trim_spaces(line), marker);
+}
+
+// Where the first line break in `text` is, or its size.
+std::size_t find_break(std::string_view text) {
+  const void* lf = std::memchr(text.data(), '\n', text.size());
+  const std::size_t n =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+  const void* cr = std::memchr(text.data(), '\r', n);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : n;
+}
+
+// The name of a content line's property, if its text so far shows it all.
+std::optional<std::string_view> name_shown(std::string_view text) {
+  const std::size_t end = text.find_first_of(";:");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view name = text.substr(0, end);
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
+    name.remove_prefix(dot + 1);
+  return trim_spaces(name);
 }
 
 }  // namespace
@@ -246,6 +218,97 @@ Step CardReader::fail(ListError e, std::uint64_t at) {
   error = e;
   error_line = at;
   return Step::Error;
+}
+
+void CardReader::start_line() {
+  joining_ = true;
+  passing_ = named_ = quoted_printable_ = false;
+  text_.clear();
+  text_line_ = line;
+}
+
+// Adds a piece of the line to its text, and learns what its name and
+// parameters say once they are there.
+void CardReader::take_text(std::string_view text) {
+  constexpr std::size_t kNameRoom = 4096;
+  if (!named_ && !passing_) {
+    const std::string_view head = text.substr(0, kNameRoom);
+    append(head);
+    learn_name();
+    text.remove_prefix(head.size());
+  }
+  if (!passing_) append(text);
+}
+
+void CardReader::append(std::string_view text) {
+  if (text_.size() + text.size() > kMaxContentLine) {
+    if (too_long_ == 0) too_long_ = text_line_;
+    passing_ = true;
+    return;
+  }
+  text_.append(text);
+}
+
+void CardReader::learn_name() {
+  if (passing_) return;
+  const std::optional<std::string_view> name = name_shown(text_);
+  if (!name) return;
+  if (in_card_ && pass_over_ && pass_over_(upper(*name))) {
+    passing_ = true;
+    return;
+  }
+  const std::size_t colon = text_.find(':');
+  if (colon == std::string::npos) return;  // the parameters go on
+  named_ = true;
+  std::string_view head(text_.data(), colon);
+  constexpr std::string_view kName = "QUOTED-PRINTABLE";
+  for (std::size_t at = 0; at + kName.size() <= head.size() && !quoted_printable_; ++at)
+    quoted_printable_ = same_ignoring_case(head.substr(at, kName.size()), kName);
+}
+
+// A content line is whole: Record, Error, or nothing to go on.
+std::optional<Step> CardReader::end_line(Card* card) {
+  joining_ = false;
+  if (passing_) {
+    if (too_long_ != 0) return fail(ListError::FieldTooLong, too_long_);
+    return std::nullopt;
+  }
+  if (trim_spaces(text_).empty()) return std::nullopt;
+  if (!in_card_) {
+    if (is_marker(text_, "BEGIN:VCARD")) {
+      in_card_ = true;
+      current_.line = text_line_;
+      current_.size = 0;
+      current_.skipped = 0;
+    } else if (is_marker(text_, "END:VCARD")) {
+      return fail(ListError::EndOutsideCard, text_line_);
+    } else {
+      ++lines_outside;
+    }
+    return std::nullopt;
+  }
+  if (is_marker(text_, "END:VCARD")) {
+    in_card_ = false;
+    if (card) std::swap(*card, current_);
+    return Step::Record;
+  }
+  std::vector<Property>& props = current_.properties;
+  if (current_.size == props.size()) props.emplace_back();
+  Property& p = props[current_.size];
+  if (!parse_property_into(text_, p)) {
+    ++current_.skipped;
+    return std::nullopt;
+  }
+  p.line = text_line_;
+  p.decoded = false;
+  if (is_quoted_printable(p)) {
+    if (!decode_quoted_printable(p.value, decoded_))
+      return fail(ListError::BadQuotedPrintable, p.line);
+    std::swap(p.value, decoded_);
+    p.decoded = true;
+  }
+  ++current_.size;
+  return std::nullopt;
 }
 
 Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
@@ -257,46 +320,64 @@ Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Car
     if (pending.starts_with(kMark)) used = kMark.size();
   }
   for (;;) {
-    bool more = false;
-    const std::optional<Unfolded> u = next_line(pending.substr(used), line, eof, &more);
-    if (!u) {
-      if (more) return Step::More;
-      if (in_card_) return fail(ListError::CardNotEnded, current_.line);
-      return Step::End;
-    }
-    used += u->length;
-    line += breaks_in(pending.substr(used - u->length), u->length);
-    if (trim_spaces(u->text).empty()) continue;
-    if (!in_card_) {
-      if (is_marker(u->text, "BEGIN:VCARD")) {
-        in_card_ = true;
-        current_ = Card{};
-        current_.line = u->line;
-      } else if (is_marker(u->text, "END:VCARD")) {
-        return fail(ListError::EndOutsideCard, u->line);
-      } else {
-        ++lines_outside;
+    const std::string_view rest = pending.substr(used);
+    if (!joining_) {
+      if (rest.empty()) {
+        if (!eof) return Step::More;
+        if (in_card_) return fail(ListError::CardNotEnded, current_.line);
+        return Step::End;
       }
-      continue;
+      start_line();
     }
-    if (is_marker(u->text, "END:VCARD")) {
-      in_card_ = false;
-      if (card) *card = std::move(current_);
-      return Step::Record;
+    const std::size_t at = find_break(rest);
+    take_text(rest.substr(0, at));
+    used += at;
+    std::optional<Step> step;
+    if (at == rest.size()) {
+      if (!eof) return Step::More;
+      step = end_line(card);  // the file ends the line
+    } else {
+      const bool crlf = rest[at] == '\r' && at + 1 < rest.size() && rest[at + 1] == '\n';
+      const std::size_t next = at + (crlf ? 2 : 1);
+      // A carriage return at the end may be half a CRLF. The byte after a
+      // break tells whether the line goes on, but for a card's end, which
+      // so ends where its line does: a checkpoint may fall there.
+      if (!eof && rest[at] == '\r' && next >= rest.size()) return Step::More;
+      if (!passing_ && is_marker(text_, "END:VCARD")) {
+        used += next - at;
+        ++line;
+        if (const std::optional<Step> end = end_line(card)) return *end;
+        continue;
+      }
+      if (!eof && next >= rest.size()) return Step::More;
+      used += next - at;
+      ++line;
+      const bool soft = quoted_printable_ && !passing_ && !text_.empty() && text_.back() == '=' &&
+                        next < rest.size();
+      if (soft) {
+        text_.pop_back();
+      } else if (next < rest.size() && (rest[next] == ' ' || rest[next] == '\t')) {
+        ++used;
+      } else {
+        step = end_line(card);
+      }
     }
-    std::optional<Property> p = parse_property(u->text);
-    if (!p) {
-      ++current_.skipped;
-      continue;
-    }
-    if (is_quoted_printable(*p)) {
-      std::string decoded;
-      if (!decode_quoted_printable(p->value, decoded))
-        return fail(ListError::BadQuotedPrintable, u->line);
-      p->value = std::move(decoded);
-    }
-    if (card) current_.properties.push_back(std::move(*p));
+    if (step) return *step;
   }
+}
+
+bool looks_like_cards(std::string_view first_bytes) {
+  std::string narrow;
+  if (first_bytes.starts_with("\xFF\xFE") || first_bytes.starts_with("\xFE\xFF")) {
+    for (char c : first_bytes.substr(2))
+      if (c != '\0') narrow += c;
+    first_bytes = narrow;
+  }
+  if (first_bytes.starts_with("\xEF\xBB\xBF")) first_bytes.remove_prefix(3);
+  const std::size_t start = first_bytes.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  first_bytes.remove_prefix(start);
+  return is_marker(first_bytes.substr(0, find_break(first_bytes)), "BEGIN:VCARD");
 }
 
 }  // namespace csv::vcard

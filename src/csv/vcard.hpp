@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,25 +15,6 @@
 #include "csv/step.hpp"
 
 namespace csv::vcard {
-
-// A content line unfolded, and the line of the file it starts on (from 1).
-struct Unfolded {
-  std::string text;
-  std::uint64_t line = 0;
-  std::size_t length = 0;  // of the file's bytes it took, line breaks included
-};
-
-// The content line at the front of `text`, which holds the rest of the
-// file, unfolded: a line break (CRLF, LF or CR) followed by a space or a tab
-// continues the line, without the break and that one blank. A line of
-// quoted-printable text that ends in "=" goes on on the next line whatever
-// it starts with (2.1's soft line break), the break kept for
-// decode_quoted_printable. Nothing if
-// `text` is empty. `line` is the line it starts on.
-// With `eof` false, `text` may be followed by more: a line that may go on
-// past its end is not given (nothing, and `more` is set).
-std::optional<Unfolded> next_line(std::string_view text, std::uint64_t line, bool eof = true,
-                                  bool* more = nullptr);
 
 struct Param {
   std::string name;                 // upper case; empty for 2.1's bare value ("TEL;WORK;FAX:")
@@ -43,12 +25,16 @@ struct Property {
   std::string group;  // as written ("item1"), or empty
   std::string name;   // upper case
   std::vector<Param> params;
-  std::string value;  // as written: not yet unescaped nor decoded
+  std::string value;       // as written: not yet unescaped nor decoded
+  std::uint64_t line = 0;  // of the file, where it starts
+  bool decoded = false;    // quoted-printable: `value` holds its bytes
 };
 
 // The property of an unfolded content line, or nothing for a line with no
 // colon (or no name before it).
 std::optional<Property> parse_property(std::string_view line);
+// The same into `p`, whose storage is reused: false for no property.
+bool parse_property_into(std::string_view line, Property& p);
 
 // Whether the property's parameters name `type` (upper case), in any of
 // the forms: TYPE=WORK, TYPE=work,voice, TYPE="work,voice", TYPE=WORK;TYPE=CELL,
@@ -76,25 +62,50 @@ std::string unescape(std::string_view value);
 // backslash escapes, each part unescaped.
 std::vector<std::string> split_structured(std::string_view value);
 
+// Whether a file's first bytes are those of a file of cards: its first line
+// that is not blank is BEGIN:VCARD, in any case, after a byte-order mark if
+// there is one.
+bool looks_like_cards(std::string_view first_bytes);
+
+// The longest content line kept, unfolded: a value of the longest text a
+// field holds, written as quoted-printable, with room for its parameters.
+inline constexpr std::size_t kMaxContentLine = 3 * 0xFFFF + 4096;
+
 // A card: the properties between its BEGIN:VCARD and END:VCARD, their
-// quoted-printable values decoded.
+// quoted-printable values decoded. The properties are reused from card to
+// card: the first `size` are this card's.
 struct Card {
   std::uint64_t line = 0;  // of its BEGIN:VCARD
   std::vector<Property> properties;
-  std::uint64_t skipped = 0;  // lines in it with no colon
+  std::size_t size = 0;
+  std::uint64_t skipped = 0;  // lines in it with no property (no colon, or no name)
+  std::span<const Property> taken() const { return {properties.data(), size}; }
 };
 
 // Reads the cards of a file, one at a time, from buffers given in turn.
+// Content lines are unfolded as they come: a line break (CRLF, LF or CR)
+// followed by a space or a tab continues the line, without the break and
+// that one blank; a line of quoted-printable text that ends in "=" goes on
+// on the next line whatever it starts with (2.1's soft line break), without
+// the "=" and the break.
 class CardReader {
  public:
+  // Properties whose values no one reads (photos, keys): given their name
+  // (upper case), whether a line of theirs is passed over unkept, however
+  // long it is.
+  using PassOver = bool (*)(std::string_view name);
+  explicit CardReader(PassOver pass_over = nullptr) : pass_over_(pass_over) {}
+
   // Reads the next card from the front of `pending` (more input follows
-  // unless `eof`): Record (into `card`, if given), More, End or Error
-  // (`error` on `error_line`). `used` is set to the bytes taken. Blank lines
-  // and any outside cards are passed over, and a UTF-8 byte-order mark at
-  // the start.
+  // unless `eof`): Record (into `card`, if given; else only what a count
+  // needs is looked at), More, End or Error (`error` on `error_line`).
+  // `used` is set to the bytes taken. Blank lines and any outside cards are
+  // passed over, and a UTF-8 byte-order mark at the start.
   Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
   // Whether it stands between cards, with nothing of one read.
-  bool between_cards() const { return !in_card_; }
+  bool between_cards() const { return !in_card_ && !joining_; }
+  // Starts in the middle of a file, where a line starts: no mark there.
+  void start_in_middle() { mark_done_ = true; }
 
   ListError error = ListError::None;
   std::uint64_t error_line = 0;
@@ -103,8 +114,24 @@ class CardReader {
 
  private:
   Step fail(ListError e, std::uint64_t at);
+  void start_line();
+  void take_text(std::string_view text);
+  void append(std::string_view text);
+  void learn_name();
+  std::optional<Step> end_line(Card* card);
+
+  PassOver pass_over_;
   bool mark_done_ = false;
   bool in_card_ = false;
+  // The content line being unfolded.
+  bool joining_ = false;
+  bool passing_ = false;  // over a property that is passed over unkept
+  bool named_ = false;    // its name and parameters are read
+  bool quoted_printable_ = false;
+  std::string text_;
+  std::string decoded_;  // a quoted-printable value
+  std::uint64_t text_line_ = 0;
+  std::uint64_t too_long_ = 0;  // the line of a content line too long, if any
   Card current_;
 };
 

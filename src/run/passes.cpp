@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "csv/detect.hpp"
+#include "csv/vcard.hpp"
 #include "run/ordered.hpp"
 
 namespace run {
@@ -91,8 +92,21 @@ namespace {
     case Kind::HeaderFeedsNothing:
       fail(Error{.kind = ErrorKind::HeaderFeedsNothing, .path = in.src->path, .line = f.line});
     case Kind::Record: break;
+    case Kind::Text:
+      fail(Error{.kind = ErrorKind::InvalidText,
+                 .path = in.src->path,
+                 .line = f.line,
+                 .charset = f.charset});
   }
   fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = f.line, .list = f.error});
+}
+
+// Adds what a dialect decoded itself to what the input's decoder made.
+void add_approximated(csv::DecodeCounts& decoded, const convert::Approximated& own) {
+  if (own.count == 0) return;
+  if (decoded.approximated == 0 || own.first_line < decoded.first_line)
+    decoded.first_line = own.first_line;
+  decoded.approximated += own.count;
 }
 
 }  // namespace
@@ -104,7 +118,8 @@ Counting::Counting(Reader& in, Job& job, std::uint64_t spacing) : in_(in), job_(
 
 void Counting::read_head() {
   if (job_.categories.empty()) job_.categories.emplace_back(archive::kUnfiledName);
-  dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr);
+  dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr,
+                                   in_.src->charset.value_or(""));
   if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
         return dialect_->read_head(p, eof, used);
       }) != csv::Step::Record)
@@ -464,6 +479,7 @@ void Counting::finish_count() {
     job_.category_records = dialect_->category_records();
   }
   if (in_.decoder) job_.decoded = csv::counts(*in_.decoder);
+  add_approximated(job_.decoded, dialect_->approximated());
   job_.last_hash = take_hash(in_, true);
 }
 
@@ -813,6 +829,11 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
 FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
                           std::size_t threads, const Destination& dest, std::uint64_t spacing) {
   FoundCharset found;
+  if (job.find_dialect && csv::vcard::looks_like_cards(first_bytes(src, kCardsLook)))
+    job.rules.kind = convert::Kind::VCard;
+  // A file of cards is UTF-8 unless it is said to be in another set.
+  if (job.rules.kind == convert::Kind::VCard && !src.charset && !job.find_charset)
+    src.charset = "UTF-8";
   if (job.find_charset) {
     found = convert_finding_charset(src, job, category, threads, dest, spacing);
   } else {

@@ -39,6 +39,7 @@ inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 struct Job {
   convert::Rules rules;
   bool find_charset = false;  // -a: unless the source names its character set
+  bool find_dialect = false;  // -a: a file of cards is read as vCard
   char sep = ',';             // as the counting pass found it
   convert::SepFrom sep_from = convert::SepFrom::Comma;
   // The counting pass's reader, once it has read the head: it makes the
@@ -197,8 +198,12 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
                                      std::optional<std::string_view> category, std::size_t threads,
                                      const Destination& dest, std::uint64_t spacing = kSpacing);
 
+// How far a file is looked into to tell whether it holds cards.
+inline constexpr std::size_t kCardsLook = 4096;
+
 // A whole run, as the program makes it: the input (whose character set is
-// found first with job.find_charset, see convert_finding_charset) counted
+// found first with job.find_charset, see convert_finding_charset; read as
+// vCard with job.find_dialect if it holds cards) counted
 // and converted into `dest`, then checked to be unchanged. Returns the
 // character set read, and how it was chosen.
 FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,

@@ -1,0 +1,185 @@
+// vCard (-V, or -a on a file of cards): each card is a record, read as
+// csv/vcard.* reads cards, its properties mapped by csv/vcard_fields.*.
+#include "csv/vcard.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/writer.hpp"
+#include "convert/dialect.hpp"
+#include "convert/records.hpp"
+#include "csv/vcard_fields.hpp"
+
+namespace convert {
+
+namespace {
+
+using csv::vcard::Card;
+using csv::vcard::CardReader;
+
+// The properties seen, by name, that -v shows as a header's columns: at
+// most this many.
+inline constexpr std::size_t kShownProperties = 4096;
+
+class VCardConverter : public Converter {
+ public:
+  VCardConverter(std::uint64_t first, bool middle, std::span<const std::string> categories,
+                 bool keep_rest, std::string charset)
+      : reader_(csv::vcard::passed_over),
+        text_(std::move(charset)),
+        categories_(categories),
+        keep_rest_(keep_rest),
+        number_(static_cast<std::uint32_t>(first)) {
+    if (middle) reader_.start_in_middle();
+  }
+
+  Step pass_head(std::string_view, bool, std::size_t& used) override {
+    used = 0;
+    return Step::Record;
+  }
+  Step convert_next(std::string_view pending, bool eof, std::size_t& used,
+                    archive::Sink& out) override {
+    const Step step = reader_.next(pending, eof, used, &card_);
+    if (step != Step::Record) return step;
+    // The counting pass found every value to be text.
+    csv::vcard::decode_values(card_, text_);
+    csv::vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_);
+    contact::Texts texts;
+    for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
+    archive::aba_record(out, number_++, texts, {}, contact_.extras);
+    return step;
+  }
+  bool at_record_start() const override { return reader_.between_cards(); }
+  csv::NoteTally tally() const override { return tally_; }
+
+ private:
+  CardReader reader_;
+  Card card_;
+  csv::vcard::ValueText text_;
+  csv::vcard::CardContact contact_;
+  std::span<const std::string> categories_;
+  bool keep_rest_;
+  std::uint32_t number_;
+  csv::NoteTally tally_;
+};
+
+class VCardDialect : public Dialect {
+ public:
+  VCardDialect(const Rules& rules, std::string_view category, std::string charset)
+      : rules_(rules),
+        charset_(std::move(charset)),
+        reader_(csv::vcard::passed_over),
+        text_(charset_),
+        categories_{std::string(category)} {}
+
+  Step read_head(std::string_view, bool, std::size_t& used) override {
+    used = 0;
+    return Step::Record;
+  }
+  Step count(std::string_view pending, bool eof, std::size_t& used,
+             std::uint64_t& records) override {
+    used = 0;
+    for (;;) {
+      std::size_t n = 0;
+      const Step step = reader_.next(pending.substr(used), eof, n, &card_);
+      used += n;
+      if (step == Step::Error) {
+        fault_ = {ListFault::Kind::Record, reader_.error, reader_.error_line};
+        return step;
+      }
+      if (step != Step::Record) return step;
+      if (!take_card()) return Step::Error;
+      ++records;
+    }
+  }
+  bool at_record_start() const override { return reader_.between_cards(); }
+  ListFault fault() const override { return fault_; }
+  std::uint64_t lines() const override { return reader_.line - 1; }
+  std::unique_ptr<Dialect> fork() const override {
+    auto f = std::make_unique<VCardDialect>(rules_, categories_[0], charset_);
+    f->reader_.start_in_middle();
+    return f;
+  }
+  std::optional<std::size_t> after_open_quote(std::string_view) const override {
+    return std::nullopt;
+  }
+
+  std::uint64_t head_records() const override { return 0; }
+  char separator() const override { return ','; }
+  SepFrom sep_from() const override { return SepFrom::Comma; }
+  Head head() const override {
+    Head h;
+    h.names = seen_;
+    h.width = seen_.size();
+    h.feeding = csv::vcard::property_feeding(seen_);
+    h.notes_rest = rules_.keep_rest;
+    h.lines_passed_over = reader_.lines_outside + passed_;
+    return h;
+  }
+  // Whether a card names its categories is known only once all are read.
+  bool names_categories() const override { return true; }
+  const std::vector<std::string>& categories() const override { return categories_; }
+  const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
+  std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
+  Approximated approximated() const override { return {text_.approximated, text_.first_line}; }
+
+  std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
+                                       std::span<const std::string> categories) const override {
+    return std::make_unique<VCardConverter>(first, middle, categories, rules_.keep_rest, charset_);
+  }
+
+ private:
+  // What the count learns from a card: that its values are text and not too
+  // long, its category, the properties it has.
+  bool take_card() {
+    if (const std::optional<csv::vcard::ValueFault> f = csv::vcard::decode_values(card_, text_)) {
+      fault_ = {ListFault::Kind::Text, csv::ListError::None, f->line, f->charset};
+      return false;
+    }
+    passed_ += card_.skipped;
+    for (const csv::vcard::Property& p : card_.taken()) {
+      if (p.value.size() > csv::kMaxText && csv::vcard::unescape(p.value).size() > csv::kMaxText) {
+        fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
+        return false;
+      }
+      note_seen(p.name);
+    }
+    csv::vcard::card_groups(card_, groups_, categories_);
+    file_under(categories_, category_records_,
+               groups_.empty() ? std::string_view() : std::string_view(groups_[0]));
+    return true;
+  }
+  void note_seen(const std::string& name) {
+    if (name == last_seen_) return;
+    last_seen_ = name;
+    if (seen_.size() < kShownProperties &&
+        std::find(seen_.begin(), seen_.end(), name) == seen_.end())
+      seen_.push_back(name);
+  }
+
+  Rules rules_;
+  std::string charset_;
+  CardReader reader_;
+  Card card_;
+  csv::vcard::ValueText text_;
+  ListFault fault_;
+  std::vector<std::string> categories_;
+  std::vector<std::uint64_t> category_records_;
+  std::vector<std::string> groups_;
+  std::vector<std::string> seen_;
+  std::string last_seen_;
+  std::uint64_t passed_ = 0;  // lines in cards passed over
+};
+
+}  // namespace
+
+std::unique_ptr<Dialect> make_vcard(const Rules& rules, std::string_view category,
+                                    std::string_view charset) {
+  return std::make_unique<VCardDialect>(rules, category, std::string(charset));
+}
+
+}  // namespace convert

@@ -1,0 +1,616 @@
+#include "csv/vcard_fields.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "csv/columns.hpp"
+
+namespace csv::vcard {
+
+namespace {
+
+// What a property feeds.
+enum class Use : std::uint8_t {
+  PassOver,    // read by machines only
+  Name,        // N: family; given; additional; prefixes; suffixes
+  FullName,    // FN: the name when N gives none
+  Company,     // ORG: company; units
+  Title,       // TITLE
+  Phone,       // TEL
+  Email,       // EMAIL
+  Address,     // ADR: PO box; extended; street; locality; region; code; country
+  Label,       // LABEL: to the note only where no ADR is given
+  Note,        // NOTE
+  Categories,  // CATEGORIES
+  Class,       // CLASS: PRIVATE or CONFIDENTIAL sets the private flag
+  Custom,      // X-CSVBOOK-CUSTOMn: custom field n
+  Slots,       // X-CSVBOOK-SLOTS: the five slots' labels; the shown phone
+  GroupLabel,  // X-ABLABEL: names the properties of its group
+  Rest,        // to the note, as "Label: value"
+};
+
+struct PropertyRule {
+  std::string_view name;
+  Use use;
+  std::string_view label;  // in the note
+};
+
+// One row per property with a use of its own. Any other property with a
+// value goes to the note under its own name.
+constexpr std::array kProperties = {
+    PropertyRule{"N", Use::Name, "Name"},
+    PropertyRule{"FN", Use::FullName, "Full name"},
+    PropertyRule{"ORG", Use::Company, "Company"},
+    PropertyRule{"TITLE", Use::Title, "Title"},
+    PropertyRule{"TEL", Use::Phone, "Phone"},
+    PropertyRule{"EMAIL", Use::Email, "E-mail"},
+    PropertyRule{"ADR", Use::Address, "Address"},
+    PropertyRule{"LABEL", Use::Label, "Address"},
+    PropertyRule{"NOTE", Use::Note, "Note"},
+    PropertyRule{"CATEGORIES", Use::Categories, "Categories"},
+    PropertyRule{"CLASS", Use::Class, "Class"},
+    PropertyRule{"X-CSVBOOK-CUSTOM1", Use::Custom, "Custom 1"},
+    PropertyRule{"X-CSVBOOK-CUSTOM2", Use::Custom, "Custom 2"},
+    PropertyRule{"X-CSVBOOK-CUSTOM3", Use::Custom, "Custom 3"},
+    PropertyRule{"X-CSVBOOK-CUSTOM4", Use::Custom, "Custom 4"},
+    PropertyRule{"X-CSVBOOK-SLOTS", Use::Slots, "Slots"},
+    PropertyRule{"X-ABLABEL", Use::GroupLabel, "Label"},
+    PropertyRule{"ROLE", Use::Rest, "Role"},
+    PropertyRule{"BDAY", Use::Rest, "Birthday"},
+    PropertyRule{"ANNIVERSARY", Use::Rest, "Anniversary"},
+    PropertyRule{"URL", Use::Rest, "Web page"},
+    PropertyRule{"NICKNAME", Use::Rest, "Nickname"},
+    PropertyRule{"IMPP", Use::Rest, "IM"},
+    PropertyRule{"GENDER", Use::Rest, "Gender"},
+    PropertyRule{"TZ", Use::Rest, "Time zone"},
+    PropertyRule{"GEO", Use::Rest, "Location"},
+    PropertyRule{"LANG", Use::Rest, "Language"},
+    PropertyRule{"RELATED", Use::Rest, "Related"},
+    PropertyRule{"X-ABDATE", Use::Rest, "Date"},
+    PropertyRule{"X-ABRELATEDNAMES", Use::Rest, "Related name"},
+    PropertyRule{"X-SOCIALPROFILE", Use::Rest, "Social profile"},
+    PropertyRule{"X-PHONETIC-FIRST-NAME", Use::Rest, "Phonetic first name"},
+    PropertyRule{"X-PHONETIC-MIDDLE-NAME", Use::Rest, "Phonetic middle name"},
+    PropertyRule{"X-PHONETIC-LAST-NAME", Use::Rest, "Phonetic last name"},
+    PropertyRule{"X-MAIDENNAME", Use::Rest, "Maiden name"},
+    PropertyRule{"X-ANNIVERSARY", Use::Rest, "Anniversary"},
+    PropertyRule{"X-ASSISTANT", Use::Rest, "Assistant"},
+    PropertyRule{"X-MANAGER", Use::Rest, "Manager"},
+    PropertyRule{"X-SPOUSE", Use::Rest, "Spouse"},
+    PropertyRule{"X-AIM", Use::Rest, "AIM"},
+    PropertyRule{"X-ICQ", Use::Rest, "ICQ"},
+    PropertyRule{"X-JABBER", Use::Rest, "Jabber"},
+    PropertyRule{"X-MSN", Use::Rest, "MSN"},
+    PropertyRule{"X-YAHOO", Use::Rest, "Yahoo"},
+    PropertyRule{"X-SKYPE", Use::Rest, "Skype"},
+    PropertyRule{"X-TWITTER", Use::Rest, "Twitter"},
+    PropertyRule{"PHOTO", Use::PassOver, ""},
+    PropertyRule{"LOGO", Use::PassOver, ""},
+    PropertyRule{"SOUND", Use::PassOver, ""},
+    PropertyRule{"KEY", Use::PassOver, ""},
+    PropertyRule{"UID", Use::PassOver, ""},
+    PropertyRule{"REV", Use::PassOver, ""},
+    PropertyRule{"PRODID", Use::PassOver, ""},
+    PropertyRule{"VERSION", Use::PassOver, ""},
+    PropertyRule{"KIND", Use::PassOver, ""},
+    PropertyRule{"SORT-STRING", Use::PassOver, ""},
+    PropertyRule{"CLIENTPIDMAP", Use::PassOver, ""},
+    PropertyRule{"X-ABUID", Use::PassOver, ""},
+    PropertyRule{"X-ABSHOWAS", Use::PassOver, ""},
+    PropertyRule{"X-IMAGETYPE", Use::PassOver, ""},
+    PropertyRule{"X-IMAGEHASH", Use::PassOver, ""},
+    PropertyRule{"X-SHAREDPHOTODISPLAYPREF", Use::PassOver, ""},
+    PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
+    PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
+    PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
+    PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
+};
+static_assert(kProperties.size() <= kPropertyRows);
+
+const PropertyRule* rule_of(std::string_view name) {
+  for (const PropertyRule& r : kProperties)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+// A phone's kind is the first of these its types name.
+constexpr std::array<std::pair<std::string_view, PhoneKind>, 6> kTelKinds = {{
+    {"CELL", PhoneKind::Mobile},
+    {"FAX", PhoneKind::Fax},
+    {"PAGER", PhoneKind::Pager},
+    {"WORK", PhoneKind::Work},
+    {"HOME", PhoneKind::Home},
+    {"MAIN", PhoneKind::Main},
+}};
+
+// An address's rank among the others by its type: work, home, the rest.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressTypes = {{
+    {"WORK", "Work address"},
+    {"HOME", "Home address"},
+}};
+
+// The extra parts of N and ORG, in the note.
+constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
+constexpr std::string_view kUnits = "Department";
+constexpr std::string_view kPoBox = "PO box";
+
+bool is_base64_digit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
+}
+
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  return c == '+' ? 62 : 63;
+}
+
+// Base64 decoded, blanks and padding passed over; false for any other byte.
+bool decode_base64(std::string_view text, std::string& out) {
+  out.clear();
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (char c : text) {
+    if (c == '=' || c == ' ' || c == '\t') continue;
+    if (!is_base64_digit(c)) return false;
+    bits = (bits << 6) | static_cast<std::uint32_t>(base64_value(c));
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      out += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return true;
+}
+
+// Apple's own labels are written "_$!<HomePage>!$_".
+std::string_view label_text(std::string_view label) {
+  if (label.starts_with("_$!<") && label.ends_with(">!$_") && label.size() >= 8)
+    return label.substr(4, label.size() - 8);
+  return label;
+}
+
+bool is_version_2_1(const Card& card) {
+  for (const Property& p : card.taken())
+    if (p.name == "VERSION") return trim_spaces(p.value) == "2.1";
+  return false;
+}
+
+}  // namespace
+
+bool passed_over(std::string_view name) {
+  const PropertyRule* r = rule_of(name);
+  return r && r->use == Use::PassOver;
+}
+
+std::optional<std::size_t> property_row(std::string_view name) {
+  const PropertyRule* r = rule_of(name);
+  if (!r) return std::nullopt;
+  return static_cast<std::size_t>(r - kProperties.data());
+}
+
+std::string_view property_name(std::size_t row) {
+  return row < kProperties.size() ? kProperties[row].name : std::string_view();
+}
+
+Feeding property_feeding(std::span<const std::string> names) {
+  Feeding f;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::size_t column = i + 1;
+    const PropertyRule* r = rule_of(names[i]);
+    const auto field = [&](std::size_t k) { f.fields[k].push_back(column); };
+    switch (r ? r->use : Use::Rest) {
+      case Use::PassOver: break;
+      case Use::Name: field(1), field(2); break;
+      case Use::FullName: field(1); break;
+      case Use::Company: field(4); break;
+      case Use::Title: field(3); break;
+      case Use::Phone:
+      case Use::Email: f.phones.push_back(column); break;
+      case Use::Address:
+        for (std::size_t k = 10; k <= 14; ++k) field(k);
+        break;
+      case Use::Note: field(15); break;
+      case Use::Class: field(16); break;
+      case Use::Custom: field(17 + static_cast<std::size_t>(names[i].back() - '1')); break;
+      case Use::Categories: f.categories.push_back(column); break;
+      case Use::Slots: f.slot_labels.push_back(column); break;
+      case Use::Label:
+      case Use::GroupLabel:
+      case Use::Rest: f.rest.push_back(column); break;
+    }
+  }
+  // N comes before FN for the name, as a header's columns by their rank.
+  for (auto& columns : f.fields)
+    std::stable_sort(columns.begin(), columns.end(), [&](std::size_t a, std::size_t b) {
+      return (names[a - 1] == "N") > (names[b - 1] == "N");
+    });
+  return f;
+}
+
+bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
+  auto at = decoders_.find(charset);
+  if (at == decoders_.end()) {
+    DecoderPtr d = open_decoder(std::string(charset));
+    if (!d) return decode(bytes, file_charset_ == charset ? "UTF-8" : file_charset_, out);
+    at = decoders_.emplace(std::string(charset), std::move(d)).first;
+  }
+  Decoder& d = *at->second;
+  reset(d);
+  out.assign(bytes.size() * 4 + 16, '\0');
+  const Decoded r = csv::decode(d, bytes, true, out.data(), out.size());
+  out.resize(r.made);
+  if (r.invalid || r.used != bytes.size()) return false;
+  if (const std::uint64_t n = counts(d).approximated; n > 0) {
+    if (approximated == 0) first_line = line;
+    approximated += n;
+  }
+  return true;
+}
+
+std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
+  const bool v21 = is_version_2_1(card);
+  std::string bytes;
+  for (Property& p : card.properties) {
+    if (&p == card.properties.data() + card.size) break;
+    const bool b64 = !p.decoded && is_base64(p);
+    if (!p.decoded && !b64) continue;
+    if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written
+    if (b64) p.value.swap(bytes);
+    const std::optional<std::string_view> named = param(p, "CHARSET");
+    const std::string_view charset = named ? *named : v21 ? text.file_charset() : "UTF-8";
+    text.line = p.line;
+    if (!text.decode(p.value, charset, bytes))
+      return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
+                                                                           : std::string(charset)};
+    p.value.swap(bytes);
+    p.decoded = false;
+  }
+  return std::nullopt;
+}
+
+void card_groups(const Card& card, std::vector<std::string>& groups,
+                 std::span<const std::string> categories) {
+  groups.clear();
+  std::vector<std::string_view> named;
+  for (const Property& p : card.taken()) {
+    if (p.name != "CATEGORIES") continue;
+    const std::string value = unescape(p.value);
+    split_groups(value, named, categories);
+    for (std::string_view g : named) groups.emplace_back(g);
+  }
+}
+
+namespace {
+
+struct CardPhone {
+  std::string value;
+  PhoneKind kind = PhoneKind::Other;
+  bool preferred = false;
+  std::size_t slot = 0;    // X-CSVBOOK-SLOT: its slot, from 1
+  std::string_view label;  // its group's, for the note
+};
+
+struct CardAddress {
+  std::vector<std::string> parts;
+  std::size_t rank = 0;
+  std::string_view label;
+};
+
+// The note's lines of values with no place of their own, in card order.
+class Rest {
+ public:
+  Rest(const CardContact& out, NoteTally& tally, bool keep)
+      : out_(out), tally_(tally), keep_(keep) {}
+
+  void add(std::string_view label, std::string_view value, std::size_t row) {
+    if (!keep_ || trim_spaces(value).empty() || held(value)) return;
+    lines_.append(lines_.empty() ? "" : "\n").append(label).append(": ").append(value);
+    noted_.emplace_back(value);
+    ++tally_.values;
+    if (tally_.columns.size() <= row) tally_.columns.resize(row + 1);
+    tally_.columns[row] = true;
+  }
+  const std::string& lines() const { return lines_; }
+
+ private:
+  bool held(std::string_view value) const {
+    for (std::size_t k = 1; k <= contact::kFields; ++k)
+      if (out_.texts[k] == value) return true;
+    return std::find(noted_.begin(), noted_.end(), value) != noted_.end();
+  }
+  const CardContact& out_;
+  NoteTally& tally_;
+  bool keep_;
+  std::string lines_;
+  std::vector<std::string> noted_;
+};
+
+// Whether every word of `full` is a part of N (or a word of one).
+bool restates(std::string_view full, const std::vector<std::string>& n) {
+  std::size_t at = 0;
+  while (at < full.size()) {
+    const std::size_t end = std::min(full.find_first_of(" ,", at), full.size());
+    const std::string_view word = full.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const bool found = std::any_of(n.begin(), n.end(), [&](const std::string& part) {
+      for (std::size_t p = part.find(word); p != std::string::npos; p = part.find(word, p + 1)) {
+        const bool starts = p == 0 || part[p - 1] == ' ';
+        const bool ends = p + word.size() == part.size() || part[p + word.size()] == ' ';
+        if (starts && ends) return true;
+      }
+      return false;
+    });
+    if (!found) return false;
+  }
+  return true;
+}
+
+std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
+
+// The phones fill the slots: those a slot is given for go there, the others
+// kind by kind, in card order within a kind; past five, to the note.
+void place_card_phones(std::vector<CardPhone>& phones, CardContact& out, Rest& rest) {
+  std::array<bool, contact::kSlots> held{};
+  std::uint8_t shown = 0;
+  const auto put = [&](CardPhone& p, std::size_t s) {
+    held[s] = true;
+    out.texts[5 + s] = std::move(p.value);
+    out.extras.labels[s] = label_of(p.kind);
+    if (p.preferred && shown == 0) shown = static_cast<std::uint8_t>(s + 1);
+  };
+  std::vector<CardPhone*> by_kind;
+  for (CardPhone& p : phones) {
+    if (p.slot >= 1 && p.slot <= contact::kSlots && !held[p.slot - 1])
+      put(p, p.slot - 1);
+    else
+      by_kind.push_back(&p);
+  }
+  std::stable_sort(by_kind.begin(), by_kind.end(),
+                   [](const CardPhone* a, const CardPhone* b) { return a->kind < b->kind; });
+  for (CardPhone* p : by_kind) {
+    bool same = false;
+    std::size_t free = contact::kSlots;
+    for (std::size_t s = contact::kSlots; s-- > 0;) {
+      if (held[s] && out.texts[5 + s] == p->value) same = true;
+      if (!held[s]) free = s;
+    }
+    if (same) continue;
+    if (free == contact::kSlots) {
+      const std::string_view label =
+          p->label.empty() ? contact::kLabelNames[label_of(p->kind)] : p->label;
+      rest.add(label, p->value, row_of(p->kind == PhoneKind::Email ? "EMAIL" : "TEL"));
+      continue;
+    }
+    put(*p, free);
+  }
+  for (std::size_t s = 0; s < contact::kSlots && shown == 0; ++s)
+    if (held[s]) shown = static_cast<std::uint8_t>(s + 1);
+  out.extras.shown = shown == 0 ? 1 : shown;
+}
+
+// X-CSVBOOK-SLOTS: "Work,Home,Fax,Other,E-mail;1", the labels of the five
+// slots and the one shown.
+void take_slots(std::string_view value, contact::Extras& extras) {
+  const std::vector<std::string> parts = split_structured(value);
+  std::size_t s = 0;
+  std::string_view labels = parts[0];
+  while (s < contact::kSlots && !labels.empty()) {
+    const std::size_t end = std::min(labels.find(','), labels.size());
+    const std::string_view name = trim_spaces(labels.substr(0, end));
+    for (std::size_t l = 0; l < contact::kLabelCount; ++l)
+      if (same_ignoring_case(name, contact::kLabelNames[l]))
+        extras.labels[s] = static_cast<std::uint8_t>(l);
+    ++s;
+    labels.remove_prefix(std::min(end + 1, labels.size()));
+  }
+  if (parts.size() > 1 && parts[1].size() == 1 && parts[1][0] >= '1' && parts[1][0] <= '5')
+    extras.shown = static_cast<std::uint8_t>(parts[1][0] - '0');
+}
+
+// A 4.0 phone may be a URI: its number without the scheme.
+std::string_view phone_number(std::string_view value) {
+  if (value.size() > 4 && same_ignoring_case(value.substr(0, 4), "tel:")) value.remove_prefix(4);
+  return value;
+}
+
+bool is_preferred(const Property& p) {
+  if (has_type(p, "PREF")) return true;
+  for (const Param& param : p.params)
+    if (param.name == "PREF") return true;
+  return false;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t from) {
+  std::string s;
+  for (std::size_t i = from; i < parts.size(); ++i)
+    if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
+  return s;
+}
+
+}  // namespace
+
+void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
+                  CardContact& out, NoteTally& tally) {
+  for (std::string& t : out.texts) t.clear();
+  out.extras = {};
+  card_groups(card, out.groups, categories);
+  const std::span<const Property> props = card.taken();
+
+  // Apple's item groups: the label that names each.
+  std::vector<std::pair<std::string_view, std::string_view>> group_labels;
+  std::vector<std::string> labels;  // unescaped, in the order of group_labels
+  labels.reserve(props.size());
+  for (const Property& p : props)
+    if (p.name == "X-ABLABEL" && !p.group.empty()) {
+      labels.push_back(unescape(p.value));
+      group_labels.emplace_back(p.group, label_text(labels.back()));
+    }
+  const auto label_of_group = [&](const Property& p) -> std::string_view {
+    if (p.group.empty()) return {};
+    for (const auto& [group, label] : group_labels)
+      if (same_ignoring_case(group, p.group)) return label;
+    return {};
+  };
+
+  std::vector<std::string> n;
+  std::string full;
+  std::vector<std::string> org;
+  std::vector<CardPhone> phones;
+  std::vector<CardAddress> addresses;
+  std::vector<std::pair<std::string, std::size_t>> later;  // values for the note, in card order
+  std::vector<std::string_view> later_labels;
+  std::optional<std::string> label;  // LABEL, where no ADR is given
+  bool have_n = false, have_full = false, have_org = false;
+  const auto to_note = [&](std::string_view l, std::string value, std::size_t row) {
+    later.emplace_back(std::move(value), row);
+    later_labels.push_back(l);
+  };
+  for (const Property& p : props) {
+    const PropertyRule* r = rule_of(p.name);
+    const std::string_view group_label = label_of_group(p);
+    const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
+    const std::size_t row = row_of(p.name);
+    switch (r ? r->use : Use::Rest) {
+      case Use::PassOver:
+      case Use::GroupLabel:
+      case Use::Categories: break;
+      case Use::Name:
+        if (have_n) {
+          to_note(l, joined(split_structured(p.value), 0), row);
+        } else {
+          have_n = true;
+          n = split_structured(p.value);
+        }
+        break;
+      case Use::FullName:
+        if (have_full)
+          to_note(l, unescape(p.value), row);
+        else
+          have_full = true, full = unescape(p.value);
+        break;
+      case Use::Company:
+        if (have_org) {
+          to_note(l, joined(split_structured(p.value), 0), row);
+        } else {
+          have_org = true;
+          org = split_structured(p.value);
+        }
+        break;
+      case Use::Title:
+      case Use::Note:
+      case Use::Custom: {
+        const std::size_t k = r->use == Use::Title ? 3
+                              : r->use == Use::Note
+                                  ? 15
+                                  : 17 + static_cast<std::size_t>(p.name.back() - '1');
+        if (out.texts[k].empty())
+          out.texts[k] = unescape(p.value);
+        else
+          to_note(l, unescape(p.value), row);
+        break;
+      }
+      case Use::Phone:
+      case Use::Email: {
+        CardPhone phone;
+        phone.value = unescape(r->use == Use::Phone ? phone_number(p.value) : p.value);
+        if (phone.value.empty()) break;
+        phone.kind = PhoneKind::Email;
+        if (r->use == Use::Phone) {
+          phone.kind = PhoneKind::Other;
+          for (const auto& [type, kind] : kTelKinds)
+            if (has_type(p, type)) {
+              phone.kind = kind;
+              break;
+            }
+        }
+        phone.preferred = is_preferred(p);
+        if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
+            slot && slot->size() == 1)
+          phone.slot = static_cast<std::size_t>((*slot)[0] - '0');
+        phone.label = group_label;
+        phones.push_back(std::move(phone));
+        break;
+      }
+      case Use::Address: {
+        CardAddress a;
+        a.parts = split_structured(p.value);
+        a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
+        if (std::all_of(a.parts.begin(), a.parts.end(),
+                        [](const std::string& s) { return s.empty(); }))
+          break;
+        a.rank = kAddressTypes.size();
+        a.label = group_label.empty() ? l : group_label;
+        for (std::size_t t = 0; t < kAddressTypes.size(); ++t)
+          if (has_type(p, kAddressTypes[t].first)) {
+            a.rank = t;
+            if (group_label.empty()) a.label = kAddressTypes[t].second;
+            break;
+          }
+        addresses.push_back(std::move(a));
+        break;
+      }
+      case Use::Label:
+        if (!label) label = unescape(p.value);
+        break;
+      case Use::Class: {
+        const std::string_view v = trim_spaces(p.value);
+        if (same_ignoring_case(v, "PRIVATE") || same_ignoring_case(v, "CONFIDENTIAL"))
+          out.texts[contact::kPrivate] = "1";
+        else if (!same_ignoring_case(v, "PUBLIC"))
+          to_note(l, unescape(p.value), row);
+        break;
+      }
+      case Use::Slots: take_slots(p.value, out.extras); break;
+      case Use::Rest: to_note(l, unescape(p.value), row); break;
+    }
+  }
+
+  n.resize(std::max<std::size_t>(n.size(), 5));
+  out.texts[1] = n[0];
+  out.texts[2] = n[1];
+  if (out.texts[1].empty() && out.texts[2].empty()) out.texts[1] = full;
+  if (!org.empty()) out.texts[4] = org[0];
+  std::stable_sort(addresses.begin(), addresses.end(),
+                   [](const CardAddress& a, const CardAddress& b) { return a.rank < b.rank; });
+  if (!addresses.empty()) {
+    const std::vector<std::string>& a = addresses[0].parts;
+    out.texts[10] = a[2];
+    if (!a[1].empty()) out.texts[10].append(out.texts[10].empty() ? "" : "\n").append(a[1]);
+    for (std::size_t k = 0; k < 4; ++k) out.texts[11 + k] = a[3 + k];
+  }
+
+  Rest rest(out, tally, keep_rest);
+  for (std::size_t k = 2; k < n.size(); ++k)
+    rest.add(k < kNameParts.size() ? kNameParts[k] : "Name", n[k], row_of("N"));
+  if (!out.texts[1].empty() && !out.texts[2].empty() && !restates(full, n))
+    rest.add("Full name", full, row_of("FN"));
+  else if (out.texts[1] != full && !restates(full, n))
+    rest.add("Full name", full, row_of("FN"));
+  if (org.size() > 1) rest.add(kUnits, joined(org, 1), row_of("ORG"));
+  if (!addresses.empty()) {
+    rest.add(kPoBox, addresses[0].parts[0], row_of("ADR"));
+    for (std::size_t i = 1; i < addresses.size(); ++i)
+      rest.add(addresses[i].label, joined(addresses[i].parts, 0), row_of("ADR"));
+  } else if (label) {
+    rest.add("Address", *label, row_of("LABEL"));
+  }
+  place_card_phones(phones, out, rest);
+  out.extras.category = out.groups.empty() ? 1 : category_entry(out.groups[0], categories);
+  const bool first_kept = out.extras.category != 0;
+  if (out.extras.category == 0) out.extras.category = 1;
+  for (std::size_t g = first_kept ? 1 : 0; g < out.groups.size(); ++g)
+    rest.add("Categories", out.groups[g], row_of("CATEGORIES"));
+  for (std::size_t i = 0; i < later.size(); ++i)
+    rest.add(later_labels[i], later[i].first, later[i].second);
+  if (rest.lines().empty()) return;
+  std::string& note = out.texts[15];
+  if (!note.empty()) note.append("\n\n");
+  note.append(rest.lines());
+  cut_note(note, tally);
+}
+
+}  // namespace csv::vcard

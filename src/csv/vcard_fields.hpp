@@ -1,0 +1,91 @@
+// What a vCard's properties give a contact: its names, company and title,
+// its phones and e-mails in the labelled slots, one address, the note with
+// whatever has no field of its own, and its categories. The properties and
+// what each feeds are one table (kProperties in vcard_fields.cpp).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contact.hpp"
+#include "csv/decode.hpp"
+#include "csv/names.hpp"
+#include "csv/vcard.hpp"
+
+namespace csv::vcard {
+
+// Whether the lines of a property are passed over unread: photos, keys and
+// what only machines read (UID, REV, PRODID, VERSION...). VERSION is read
+// by its first bytes all the same.
+bool passed_over(std::string_view name);
+
+// The table's row of a property (upper case), or nothing if it has none;
+// and the rows, by name, that -v shows as a header's columns.
+std::optional<std::size_t> property_row(std::string_view name);
+std::string_view property_name(std::size_t row);
+// Rows for a tally's columns: the table's, the last for any other property.
+inline constexpr std::size_t kPropertyRows = 128;
+
+// Which contact fields each of `names` (the properties seen, by name) feeds,
+// as a header's columns feed them; column k is names[k - 1].
+Feeding property_feeding(std::span<const std::string> names);
+
+// Turns the bytes of values given as quoted-printable or base64 into
+// Windows-1252 text: a file's own text comes decoded, but such a value's
+// bytes are in the character set its CHARSET= names; in a 2.1 card without
+// one, in the file's (`file_charset`); else UTF-8.
+class ValueText {
+ public:
+  explicit ValueText(std::string file_charset) : file_charset_(std::move(file_charset)) {}
+  // False if the bytes are not text of the set.
+  bool decode(std::string_view bytes, std::string_view charset, std::string& out);
+  std::string_view file_charset() const { return file_charset_; }
+
+  std::uint64_t approximated = 0;  // characters without a Windows-1252 form
+  std::uint64_t first_line = 0;    // the line of the property with the first
+  std::uint64_t line = 0;          // of the value being decoded
+
+ private:
+  std::string file_charset_;
+  std::map<std::string, DecoderPtr, std::less<>> decoders_;
+};
+
+// A value that is not text of its character set.
+struct ValueFault {
+  std::uint64_t line = 0;
+  std::string charset;
+};
+
+// Decodes the card's encoded values (quoted-printable, as the reader left
+// them, and base64) into Windows-1252, in place.
+std::optional<ValueFault> decode_values(Card& card, ValueText& text);
+
+// A card's contact, its texts in Windows-1252 as the archive takes them.
+struct CardContact {
+  std::array<std::string, contact::kFields + 1> texts;
+  contact::Extras extras;
+  std::vector<std::string> groups;  // CATEGORIES, as named
+  std::string_view category() const {
+    return groups.empty() ? std::string_view() : std::string_view(groups[0]);
+  }
+};
+
+// The categories a card names, in order: the first is its category.
+void card_groups(const Card& card, std::vector<std::string>& groups,
+                 std::span<const std::string> categories);
+
+// The contact of a card whose values are decoded. A record's category is
+// entry k + 1 for categories[k], as for pick_fields. With `keep_rest`,
+// values that have no place of their own are added to the note as
+// "Label: value" lines.
+void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
+                  CardContact& out, NoteTally& tally);
+
+}  // namespace csv::vcard
