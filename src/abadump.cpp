@@ -17,17 +17,20 @@
 #include <string_view>
 
 #include "archive/reader.hpp"
+#include "archive/vcard.hpp"
+#include "archive/writer.hpp"
 #include "contact.hpp"
 #include "messages.hpp"
 #include "run/input.hpp"
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: abadump [-i] [-e CHARSET] <archive>";
+constexpr std::string_view kUsage = "usage: abadump [-i] [-V] [-e CHARSET] <archive>";
 constexpr std::string_view kHelp =
-    "usage: abadump [-i] [-e CHARSET] <archive>\n"
+    "usage: abadump [-i] [-V] [-e CHARSET] <archive>\n"
     "Writes the contacts of an address archive to standard output as standard CSV.\n"
     "  -i           say what the archive holds: its categories, records and size\n"
+    "  -V           write vCard 3.0 (UTF-8) instead, which csvbook -a reads back\n"
     "  -e CHARSET   write the texts in CHARSET (UTF-8, ...), not as stored (Windows-1252)\n"
     "  --help       print this help\n"
     "  --version    print the version";
@@ -45,6 +48,7 @@ void say(std::FILE* to, std::string_view line) {
 
 struct Args {
   bool info = false;
+  bool vcard = false;
   std::optional<std::string> charset;
   const char* path = nullptr;
 };
@@ -64,6 +68,9 @@ Request parse_args(int argc, char** argv, Args& args) {
     if (arg == "-i") {
       args.info = true;
       ++i;
+    } else if (arg == "-V") {
+      args.vcard = true;
+      ++i;
     } else if (arg == "-e" && i + 1 < argc) {
       args.charset = argv[i + 1];
       i += 2;
@@ -71,7 +78,7 @@ Request parse_args(int argc, char** argv, Args& args) {
       return Request::Usage;
     }
   }
-  if (argc - i != 1) return Request::Usage;
+  if (argc - i != 1 || (args.vcard && args.charset)) return Request::Usage;
   args.path = argv[i];
   return Request::Dump;
 }
@@ -193,6 +200,18 @@ void dump(archive::Reader& r, Out& out, bool slots) {
   }
 }
 
+// Each record as a card; a category is named but for the first one's when
+// it is Unfiled.
+void dump_cards(archive::Reader& r, Out& out) {
+  archive::ArchiveRecord rec;
+  while (archive::read_record(r, rec)) {
+    const std::string& name = r.head.categories[rec.category].name;
+    const bool named = rec.category != 0 || name != archive::kUnfiledName;
+    archive::put_card(out.buf, rec, named ? std::string_view(name) : std::string_view());
+    if (out.buf.size() >= 256 * 1024) out.flush();
+  }
+}
+
 void info(archive::Reader& r, Out& out) {
   for (const archive::CategoryEntry& c : r.head.categories)
     out.buf.append("category: ")
@@ -303,6 +322,8 @@ int dump_archive(const Args& args) {
   archive::read_head(r);
   if (args.info)
     info(r, out);
+  else if (args.vcard)
+    dump_cards(r, out);
   else
     dump(r, out, slots);
   if (r.fault.fault != archive::Fault::None)

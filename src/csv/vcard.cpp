@@ -95,8 +95,12 @@ std::optional<Property> parse_property(std::string_view line) {
 bool has_type(const Property& p, std::string_view type) {
   for (const Param& param : p.params) {
     if (!param.name.empty() && param.name != "TYPE") continue;
-    for (const std::string& v : param.values)
-      if (same_ignoring_case(trim_spaces(v), type)) return true;
+    // A quoted value lists its types too: TYPE="work,voice".
+    for (std::string_view v : param.values)
+      for (std::size_t end = 0; !v.empty(); v.remove_prefix(std::min(end + 1, v.size()))) {
+        end = std::min(v.find(','), v.size());
+        if (same_ignoring_case(trim_spaces(v.substr(0, end)), type)) return true;
+      }
   }
   return false;
 }

@@ -13,6 +13,7 @@ namespace {
 // What a property feeds.
 enum class Use : std::uint8_t {
   PassOver,    // read by machines only
+  Version,     // VERSION: how encoded values without CHARSET= are read
   Name,        // N: family; given; additional; prefixes; suffixes
   FullName,    // FN: the name when N gives none
   Company,     // ORG: company; units
@@ -92,7 +93,8 @@ constexpr std::array kProperties = {
     PropertyRule{"UID", Use::PassOver, ""},
     PropertyRule{"REV", Use::PassOver, ""},
     PropertyRule{"PRODID", Use::PassOver, ""},
-    PropertyRule{"VERSION", Use::PassOver, ""},
+    PropertyRule{"VERSION", Use::Version, ""},
+    PropertyRule{"X-ABADR", Use::PassOver, ""},
     PropertyRule{"KIND", Use::PassOver, ""},
     PropertyRule{"SORT-STRING", Use::PassOver, ""},
     PropertyRule{"CLIENTPIDMAP", Use::PassOver, ""},
@@ -103,6 +105,7 @@ constexpr std::array kProperties = {
     PropertyRule{"X-SHAREDPHOTODISPLAYPREF", Use::PassOver, ""},
     PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
     PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
+    PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
     PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
     PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
 };
@@ -129,6 +132,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressT
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
+
+// Groups that address books keep for themselves, not the user's.
+constexpr std::array<std::string_view, 2> kSystemGroups = {"myContacts", "starred"};
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -202,7 +208,8 @@ Feeding property_feeding(std::span<const std::string> names) {
     const PropertyRule* r = rule_of(names[i]);
     const auto field = [&](std::size_t k) { f.fields[k].push_back(column); };
     switch (r ? r->use : Use::Rest) {
-      case Use::PassOver: break;
+      case Use::PassOver:
+      case Use::Version: break;
       case Use::Name: field(1), field(2); break;
       case Use::FullName: field(1); break;
       case Use::Company: field(4); break;
@@ -231,6 +238,12 @@ Feeding property_feeding(std::span<const std::string> names) {
 }
 
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
+  // The archive's own set is taken as it is, the five bytes it leaves
+  // undefined too.
+  if (same_ignoring_case(charset, "WINDOWS-1252") || same_ignoring_case(charset, "CP1252")) {
+    out.assign(bytes);
+    return true;
+  }
   auto at = decoders_.find(charset);
   if (at == decoders_.end()) {
     DecoderPtr d = open_decoder(std::string(charset));
@@ -262,7 +275,10 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
     const std::optional<std::string_view> named = param(p, "CHARSET");
     const std::string_view charset = named ? *named : v21 ? text.file_charset() : "UTF-8";
     text.line = p.line;
-    if (!text.decode(p.value, charset, bytes))
+    // 2.1 writers on Windows give such bytes in its own set, unnamed, in a
+    // file that is all ASCII (and so reads as UTF-8).
+    const bool legacy = v21 && !named && same_ignoring_case(charset, "UTF-8");
+    if (!text.decode(p.value, charset, bytes) && !(legacy && text.decode(p.value, "WINDOWS-1252", bytes)))
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
@@ -279,7 +295,9 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
     if (p.name != "CATEGORIES") continue;
     const std::string value = unescape(p.value);
     split_groups(value, named, categories);
-    for (std::string_view g : named) groups.emplace_back(g);
+    for (std::string_view g : named)
+      if (std::find(kSystemGroups.begin(), kSystemGroups.end(), g) == kSystemGroups.end())
+        groups.emplace_back(g);
   }
 }
 
@@ -338,8 +356,9 @@ bool restates(std::string_view full, const std::vector<std::string>& n) {
     if (word.empty()) continue;
     const bool found = std::any_of(n.begin(), n.end(), [&](const std::string& part) {
       for (std::size_t p = part.find(word); p != std::string::npos; p = part.find(word, p + 1)) {
-        const bool starts = p == 0 || part[p - 1] == ' ';
-        const bool ends = p + word.size() == part.size() || part[p + word.size()] == ' ';
+        const auto bound = [&](std::size_t i) { return part[i] == ' ' || part[i] == ','; };
+        const bool starts = p == 0 || bound(p - 1);
+        const bool ends = p + word.size() == part.size() || bound(p + word.size());
         if (starts && ends) return true;
       }
       return false;
@@ -476,6 +495,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     const std::size_t row = row_of(p.name);
     switch (r ? r->use : Use::Rest) {
       case Use::PassOver:
+      case Use::Version:
       case Use::GroupLabel:
       case Use::Categories: break;
       case Use::Name:

@@ -22,8 +22,7 @@
 namespace csv::vcard {
 
 // Whether the lines of a property are passed over unread: photos, keys and
-// what only machines read (UID, REV, PRODID, VERSION...). VERSION is read
-// by its first bytes all the same.
+// what only machines read (UID, REV, PRODID...).
 bool passed_over(std::string_view name);
 
 // The table's row of a property (upper case), or nothing if it has none;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contact.hpp"
 #include "csv/vocabulary.hpp"
 
 namespace csv {
@@ -58,8 +59,6 @@ std::vector<std::string> split_words(std::string_view folded);
 
 bool is_utf8(std::string_view text);
 
-// Windows-1252 text in UTF-8 (the five bytes it leaves undefined become the
-// control characters of the same number, as web browsers read them).
-std::string utf8_from_windows_1252(std::string_view text);
+using contact::utf8_from_windows_1252;
 
 }  // namespace csv
