@@ -201,7 +201,7 @@ TEST(Abadump, BrokenArchives) {
   EXPECT_EQ(abadump({}).status, 1);
 }
 
-// abadump A, then csvbook -s -h -c CATEGORY, gives A again.
+// abadump A, then csvbook -s -h -c CATEGORY, gives A again; so do its cards.
 void expect_round_trip(const std::string& archive, const std::string& category,
                        const std::string& what) {
   const TempDir dir;
@@ -213,6 +213,14 @@ void expect_round_trip(const std::string& archive, const std::string& category,
       support::run_csvbook({"-s", "-h", "-c", category, dir.path("list.csv"), dir.path("b.aba")});
   ASSERT_EQ(r.status, 0) << what << ": " << r.out;
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("b.aba")), archive)) << what;
+  // The same through cards: abadump -V, then csvbook -a -c CATEGORY.
+  const Dumped cards = abadump({"-V", dir.path("a.aba")});
+  ASSERT_EQ(cards.status, 0) << what << ": " << cards.err;
+  write_file(dir.path("cards.vcf"), cards.out);
+  const support::Result back =
+      support::run_csvbook({"-a", "-c", category, dir.path("cards.vcf"), dir.path("c.aba")});
+  ASSERT_EQ(back.status, 0) << what << " as cards: " << back.out;
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("c.aba")), archive)) << what << " as cards";
 }
 
 // A text in another character set back in UTF-8, by the C library.
@@ -457,6 +465,72 @@ TEST(Abadump, RoundTripOfExportsWithCategoriesLabelsAndNotes) {
       expect_round_trip(a, first, m.file);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Abadump, CardsExactly) {
+  const TempDir dir;
+  // Column 16 is the private flag.
+  write_file(dir.path("a.aba"),
+             archive_with({{"Doe", "John", "", "Acme, Inc", "555", "", "e@x", "", "", "", "", "",
+                            "", "", "a\r\nb", "1", "", "x;y"},
+                           {"R\x81oe", "", "Caf\xE9", "", "", "", "", "", "", "1 Main St\nApt 2",
+                            "", "", "", "", std::string(100, 'x')}},
+                          {extras({7, 6, 4, 3, 4}, 3, 2), extras({0, 1, 2, 3, 4}, 2, 1)},
+                          {"Unfiled", "Friends"}));
+  const Dumped d = abadump({"-V", dir.path("a.aba")});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out,
+            "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+            "N:Doe;John;;;\r\n"
+            "FN:John Doe\r\n"
+            "ORG:Acme\\, Inc\r\n"
+            "TEL;TYPE=CELL;X-CSVBOOK-SLOT=1:555\r\n"
+            "EMAIL;TYPE=INTERNET,PREF;X-CSVBOOK-SLOT=3:e@x\r\n"
+            // The empty second slot's label is not the one a reader gives it.
+            "X-CSVBOOK-SLOTS:Mobile,Pager,E-mail,Other,E-mail;3\r\n"
+            // A carriage return has no escape: the value goes as bytes.
+            "NOTE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:a=0D\\nb\r\n"
+            "CLASS:PRIVATE\r\n"
+            "X-CSVBOOK-CUSTOM2:x\\;y\r\n"
+            "CATEGORIES:Friends\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+            // A byte Windows-1252 leaves undefined has no UTF-8 form either.
+            "N;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe;;;;\r\n"
+            "FN;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe\r\n"
+            "TITLE:Caf\xC3\xA9\r\n"
+            "X-CSVBOOK-SLOTS:Work,Home,Fax,Other,E-mail;2\r\n"
+            "ADR:;;1 Main St\\nApt 2;;;;\r\n"
+            "NOTE:" +
+                std::string(70, 'x') + "\r\n " + std::string(30, 'x') +
+                "\r\n"
+                "END:VCARD\r\n");
+  expect_round_trip(read_file(dir.path("a.aba")), "Unfiled", "exact cards");
+}
+
+// Every byte but zero in every field, and every label in every slot, shown
+// or not, come back.
+TEST(Abadump, CardsRoundTripEveryByteAndLabel) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  std::vector<std::vector<std::string>> records;
+  std::vector<reference::RecordExtras> x;
+  for (unsigned i = 0; i < 40; ++i) {
+    std::vector<std::string> columns(20);
+    for (std::size_t k = 0; k < 20; ++k)
+      if ((i + k) % 3 != 0 && k != 15)
+        columns[k] = every.substr((i * 7 + k * 13) % 200, 1 + i % 60);
+    columns[15] = i % 2 ? "1" : "";
+    records.push_back(columns);
+    x.push_back(
+        extras({i % 8, (i + 3) % 8, (i / 8) % 8, 7 - i % 8, (i * 5) % 8}, 1 + i % 5, 1 + i % 3));
+  }
+  expect_round_trip(archive_with(records, x, {"Unfiled", "Friends", "Work"}), "Unfiled",
+                    "every byte");
 }
 
 }  // namespace

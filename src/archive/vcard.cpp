@@ -149,8 +149,9 @@ void put_card(std::string& out, const ArchiveRecord& rec, std::string_view categ
   put_text(out, "TITLE", t[3]);
   put_phones(out, rec);
   if (std::any_of(t.begin() + 10, t.begin() + 15, [](const std::string& s) { return !s.empty(); }))
-    put_property(out, "ADR", ";;" + escaped(t[10]) + ";" + escaped(t[11]) + ";" + escaped(t[12]) +
-                                 ";" + escaped(t[13]) + ";" + escaped(t[14]));
+    put_property(out, "ADR",
+                 ";;" + escaped(t[10]) + ";" + escaped(t[11]) + ";" + escaped(t[12]) + ";" +
+                     escaped(t[13]) + ";" + escaped(t[14]));
   put_text(out, "NOTE", t[15]);
   if (rec.private_flag) out += "CLASS:PRIVATE\r\n";
   for (std::size_t k = 1; k <= 4; ++k)

@@ -278,7 +278,8 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
     // 2.1 writers on Windows give such bytes in its own set, unnamed, in a
     // file that is all ASCII (and so reads as UTF-8).
     const bool legacy = v21 && !named && same_ignoring_case(charset, "UTF-8");
-    if (!text.decode(p.value, charset, bytes) && !(legacy && text.decode(p.value, "WINDOWS-1252", bytes)))
+    if (!text.decode(p.value, charset, bytes) &&
+        !(legacy && text.decode(p.value, "WINDOWS-1252", bytes)))
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
@@ -483,6 +484,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   std::vector<std::pair<std::string, std::size_t>> later;  // values for the note, in card order
   std::vector<std::string_view> later_labels;
   std::optional<std::string> label;  // LABEL, where no ADR is given
+  const Property* slots = nullptr;   // X-CSVBOOK-SLOTS, said once the phones are placed
   bool have_n = false, have_full = false, have_org = false;
   const auto to_note = [&](std::string_view l, std::string value, std::size_t row) {
     later.emplace_back(std::move(value), row);
@@ -584,7 +586,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
           to_note(l, unescape(p.value), row);
         break;
       }
-      case Use::Slots: take_slots(p.value, out.extras); break;
+      case Use::Slots: slots = &p; break;
       case Use::Rest: to_note(l, unescape(p.value), row); break;
     }
   }
@@ -619,6 +621,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     rest.add("Address", *label, row_of("LABEL"));
   }
   place_card_phones(phones, out, rest);
+  if (slots) take_slots(slots->value, out.extras);
   out.extras.category = out.groups.empty() ? 1 : category_entry(out.groups[0], categories);
   const bool first_kept = out.extras.category != 0;
   if (out.extras.category == 0) out.extras.category = 1;
