@@ -23,6 +23,7 @@ struct Options {
   std::optional<char> sep;                // -d
   bool keep_rest = true;                  // not -n
   bool finding = false;                   // -a (with -s -h)
+  bool vcard = false;                     // -V
   std::optional<std::string> charset;     // -e
   std::size_t threads = 1;                // -j
   std::uint64_t spacing = run::kSpacing;  // between checkpoints
@@ -38,13 +39,16 @@ struct Converted {
 
 inline run::Job job_of(const Options& o) {
   run::Job job;
-  job.rules.kind = o.standard ? convert::Kind::Standard : convert::Kind::Plain;
+  job.rules.kind = o.vcard      ? convert::Kind::VCard
+                   : o.standard ? convert::Kind::Standard
+                                : convert::Kind::Plain;
   job.rules.header = o.header;
   job.rules.sep = o.sep.value_or(',');
   job.rules.sep_given = o.sep.has_value();
   job.rules.keep_rest = o.keep_rest;
   job.rules.find_sep = o.finding;
   job.find_charset = o.finding;
+  job.find_dialect = o.finding;
   return job;
 }
 

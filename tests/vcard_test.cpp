@@ -241,3 +241,289 @@ TEST(VCardCards, CardsAndTheirFaults) {
 }
 
 }  // namespace
+
+#include "aba_reader.hpp"
+#include "csv/vcard_fields.hpp"
+#include "memory_run.hpp"
+#include "support.hpp"
+
+namespace {
+
+// The contact of one card's body (its lines, each ending in "\n"), as
+// "FIELD=TEXT" for the fields that are not empty, then the labels, the
+// shown slot and the category entry, among the run's categories
+// (Unfiled, Friends).
+std::string contact_of(const std::string& body, bool keep_rest = true) {
+  CardReader r(passed_over);
+  Card card;
+  std::size_t used = 0;
+  const std::string file = "BEGIN:VCARD\n" + body + "END:VCARD\n";
+  EXPECT_EQ(r.next(file, true, used, &card), csv::Step::Record) << body;
+  ValueText text("UTF-8");
+  EXPECT_FALSE(decode_values(card, text).has_value()) << body;
+  const std::vector<std::string> categories = {"Unfiled", "Friends"};
+  CardContact c;
+  csv::NoteTally tally;
+  card_contact(card, categories, keep_rest, c, tally);
+  std::string s;
+  for (int k = 1; k <= contact::kFields; ++k)
+    if (!c.texts[static_cast<std::size_t>(k)].empty())
+      s += std::string(contact::keyword(k)) + "=" + c.texts[static_cast<std::size_t>(k)] + " ";
+  for (std::uint8_t l : c.extras.labels) s += std::string(contact::kLabelNames[l]) + ",";
+  return s + std::to_string(c.extras.shown) + " " + std::to_string(c.extras.category);
+}
+
+const std::string kPlain = "Work,Home,Fax,Other,E-mail,1 1";
+
+struct Mapping {
+  std::string body;
+  std::string contact;
+};
+
+void expect_mappings(const std::vector<Mapping>& cases) {
+  for (const Mapping& m : cases) EXPECT_EQ(contact_of(m.body), m.contact) << m.body;
+}
+
+TEST(VCardMapping, Names) {
+  expect_mappings({
+      {"N:Lee;Ann;;;\n", "name=Lee first=Ann " + kPlain},
+      // Additional names, prefixes and suffixes go to the note.
+      {"N:Lee;Ann;Marie;Dr.;Jr.\n",
+       "name=Lee first=Ann note=Middle name: Marie\nPrefix: Dr.\nSuffix: Jr. " + kPlain},
+      // FN is the name only where N gives none; a word of its own is kept.
+      {"FN:Acme Shipping\n", "name=Acme Shipping " + kPlain},
+      {"N:;;;;\nFN:Acme Shipping\n", "name=Acme Shipping " + kPlain},
+      {"N:Lee;Ann;;Dr.;\nFN:Dr. Ann Lee\n", "name=Lee first=Ann note=Prefix: Dr. " + kPlain},
+      {"N:Lee, Jr.;Ann;;;\nFN:Ann Lee, Jr.\n", "name=Lee, Jr. first=Ann " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Annie Lee\n", "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
+      {"N:Lee\\;Kim;Ann\\, B;;;\n", "name=Lee;Kim first=Ann, B " + kPlain},
+  });
+}
+
+TEST(VCardMapping, CompanyTitleNoteAndTheRest) {
+  expect_mappings({
+      {"ORG:Acme;Sales;West\n", "company=Acme note=Department: Sales, West " + kPlain},
+      {"ORG:Acme;\nTITLE:Boss\nROLE:Buyer\n", "title=Boss company=Acme note=Role: Buyer " + kPlain},
+      {"NOTE:a\\nb\\, c\\\\\n", "note=a\nb, c\\ " + kPlain},
+      // The note first, then the rest in card order, each under its label.
+      {"BDAY:1980-05-01\nNOTE:hi\nURL:http://x.example\nX-FOO:bar\n",
+       "note=hi\n\nBirthday: 1980-05-01\nWeb page: http://x.example\nX-FOO: bar " + kPlain},
+      // An item group's label names the rest of its group.
+      {"item1.URL:http://x.example\nitem1.X-ABLabel:_$!<HomePage>!$_\nitem2.X-ABDATE:2001-02-03\n"
+       "item2.X-ABLabel:Wedding\n",
+       "note=HomePage: http://x.example\nWedding: 2001-02-03 " + kPlain},
+      // Machines' properties are passed over; a second NOTE goes to the note.
+      {"UID:1\nREV:2\nPRODID:x\nVERSION:3.0\nX-ABUID:4\nNOTE:a\nNOTE:b\n",
+       "note=a\n\nNote: b " + kPlain},
+      {"CLASS:PRIVATE\n", "private=1 " + kPlain},
+      {"CLASS:confidential\n", "private=1 " + kPlain},
+      {"CLASS:PUBLIC\n", kPlain},
+      {"X-CSVBOOK-CUSTOM1:a\nX-CSVBOOK-CUSTOM4:d\\;e\n", "custom1=a custom4=d;e " + kPlain},
+  });
+  // Without the rest (-n), the note holds NOTE alone.
+  EXPECT_EQ(contact_of("NOTE:hi\nBDAY:1980-05-01\nN:Lee;Ann;B;;\n", false),
+            "name=Lee first=Ann note=hi " + kPlain);
+}
+
+TEST(VCardMapping, PhonesByTheirTypes) {
+  expect_mappings({
+      // The kind is the first of CELL, FAX, PAGER, WORK, HOME, MAIN its types name.
+      {"TEL;TYPE=WORK,CELL:1\n", "phone1=1 Mobile,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;HOME;FAX:1\n", "phone1=1 Fax,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;TYPE=pager:1\n", "phone1=1 Pager,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;TYPE=HOME;TYPE=VOICE:1\n", "phone1=1 Home,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;TYPE=main:1\n", "phone1=1 Main,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;TYPE=VOICE,MSG:1\n", "phone1=1 Other,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;TYPE=\"cell,voice\";VALUE=uri:tel:+1-555\n",
+       "phone1=+1-555 Mobile,Home,Fax,Other,E-mail,1 1"},
+      {"EMAIL;TYPE=WORK:a@b\n", "phone1=a@b E-mail,Home,Fax,Other,E-mail,1 1"},
+      // Kind by kind, in card order within a kind; PREF says the shown one.
+      {"TEL;HOME:h\nTEL;CELL:m1\nEMAIL:e\nTEL;WORK:w\nTEL;CELL;PREF:m2\n",
+       "phone1=w phone2=m1 phone3=m2 phone4=h phone5=e Work,Mobile,Mobile,Home,E-mail,3 1"},
+      {"TEL;TYPE=WORK;PREF=1:w\nTEL;CELL:m\n",
+       "phone1=w phone2=m Work,Mobile,Fax,Other,E-mail,1 1"},
+      // An item group's label does not change the kind; past five, to the note.
+      {"item1.TEL:o\nitem1.X-ABLabel:Lab\nTEL:o2\nTEL;WORK:w\nTEL;WORK:w2\nTEL;WORK:w3\nTEL;CELL:"
+       "m\n",
+       "phone1=w phone2=w2 phone3=w3 phone4=m phone5=o note=Other: o2 "
+       "Work,Work,Work,Mobile,Other,1 1"},
+      {"TEL;WORK:1\nTEL;WORK:2\nTEL;WORK:3\nTEL;WORK:4\nTEL;WORK:5\nitem1.TEL:6\n"
+       "item1.X-ABLabel:Lab\n",
+       "phone1=1 phone2=2 phone3=3 phone4=4 phone5=5 note=Lab: 6 Work,Work,Work,Work,Work,1 1"},
+      // The same number twice is one.
+      {"TEL;WORK:1\nTEL;HOME:1\n", "phone1=1 Work,Home,Fax,Other,E-mail,1 1"},
+      // csvbook's own slots, then the labels of all five and the shown one.
+      {"TEL;TYPE=HOME;X-CSVBOOK-SLOT=3:h\nTEL;TYPE=WORK:w\n",
+       "phone1=w phone3=h Work,Home,Home,Other,E-mail,1 1"},
+      {"TEL;TYPE=CELL;X-CSVBOOK-SLOT=2:m\nX-CSVBOOK-SLOTS:Pager,Mobile,Main,Main,Fax;1\n",
+       "phone2=m Pager,Mobile,Main,Main,Fax,1 1"},
+  });
+}
+
+TEST(VCardMapping, AddressesAndCategories) {
+  expect_mappings({
+      // The street, a line feed, then the extended part; the PO box to the note.
+      {"ADR:PO 9;Apt 4;1 Main St;Town;CA;90210;USA\n",
+       "address=1 Main St\nApt 4 city=Town state=CA zip=90210 country=USA note=PO box: PO 9 " +
+           kPlain},
+      // Work first, then home, then the others; the rest to the note.
+      {"ADR;TYPE=HOME:;;2 Home Rd;Hometown;;;\nADR:;;3 Other Way;;;;\nADR;TYPE=WORK:;;1 Work "
+       "St;Worktown;;;\n",
+       "address=1 Work St city=Worktown note=Home address: 2 Home Rd, Hometown\nAddress: 3 Other "
+       "Way " +
+           kPlain},
+      {"ADR;TYPE=WORK:;;;;;;\nADR;TYPE=HOME:;;2 Home Rd;;;;\n", "address=2 Home Rd " + kPlain},
+      // LABEL only where no ADR is given.
+      {"LABEL:1 Main St\\nTown\nADR:;;1 Main St;Town;;;\n",
+       "address=1 Main St city=Town " + kPlain},
+      {"LABEL:1 Main St\\nTown\n", "note=Address: 1 Main St\nTown " + kPlain},
+      // The first category files the card; the others go to the note.
+      {"CATEGORIES:Friends,Golf\n", "note=Categories: Golf Work,Home,Fax,Other,E-mail,1 2"},
+      // One that is no entry of the run files the card under the first.
+      {"CATEGORIES:Golf\n", "note=Categories: Golf " + kPlain},
+      {"CATEGORIES:myContacts,starred\n", kPlain},
+  });
+}
+
+// A file of cards through the whole run: "status: message" or the contacts'
+// names, and what the archive holds.
+struct CardRun {
+  std::string file;
+  std::string outcome;  // "" for a run that succeeds
+};
+
+std::string error_text(const run::Error& e) {
+  const std::string list = e.kind == run::ErrorKind::List
+                               ? "list error " + std::to_string(static_cast<int>(e.list))
+                           : e.kind == run::ErrorKind::InvalidText ? "invalid " + e.charset
+                                                                   : "other";
+  return list + " on line " + std::to_string(e.line);
+}
+
+TEST(VCardRuns, ErrorsAreFoundBeforeAnyRecordWithTheirLines) {
+  using csv::ListError;
+  const auto list = [](ListError e, int line) {
+    return "list error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
+  };
+  const std::string card = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n";
+  const std::vector<CardRun> cases = {
+      {card + "BEGIN:VCARD\r\nFN:B\r\n", list(ListError::CardNotEnded, 4)},
+      {card + "END:VCARD\r\n", list(ListError::EndOutsideCard, 4)},
+      {card + "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:a=G1\r\nEND:VCARD\r\n",
+       list(ListError::BadQuotedPrintable, 5)},
+      {card + "BEGIN:VCARD\r\nNOTE:caf\xE9\r\nEND:VCARD\r\n", "invalid UTF-8 on line 5"},
+      {card + "BEGIN:VCARD\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=\r\n=E9\r\nEND:"
+              "VCARD\r\n",
+       "invalid UTF-8 on line 5"},
+      {card + "BEGIN:VCARD\r\nNOTE:" + std::string(70000, 'x') + "\r\nEND:VCARD\r\n",
+       list(ListError::FieldTooLong, 5)},
+      {card + "BEGIN:VCARD\r\nNOTE:" + std::string(70000, 'x') + "\r\nEND:VCARD\r\n",
+       list(ListError::FieldTooLong, 5)},
+  };
+  for (const CardRun& c : cases)
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+      memory_run::Options o;
+      o.vcard = true;
+      o.threads = threads;
+      o.spacing = 16;
+      const memory_run::Converted r = memory_run::convert(c.file, o);
+      ASSERT_FALSE(r.ok()) << c.file.substr(0, 80);
+      EXPECT_EQ(error_text(*r.error), c.outcome) << c.file.substr(0, 80);
+      EXPECT_EQ(r.bytes, "") << "no record before the error";
+    }
+  // Escaped, the long value is short enough.
+  std::string escaped;
+  for (int i = 0; i < 40000; ++i) escaped += "\\,";
+  memory_run::Options o;
+  o.vcard = true;
+  EXPECT_TRUE(memory_run::convert("BEGIN:VCARD\nNOTE:" + escaped + "\nEND:VCARD\n", o).ok());
+}
+
+// The names of an archive's records, "name/first" each.
+std::string names_in(const std::string& bytes) {
+  aba_reader::Archive a;
+  if (aba_reader::read_archive(support::as_bytes(bytes), a) != "") return "(no archive)";
+  std::string s;
+  for (const auto& rec : a.records)
+    s += aba_reader::contact_text(rec, 1) + "/" + aba_reader::contact_text(rec, 2) + " ";
+  return s;
+}
+
+TEST(VCardRuns, RecognisedByContentAndReadInTheirCharacterSets) {
+  memory_run::Options a;
+  a.finding = a.standard = a.header = true;
+  const std::string card = "BEGIN:VCARD\r\nN:M\xC3\xBCller;J\xC3\xB6rg\r\nEND:VCARD\r\n";
+  // -a: the first line that is not blank is BEGIN:VCARD, in any case.
+  for (const std::string& file :
+       {card, "\xEF\xBB\xBF" + card, "\r\n  \r\n" + card,
+        std::string("begin:vcard\nN:M\xC3\xBCller;J\xC3\xB6rg\nEND:VCARD\n")}) {
+    const memory_run::Converted r = memory_run::convert(file, a);
+    ASSERT_TRUE(r.ok()) << file;
+    EXPECT_EQ(r.job.rules.kind, convert::Kind::VCard);
+    EXPECT_EQ(names_in(r.bytes), "M\xFCller/J\xF6rg ") << file;
+  }
+  // A list whose first line is not a card's begin is CSV.
+  EXPECT_EQ(memory_run::convert("name,first\nBEGIN:VCARD,x\n", a).job.rules.kind,
+            convert::Kind::Standard);
+  // 2.1: encoded values in their CHARSET=, else the file's; 3.0 in UTF-8.
+  memory_run::Options v;
+  v.vcard = true;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"VERSION:2.1\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller\n", "M\xFCller/ "},
+      {"VERSION:2.1\nN;CHARSET=UTF-8;QUOTED-PRINTABLE:M=C3=BCller\n", "M\xFCller/ "},
+      // Without one, in an ASCII file, Windows writers' own set.
+      {"VERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=FCller\n", "M\xFCller/ "},
+      {"VERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=C3=BCller\n", "M\xFCller/ "},
+      {"VERSION:3.0\nN;ENCODING=b;CHARSET=UTF-8:TcO8bGxlcg==\n", "M\xFCller/ "},
+  };
+  for (const auto& [body, names] : cases) {
+    const memory_run::Converted r = memory_run::convert("BEGIN:VCARD\n" + body + "END:VCARD\n", v);
+    ASSERT_TRUE(r.ok()) << body;
+    EXPECT_EQ(names_in(r.bytes), names) << body;
+  }
+  // -e names the file's set; a character without a Windows-1252 form is
+  // approximated and counted, encoded values' too, with the first line.
+  v.charset = "ISO-8859-15";
+  EXPECT_EQ(names_in(memory_run::convert("BEGIN:VCARD\nN:M\xFCller\nEND:VCARD\n", v).bytes),
+            "M\xFCller/ ");
+  v.charset.reset();
+  const memory_run::Converted r = memory_run::convert(
+      "BEGIN:VCARD\nN:A\nEND:VCARD\nBEGIN:VCARD\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=B1="
+      "B1\n"
+      "NOTE:\xE5\xB7\x9D\nEND:VCARD\n",
+      v);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.job.decoded.approximated, 2u);
+  EXPECT_EQ(r.job.decoded.first_line, 5u);
+}
+
+// Many cards with checkpoints between them: the same archive whatever the
+// threads, and each checkpoint where a line starts before a BEGIN:VCARD,
+// blank lines between.
+TEST(VCardRuns, CheckpointsFallBetweenCards) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i)
+    file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee" + std::to_string(i) +
+            ";Ann\r\nNOTE:folded\r\n  over a line\r\nCATEGORIES:G" + std::to_string(i % 20) +
+            "\r\nEND:VCARD\r\n" + (i % 7 == 0 ? "\r\n" : "");
+  memory_run::Options o;
+  o.vcard = true;
+  const memory_run::Converted one = memory_run::convert(file, o);
+  ASSERT_TRUE(one.ok());
+  o.spacing = 4096;
+  o.threads = 8;
+  const memory_run::Converted many = memory_run::convert(file, o);
+  ASSERT_TRUE(many.ok());
+  EXPECT_GT(many.job.checkpoints.size(), 10u);
+  for (const run::Checkpoint& c : many.job.checkpoints) {
+    const std::size_t begin = file.find_first_not_of("\r\n", c.offset);
+    EXPECT_EQ(file.compare(begin, 11, "BEGIN:VCARD"), 0) << c.offset;
+    EXPECT_EQ(file[c.offset - 1], '\n');
+  }
+  EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
+  EXPECT_EQ(many.job.records, 3000u);
+  // The first sixteen categories are entries; the other cards' go to the note.
+  EXPECT_EQ(many.job.categories.size(), 16u);
+}
+
+}  // namespace

@@ -346,7 +346,7 @@ Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Car
       // A carriage return at the end may be half a CRLF. The byte after a
       // break tells whether the line goes on, but for a card's end, which
       // so ends where its line does: a checkpoint may fall there.
-      if (!eof && rest[at] == '\r' && next >= rest.size()) return Step::More;
+      if (!eof && rest[at] == '\r' && at + 1 == rest.size()) return Step::More;
       if (!passing_ && is_marker(text_, "END:VCARD")) {
         used += next - at;
         ++line;

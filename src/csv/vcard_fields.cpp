@@ -252,7 +252,8 @@ bool ValueText::decode(std::string_view bytes, std::string_view charset, std::st
   }
   Decoder& d = *at->second;
   reset(d);
-  out.assign(bytes.size() * 4 + 16, '\0');
+  // Room for each byte's form, and for the longest form of one character.
+  out.assign(bytes.size() * 4 + 64, '\0');
   const Decoded r = csv::decode(d, bytes, true, out.data(), out.size());
   out.resize(r.made);
   if (r.invalid || r.used != bytes.size()) return false;
