@@ -7,6 +7,7 @@
 //   csvbook_bench --generate-standard LINES FILE   (the same as standard CSV)
 //   csvbook_bench --generate-export LINES FILE PLAIN   (an address book's export, and its plain
 //   list)
+//   csvbook_bench --generate-cards LINES FILE CSV   (cards, and the same contacts as CSV)
 
 #include <fcntl.h>
 #include <sched.h>
@@ -220,6 +221,85 @@ struct Run {
   double seconds = 0;
   long max_rss_kib = 0;
 };
+
+// The same contacts as cards and as standard CSV with a header: most as a
+// phone's address book writes vCard 3.0 (its long notes folded), a tenth as
+// 2.1 with quoted-printable names, and a photo now and then.
+std::string folded(const std::string& line) {
+  std::string out;
+  std::size_t at = 0, room = 75;
+  while (line.size() - at > room) {
+    std::size_t cut = at + room;
+    while ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out.append(line, at, cut - at).append("\r\n ");
+    at = cut;
+    room = 74;
+  }
+  return out.append(line, at, std::string::npos).append("\r\n");
+}
+
+std::string quoted_printable(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b > 0x20 && b < 0x7F && b != '=') {
+      out += c;
+    } else {
+      out += '=';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
+void generate_cards(const fs::path& cards, const fs::path& csv, std::size_t count) {
+  std::ofstream a(cards, std::ios::binary);
+  std::ofstream b(csv, std::ios::binary);
+  b << "name,first,title,company,phone1,phone2,address,city,state,zip,country,note,custom1\r\n";
+  Random r{11};
+  const std::string photo = [] {
+    std::string p;
+    for (int i = 0; i < 3000; ++i)
+      p += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i % 64];
+    return p;
+  }();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string last = r.pick(kLast), first = r.pick(kFirst), title = r.pick(kTitle);
+    const std::string company = r.chance(50) ? "Brightwater Ltd" : "Kumo Trading";
+    const std::string work = phone(r), mobile = r.chance(50) ? phone(r) : "";
+    const std::string street = std::to_string(r.below(2000)) + " Main Street";
+    const std::string city = r.pick(kCity), country = r.pick(kCountry);
+    const std::string zip = std::to_string(10000 + r.below(90000));
+    const std::string note =
+        r.chance(20) ? "Met at the fair; prefers calls after six, never before, and only on "
+                       "weekdays when the office is open"
+                     : "Old friend";
+    const std::string custom = r.chance(40) ? "Birthday " + std::to_string(1 + r.below(28)) : "";
+    b << last << "," << first << "," << title << "," << company << "," << work << "," << mobile
+      << "," << street << "," << city << ",," << zip << "," << country << ",\"" << note << "\","
+      << custom << "\r\n";
+    const bool v21 = r.chance(10);
+    std::string card = "BEGIN:VCARD\r\nVERSION:" + std::string(v21 ? "2.1" : "3.0") + "\r\n";
+    if (v21)
+      card += "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + quoted_printable(last) + ";" +
+              quoted_printable(first) + ";;;\r\n";
+    else
+      card += "N:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last + "\r\n";
+    card += "TITLE:" + title + "\r\nORG:" + company + "\r\nTEL;TYPE=WORK,VOICE:" + work + "\r\n";
+    if (!mobile.empty()) card += "TEL;TYPE=CELL:" + mobile + "\r\n";
+    card += "ADR;TYPE=WORK:;;" + street + ";" + city + ";;" + zip + ";" + country + "\r\n";
+    std::string escaped = note;
+    for (std::size_t at = 0; (at = escaped.find_first_of(",;", at)) != std::string::npos; at += 2)
+      escaped.insert(at, "\\");
+    card += folded("NOTE:" + escaped);
+    if (!custom.empty()) card += "X-CSVBOOK-CUSTOM1:" + custom + "\r\n";
+    if (i % 1000 == 0) card += folded("PHOTO;ENCODING=b;TYPE=JPEG:" + photo);
+    card += "UID:" + std::to_string(i) + "\r\nEND:VCARD\r\n";
+    a << card;
+  }
+}
 
 // Runs argv with standard output sent to `out`, timing it.
 Run run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
@@ -450,6 +530,29 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
               export_default.seconds / plain_default.seconds, threads);
   fs::remove(exported);
   fs::remove(as_plain);
+
+  // The same contacts as cards (-V) and as standard CSV (-s -h).
+  const fs::path cards = dir / "contacts.vcf";
+  const fs::path cards_csv = dir / "contacts-of-cards.csv";
+  generate_cards(cards, cards_csv, lines);
+  const Run cards_one = best_of(times, {csvbook, "-V", "-j", "1", cards.string(), "/dev/null"});
+  const Run cards_default = best_of(times, {csvbook, "-V", cards.string(), "/dev/null"});
+  const Run csv_one =
+      best_of(times, {csvbook, "-s", "-h", "-j", "1", cards_csv.string(), "/dev/null"});
+  const Run csv_default = best_of(times, {csvbook, "-s", "-h", cards_csv.string(), "/dev/null"});
+  std::printf(
+      "cards of %.1f MB, -V to /dev/null: %.3f s with 1 thread (%.2f MiB, %.0f MB/s), %.3f s "
+      "with %u (%.2f MiB); the same as CSV (%.1f MB), -s -h: %.3f s, %.3f s\n",
+      mb(fs::file_size(cards)), cards_one.seconds,
+      static_cast<double>(cards_one.max_rss_kib) / 1024,
+      mb(fs::file_size(cards)) / cards_one.seconds, cards_default.seconds, threads,
+      static_cast<double>(cards_default.max_rss_kib) / 1024, mb(fs::file_size(cards_csv)),
+      csv_one.seconds, csv_default.seconds);
+  std::printf("cards / CSV: %.2f with 1 thread, %.2f with %u threads (target: at most 2)\n",
+              cards_one.seconds / csv_one.seconds, cards_default.seconds / csv_default.seconds,
+              threads);
+  fs::remove(cards);
+  fs::remove(cards_csv);
   for (const fs::path& f : {plain, with_header, standard, standard_header, german_header})
     fs::remove(f);
 }
@@ -460,6 +563,10 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
     return 1;
+  }
+  if (argc == 5 && std::string(argv[1]) == "--generate-cards") {
+    generate_cards(argv[3], argv[4], std::stoul(argv[2]));
+    return 0;
   }
   if (argc == 5 && std::string(argv[1]) == "--generate-export") {
     generate_export(argv[3], argv[4], std::stoul(argv[2]));

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(split header convert standard reader names detect chunks)
+[ ${#targets[@]} -gt 0 ] || targets=(split header convert standard reader names detect chunks vcard)
 
 cmake --workflow --preset fuzz > /dev/null
 mkdir -p build/fuzz/findings
@@ -21,7 +21,7 @@ for t in "${targets[@]}"; do
   cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
   cp -n tests/fuzz/"$t"/* "$corpus"/ 2>/dev/null || true
   case $t in
-    convert | standard | reader | names | detect | chunks) max_len=8192 ;;
+    convert | standard | reader | names | detect | chunks | vcard) max_len=8192 ;;
     *) max_len=1100 ;;
   esac
   echo "fuzzing $t for ${seconds}s"

@@ -67,6 +67,10 @@ class VCardConverter : public Converter {
   csv::NoteTally tally_;
 };
 
+// What a count reads of a property but its name: the categories, and the
+// version, by which encoded values are read.
+bool kept_in_count(std::string_view name) { return name == "CATEGORIES" || name == "VERSION"; }
+
 class VCardDialect : public Dialect {
  public:
   VCardDialect(const Rules& rules, std::string_view category, std::string charset)
@@ -74,7 +78,9 @@ class VCardDialect : public Dialect {
         charset_(std::move(charset)),
         reader_(csv::vcard::passed_over),
         text_(charset_),
-        categories_{std::string(category)} {}
+        categories_{std::string(category)} {
+    reader_.keep_only(kept_in_count);
+  }
 
   Step read_head(std::string_view, bool, std::size_t& used) override {
     used = 0;

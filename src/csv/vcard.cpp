@@ -32,10 +32,15 @@ std::vector<std::string> split_outside_quotes(std::string_view text, char sep, b
   return parts;
 }
 
-std::string upper(std::string_view text) {
-  std::string s(trim_spaces(text));
+void upper_into(std::string_view text, std::string& s) {
+  s.assign(trim_spaces(text));
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string upper(std::string_view text) {
+  std::string s;
+  upper_into(text, s);
   return s;
 }
 
@@ -66,7 +71,7 @@ bool parse_property_into(std::string_view line, Property& p) {
     p.group.assign(name.substr(0, dot));
     name.remove_prefix(dot + 1);
   }
-  p.name = upper(name);
+  upper_into(name, p.name);
   if (p.name.empty()) return false;
   p.value.assign(line.substr(colon + 1));
   p.params.clear();
@@ -197,6 +202,13 @@ bool is_marker(std::string_view line, std::string_view marker) {
   return same_ignoring_case(trim_spaces(line), marker);
 }
 
+// Whether `text` holds `word` (upper case), in any case.
+bool holds_word(std::string_view text, std::string_view word) {
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+    if (same_ignoring_case(text.substr(at, word.size()), word)) return true;
+  return false;
+}
+
 // Where the first line break in `text` is, or its size.
 std::size_t find_break(std::string_view text) {
   const void* lf = std::memchr(text.data(), '\n', text.size());
@@ -226,7 +238,8 @@ Step CardReader::fail(ListError e, std::uint64_t at) {
 
 void CardReader::start_line() {
   joining_ = true;
-  passing_ = named_ = quoted_printable_ = false;
+  passing_ = named_ = quoted_printable_ = encoded_ = false;
+  last_ = '\0';
   text_.clear();
   text_line_ = line;
 }
@@ -241,33 +254,39 @@ void CardReader::take_text(std::string_view text) {
     learn_name();
     text.remove_prefix(head.size());
   }
-  if (!passing_) append(text);
+  append(text);
 }
 
 void CardReader::append(std::string_view text) {
-  if (text_.size() + text.size() > kMaxContentLine) {
+  if (text.empty()) return;
+  if (!passing_ && text_.size() + text.size() > kMaxContentLine) {
     if (too_long_ == 0) too_long_ = text_line_;
     passing_ = true;
+  }
+  if (passing_) {
+    last_ = text.back();
     return;
   }
   text_.append(text);
 }
 
+// Once the name and the parameters are there: how the value is encoded,
+// and whether the line is passed over.
 void CardReader::learn_name() {
   if (passing_) return;
   const std::optional<std::string_view> name = name_shown(text_);
-  if (!name) return;
-  if (in_card_ && pass_over_ && pass_over_(upper(*name))) {
-    passing_ = true;
-    return;
-  }
   const std::size_t colon = text_.find(':');
-  if (colon == std::string::npos) return;  // the parameters go on
+  if (!name || colon == std::string::npos) return;
   named_ = true;
-  std::string_view head(text_.data(), colon);
-  constexpr std::string_view kName = "QUOTED-PRINTABLE";
-  for (std::size_t at = 0; at + kName.size() <= head.size() && !quoted_printable_; ++at)
-    quoted_printable_ = same_ignoring_case(head.substr(at, kName.size()), kName);
+  const std::string_view head(text_.data(), colon);
+  quoted_printable_ = holds_word(head, "QUOTED-PRINTABLE");
+  encoded_ = quoted_printable_ || holds_word(head, "ENCODING") || holds_word(head, "BASE64");
+  upper_into(*name, name_);
+  if (in_card_ && pass_over_ && pass_over_(name_)) {
+    passing_ = true;
+    last_ = text_.back();
+    text_.clear();
+  }
 }
 
 // A content line is whole: Record, Error, or nothing to go on.
@@ -299,6 +318,17 @@ std::optional<Step> CardReader::end_line(Card* card) {
   std::vector<Property>& props = current_.properties;
   if (current_.size == props.size()) props.emplace_back();
   Property& p = props[current_.size];
+  if (keeps_ && named_ && !encoded_ && text_.size() <= kLightLine && !keeps_(name_)) {
+    // Only its name counts: no parameters to read, no value to keep.
+    p.group.clear();
+    p.name = name_;
+    p.params.clear();
+    p.value.clear();
+    p.line = text_line_;
+    p.decoded = false;
+    ++current_.size;
+    return std::nullopt;
+  }
   if (!parse_property_into(text_, p)) {
     ++current_.skipped;
     return std::nullopt;
@@ -356,10 +386,9 @@ Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Car
       if (!eof && next >= rest.size()) return Step::More;
       used += next - at;
       ++line;
-      const bool soft = quoted_printable_ && !passing_ && !text_.empty() && text_.back() == '=' &&
-                        next < rest.size();
-      if (soft) {
-        text_.pop_back();
+      const bool ends_in_equals = passing_ ? last_ == '=' : !text_.empty() && text_.back() == '=';
+      if (quoted_printable_ && ends_in_equals && next < rest.size()) {
+        if (!passing_) text_.pop_back();
       } else if (next < rest.size() && (rest[next] == ' ' || rest[next] == '\t')) {
         ++used;
       } else {

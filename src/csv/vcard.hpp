@@ -102,6 +102,11 @@ class CardReader {
   // `used` is set to the bytes taken. Blank lines and any outside cards are
   // passed over, and a UTF-8 byte-order mark at the start.
   Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
+  // For a count: only properties that `keep` names (upper case), and those
+  // whose parameters ask for decoding, are read whole; of the others only
+  // the names are kept.
+  using Keeps = bool (*)(std::string_view name);
+  void keep_only(Keeps keep) { keeps_ = keep; }
   // Whether it stands between cards, with nothing of one read.
   bool between_cards() const { return !in_card_ && !joining_; }
   // Starts in the middle of a file, where a line starts: no mark there.
@@ -120,7 +125,12 @@ class CardReader {
   void learn_name();
   std::optional<Step> end_line(Card* card);
 
+  // Lines longer than this are read whole whatever their name: their values
+  // may be too long for a field.
+  static constexpr std::size_t kLightLine = 0xFFFF;
   PassOver pass_over_;
+  Keeps keeps_ = nullptr;
+  std::string name_;  // of the content line being unfolded, upper case
   bool mark_done_ = false;
   bool in_card_ = false;
   // The content line being unfolded.
@@ -128,6 +138,8 @@ class CardReader {
   bool passing_ = false;  // over a property that is passed over unkept
   bool named_ = false;    // its name and parameters are read
   bool quoted_printable_ = false;
+  bool encoded_ = false;  // its parameters name an encoding
+  char last_ = '\0';      // passed over: the last byte of its text
   std::string text_;
   std::string decoded_;  // a quoted-printable value
   std::uint64_t text_line_ = 0;

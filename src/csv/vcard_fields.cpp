@@ -111,10 +111,23 @@ constexpr std::array kProperties = {
 };
 static_assert(kProperties.size() <= kPropertyRows);
 
+// The rows sorted by name, to find a property's among them at once.
+constexpr std::array<std::uint8_t, kProperties.size()> sorted_rows() {
+  std::array<std::uint8_t, kProperties.size()> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i);
+  std::sort(rows.begin(), rows.end(), [](std::uint8_t a, std::uint8_t b) {
+    return kProperties[a].name < kProperties[b].name;
+  });
+  return rows;
+}
+constexpr std::array<std::uint8_t, kProperties.size()> kSortedRows = sorted_rows();
+
 const PropertyRule* rule_of(std::string_view name) {
-  for (const PropertyRule& r : kProperties)
-    if (r.name == name) return &r;
-  return nullptr;
+  const auto at = std::lower_bound(
+      kSortedRows.begin(), kSortedRows.end(), name,
+      [](std::uint8_t row, std::string_view n) { return kProperties[row].name < n; });
+  if (at == kSortedRows.end() || kProperties[*at].name != name) return nullptr;
+  return &kProperties[*at];
 }
 
 // A phone's kind is the first of these its types name.

@@ -1,0 +1,229 @@
+// The vCard reader on arbitrary bytes, fed in pieces as a run's refills cut
+// them, against a plain reference of its rules that reads the whole file at
+// once: the same cards, properties, lines and faults. The same bytes
+// converted as a file of cards (-V) give the reference's number of records,
+// with one thread or several, and the same archive.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aba_reader.hpp"
+#include "check.hpp"
+#include "csv/columns.hpp"
+#include "csv/vcard.hpp"
+#include "csv/vcard_fields.hpp"
+#include "memory_run.hpp"
+
+namespace {
+
+using csv::vcard::Card;
+using csv::vcard::CardReader;
+using csv::vcard::Property;
+
+struct Read {
+  std::vector<std::string> cards;  // "LINE|SKIPPED|" then "LINE:GROUP.NAME=VALUE;" each
+  std::string end;                 // "end", or the error and its line
+  std::uint64_t outside = 0;
+};
+
+std::string shown(const Card& c) {
+  std::string s = std::to_string(c.line) + "|" + std::to_string(c.skipped) + "|";
+  for (const Property& p : c.taken())
+    s += std::to_string(p.line) + ":" + p.group + "." + p.name + "=" + p.value + ";";
+  return s;
+}
+
+std::string error_of(csv::ListError e, std::uint64_t line) {
+  return "error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
+}
+
+Read by_reader(std::string_view file, std::size_t piece) {
+  CardReader r(csv::vcard::passed_over);
+  Read out;
+  std::string pending;
+  std::size_t fed = 0;
+  Card card;
+  for (;;) {
+    const std::size_t n = std::min(piece, file.size() - fed);
+    pending.append(file.substr(fed, n));
+    fed += n;
+    const bool eof = fed == file.size();
+    for (;;) {
+      std::size_t used = 0;
+      const csv::Step step = r.next(pending, eof, used, &card);
+      pending.erase(0, used);
+      if (step == csv::Step::Record) {
+        out.cards.push_back(shown(card));
+        continue;
+      }
+      out.outside = r.lines_outside;
+      if (step == csv::Step::End) return out.end = "end", out;
+      if (step == csv::Step::Error) return out.end = error_of(r.error, r.error_line), out;
+      FUZZ_CHECK(step == csv::Step::More);
+      break;
+    }
+    FUZZ_CHECK(!eof);  // at the end, a reader always ends
+  }
+}
+
+// ---- The reference: the file's lines first, then content lines, then cards.
+
+struct Line {
+  std::string text;
+  std::uint64_t number = 0;
+};
+
+std::vector<Line> physical_lines(std::string_view file) {
+  std::vector<Line> lines;
+  std::uint64_t number = 1;
+  std::string text;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const char c = file[i];
+    if (c != '\r' && c != '\n') {
+      text += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    lines.push_back({text, number++});
+    text.clear();
+  }
+  if (!text.empty()) lines.push_back({text, number});
+  return lines;
+}
+
+bool is(std::string_view text, std::string_view marker) {
+  return csv::same_ignoring_case(csv::trim_spaces(text), marker);
+}
+
+bool soft_break_here(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || text.empty() || text.back() != '=') return false;
+  const std::string head = csv::ascii_lowered(text.substr(0, colon));
+  return head.find("quoted-printable") != std::string::npos;
+}
+
+std::string name_of(std::string_view text) {
+  std::string_view name = text.substr(0, std::min(text.find_first_of(";:"), text.size()));
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
+    name.remove_prefix(dot + 1);
+  std::string upper(csv::trim_spaces(name));
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return upper;
+}
+
+Read by_reference(std::string_view file) {
+  if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
+  const std::vector<Line> lines = physical_lines(file);
+  Read out;
+  bool in_card = false;
+  Card card;
+  std::vector<std::string> props;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::string text = lines[i].text;
+    const std::uint64_t number = lines[i].number;
+    ++i;
+    // A card's end is not continued; a soft break goes on whatever
+    // follows; a blank after a break continues the line.
+    while (i < lines.size() && !is(text, "END:VCARD")) {
+      if (soft_break_here(text)) {
+        text.pop_back();
+        text += lines[i++].text;
+      } else if (!lines[i].text.empty() && (lines[i].text[0] == ' ' || lines[i].text[0] == '\t')) {
+        text += lines[i++].text.substr(1);
+      } else {
+        break;
+      }
+    }
+    if (csv::trim_spaces(text).empty()) continue;
+    if (!in_card) {
+      if (is(text, "BEGIN:VCARD")) {
+        in_card = true;
+        card = Card{};
+        card.line = number;
+        props.clear();
+      } else if (is(text, "END:VCARD")) {
+        out.end = error_of(csv::ListError::EndOutsideCard, number);
+        return out;
+      } else {
+        ++out.outside;
+      }
+      continue;
+    }
+    if (is(text, "END:VCARD")) {
+      in_card = false;
+      std::string s = std::to_string(card.line) + "|" + std::to_string(card.skipped) + "|";
+      for (const std::string& p : props) s += p;
+      out.cards.push_back(s);
+      continue;
+    }
+    if (text.find(':') != std::string::npos && csv::vcard::passed_over(name_of(text))) continue;
+    std::optional<Property> p = csv::vcard::parse_property(text);
+    if (!p) {
+      ++card.skipped;
+      continue;
+    }
+    if (csv::vcard::is_quoted_printable(*p)) {
+      std::string decoded;
+      if (!csv::vcard::decode_quoted_printable(p->value, decoded)) {
+        out.end = error_of(csv::ListError::BadQuotedPrintable, number);
+        return out;
+      }
+      p->value = decoded;
+    }
+    props.push_back(std::to_string(number) + ":" + p->group + "." + p->name + "=" + p->value + ";");
+  }
+  out.end = in_card ? error_of(csv::ListError::CardNotEnded, card.line) : "end";
+  return out;
+}
+
+std::size_t records_in(const std::string& bytes) {
+  aba_reader::Archive a;
+  FUZZ_CHECK(aba_reader::read_archive(
+                 {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, a)
+                 .empty());
+  return a.records.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 17;
+  const Read reference = by_reference(file);
+  for (const std::size_t p : {size + 1, piece, std::size_t{1}}) {
+    const Read read = by_reader(file, p);
+    if (read.cards != reference.cards || read.end != reference.end) {
+      std::fprintf(stderr, "pieces of %zu: %s, reference %s\n", p, read.end.c_str(),
+                   reference.end.c_str());
+      for (std::size_t i = 0; i < std::max(read.cards.size(), reference.cards.size()); ++i)
+        std::fprintf(stderr, "card %zu:\n  %s\n  %s\n", i,
+                     i < read.cards.size() ? read.cards[i].c_str() : "-",
+                     i < reference.cards.size() ? reference.cards[i].c_str() : "-");
+    }
+    FUZZ_CHECK(read.end == reference.end);
+    FUZZ_CHECK(read.cards == reference.cards);
+    if (read.end == "end") FUZZ_CHECK(read.outside == reference.outside);
+  }
+  // The whole run, as a file of cards read as Windows-1252 (any bytes are
+  // text of it), with one thread and with checkpoints for several.
+  memory_run::Options o;
+  o.vcard = true;
+  o.charset = "WINDOWS-1252";
+  const memory_run::Converted one = memory_run::convert(file, o);
+  if (one.ok()) {
+    FUZZ_CHECK(reference.end == "end");
+    FUZZ_CHECK(records_in(one.bytes) == reference.cards.size());
+  }
+  o.threads = 3;
+  o.spacing = 8 + size % 64;
+  const memory_run::Converted many = memory_run::convert(file, o);
+  FUZZ_CHECK(many.ok() == one.ok());
+  if (one.ok()) FUZZ_CHECK(many.bytes == one.bytes);
+  return 0;
+}
