@@ -43,7 +43,7 @@ std::string error_of(csv::ListError e, std::uint64_t line) {
 }
 
 Read by_reader(std::string_view file, std::size_t piece) {
-  CardReader r(csv::vcard::passed_over);
+  CardReader r(csv::vcard::classify);
   Read out;
   std::string pending;
   std::size_t fed = 0;

@@ -13,11 +13,11 @@ using namespace csv::vcard;
 
 // Every content line of a card's body, as "LINE:NAME:VALUE" (values of
 // quoted-printable decoded), fed whole and a byte at a time.
-std::vector<std::string> lines_of(std::string_view body, CardReader::PassOver pass_over = nullptr) {
+std::vector<std::string> lines_of(std::string_view body, CardReader::Classify classify = nullptr) {
   const std::string file = "BEGIN:VCARD\n" + std::string(body) + "\nEND:VCARD\n";
   std::vector<std::string> first;
   for (const std::size_t piece : {file.size(), std::size_t{1}}) {
-    CardReader r(pass_over);
+    CardReader r(classify);
     std::vector<std::string> out;
     std::string pending;
     std::size_t fed = 0;
@@ -42,7 +42,7 @@ std::vector<std::string> lines_of(std::string_view body, CardReader::PassOver pa
   return first;
 }
 
-bool photos(std::string_view name) { return name == "PHOTO"; }
+CardReader::Kind photos(std::string_view name) { return {1, name == "PHOTO"}; }
 
 TEST(VCardLines, Unfolding) {
   struct Case {
@@ -254,7 +254,7 @@ namespace {
 // shown slot and the category entry, among the run's categories
 // (Unfiled, Friends).
 std::string contact_of(const std::string& body, bool keep_rest = true) {
-  CardReader r(passed_over);
+  CardReader r(classify);
   Card card;
   std::size_t used = 0;
   const std::string file = "BEGIN:VCARD\n" + body + "END:VCARD\n";

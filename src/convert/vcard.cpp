@@ -29,7 +29,7 @@ class VCardConverter : public Converter {
  public:
   VCardConverter(std::uint64_t first, bool middle, std::span<const std::string> categories,
                  bool keep_rest, std::string charset)
-      : reader_(csv::vcard::passed_over),
+      : reader_(csv::vcard::classify),
         text_(std::move(charset)),
         categories_(categories),
         keep_rest_(keep_rest),
@@ -67,19 +67,15 @@ class VCardConverter : public Converter {
   csv::NoteTally tally_;
 };
 
-// What a count reads of a property but its name: the categories, and the
-// version, by which encoded values are read.
-bool kept_in_count(std::string_view name) { return name == "CATEGORIES" || name == "VERSION"; }
-
 class VCardDialect : public Dialect {
  public:
   VCardDialect(const Rules& rules, std::string_view category, std::string charset)
       : rules_(rules),
         charset_(std::move(charset)),
-        reader_(csv::vcard::passed_over),
+        reader_(csv::vcard::classify),
         text_(charset_),
         categories_{std::string(category)} {
-    reader_.keep_only(kept_in_count);
+    reader_.keep_only(csv::vcard::read_in_count);
   }
 
   Step read_head(std::string_view, bool, std::size_t& used) override {
@@ -152,19 +148,29 @@ class VCardDialect : public Dialect {
         fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
         return false;
       }
-      note_seen(p.name);
+      note_seen(p);
     }
     csv::vcard::card_groups(card_, groups_, categories_);
     file_under(categories_, category_records_,
                groups_.empty() ? std::string_view() : std::string_view(groups_[0]));
     return true;
   }
-  void note_seen(const std::string& name) {
-    if (name == last_seen_) return;
-    last_seen_ = name;
-    if (seen_.size() < kShownProperties &&
-        std::find(seen_.begin(), seen_.end(), name) == seen_.end())
-      seen_.push_back(name);
+  // A property of the table is looked up by its row; only others are sought
+  // among the names seen.
+  void note_seen(const csv::vcard::Property& p) {
+    const std::string& name = p.name;
+    const std::optional<std::size_t> row = p.kind >= 1 && p.kind <= csv::vcard::kPropertyRows
+                                               ? std::optional<std::size_t>(p.kind - 1u)
+                                           : p.kind == 0 ? csv::vcard::property_row(name)
+                                                         : std::nullopt;
+    if (row) {
+      if (seen_rows_[*row]) return;
+      seen_rows_[*row] = true;
+    } else if (seen_.size() >= kShownProperties ||
+               std::find(seen_.begin(), seen_.end(), name) != seen_.end()) {
+      return;
+    }
+    if (seen_.size() < kShownProperties) seen_.push_back(name);
   }
 
   Rules rules_;
@@ -177,7 +183,7 @@ class VCardDialect : public Dialect {
   std::vector<std::uint64_t> category_records_;
   std::vector<std::string> groups_;
   std::vector<std::string> seen_;
-  std::string last_seen_;
+  std::vector<bool> seen_rows_ = std::vector<bool>(csv::vcard::kPropertyRows);
   std::uint64_t passed_ = 0;  // lines in cards passed over
 };
 

@@ -18,30 +18,26 @@ std::size_t break_at(std::string_view text, std::size_t i) {
   return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
 }
 
-// Splits at `sep` outside double quotes, dropping the quotes unless `keep`.
-std::vector<std::string> split_outside_quotes(std::string_view text, char sep, bool keep) {
-  std::vector<std::string> parts(1);
+// Calls `take` with each part of `text` between the `sep`s that lie
+// outside double quotes, quotes and all.
+template <class Take>
+void each_outside_quotes(std::string_view text, char sep, const Take& take) {
   bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == sep && !quoted)
-      parts.emplace_back();
-    else if (c != '"' || keep)
-      parts.back() += c;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == sep && !quoted) {
+      take(text.substr(start, i - start));
+      start = i + 1;
+    }
   }
-  return parts;
+  take(text.substr(start));
 }
 
 void upper_into(std::string_view text, std::string& s) {
   s.assign(trim_spaces(text));
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
-
-std::string upper(std::string_view text) {
-  std::string s;
-  upper_into(text, s);
-  return s;
 }
 
 int hex_digit(char c) {
@@ -74,20 +70,29 @@ bool parse_property_into(std::string_view line, Property& p) {
   upper_into(name, p.name);
   if (p.name.empty()) return false;
   p.value.assign(line.substr(colon + 1));
-  p.params.clear();
-  if (name_end < head.size()) {
-    const std::vector<std::string> parts =
-        split_outside_quotes(head.substr(name_end + 1), ';', true);
-    for (std::string_view text : parts) {
-      Param param;
+  // The parameters are read into the ones the property held, their
+  // storage reused from line to line.
+  std::size_t count = 0;
+  if (name_end < head.size())
+    each_outside_quotes(head.substr(name_end + 1), ';', [&](std::string_view text) {
+      if (count == p.params.size()) p.params.emplace_back();
+      Param& param = p.params[count++];
+      param.name.clear();
       if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
-        param.name = upper(text.substr(0, eq));
+        upper_into(text.substr(0, eq), param.name);
         text.remove_prefix(eq + 1);
       }
-      param.values = split_outside_quotes(text, ',', false);
-      p.params.push_back(std::move(param));
-    }
-  }
+      std::size_t values = 0;
+      each_outside_quotes(text, ',', [&](std::string_view v) {
+        if (values == param.values.size()) param.values.emplace_back();
+        std::string& value = param.values[values++];
+        value.clear();
+        for (const char c : v)
+          if (c != '"') value += c;
+      });
+      param.values.resize(values);
+    });
+  p.params.resize(count);
   return true;
 }
 
@@ -199,29 +204,43 @@ std::vector<std::string> split_structured(std::string_view value) {
 namespace {
 
 bool is_marker(std::string_view line, std::string_view marker) {
+  // Most lines are far longer or shorter than a marker with some blanks.
+  if (line.size() < marker.size() || line.size() > marker.size() + 8) return false;
   return same_ignoring_case(trim_spaces(line), marker);
 }
 
 // Whether `text` holds `word` (upper case), in any case.
 bool holds_word(std::string_view text, std::string_view word) {
+  const char first = word[0];
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
-    if (same_ignoring_case(text.substr(at, word.size()), word)) return true;
+    if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
+      return true;
   return false;
 }
 
-// Where the first line break in `text` is, or its size.
+// Where the first line break in `text` is, or its size: eight bytes at a
+// time, as most lines are short and a call to find each kind costs more.
 std::size_t find_break(std::string_view text) {
-  const void* lf = std::memchr(text.data(), '\n', text.size());
-  const std::size_t n =
-      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
-  const void* cr = std::memchr(text.data(), '\r', n);
-  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : n;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, text.data() + i, 8);
+    const std::uint64_t lf = v ^ (kOnes * '\n');
+    const std::uint64_t cr = v ^ (kOnes * '\r');
+    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+    if (found != 0) break;
+  }
+  while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+  return i;
 }
 
 // The name of a content line's property, if its text so far shows it all.
 std::optional<std::string_view> name_shown(std::string_view text) {
-  const std::size_t end = text.find_first_of(";:");
-  if (end == std::string_view::npos) return std::nullopt;
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != ';' && text[end] != ':') ++end;
+  if (end == text.size()) return std::nullopt;
   std::string_view name = text.substr(0, end);
   if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
     name.remove_prefix(dot + 1);
@@ -239,6 +258,7 @@ Step CardReader::fail(ListError e, std::uint64_t at) {
 void CardReader::start_line() {
   joining_ = true;
   passing_ = named_ = quoted_printable_ = encoded_ = false;
+  kind_ = 0;
   last_ = '\0';
   text_.clear();
   text_line_ = line;
@@ -279,10 +299,15 @@ void CardReader::learn_name() {
   if (!name || colon == std::string::npos) return;
   named_ = true;
   const std::string_view head(text_.data(), colon);
-  quoted_printable_ = holds_word(head, "QUOTED-PRINTABLE");
-  encoded_ = quoted_printable_ || holds_word(head, "ENCODING") || holds_word(head, "BASE64");
+  // Only parameters say how a value is encoded.
+  const bool params = head.find(';') != std::string_view::npos;
+  quoted_printable_ = params && holds_word(head, "QUOTED-PRINTABLE");
+  encoded_ =
+      quoted_printable_ || (params && (holds_word(head, "ENCODING") || holds_word(head, "BASE64")));
   upper_into(*name, name_);
-  if (in_card_ && pass_over_ && pass_over_(name_)) {
+  const Kind k = classify_ ? classify_(name_) : Kind{};
+  kind_ = k.kind;
+  if (in_card_ && k.pass_over) {
     passing_ = true;
     last_ = text_.back();
     text_.clear();
@@ -318,7 +343,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
   std::vector<Property>& props = current_.properties;
   if (current_.size == props.size()) props.emplace_back();
   Property& p = props[current_.size];
-  if (keeps_ && named_ && !encoded_ && text_.size() <= kLightLine && !keeps_(name_)) {
+  if (keeps_ && named_ && !encoded_ && text_.size() <= kLightLine && !keeps_(kind_)) {
     // Only its name counts: no parameters to read, no value to keep.
     p.group.clear();
     p.name = name_;
@@ -326,6 +351,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
     p.value.clear();
     p.line = text_line_;
     p.decoded = false;
+    p.kind = kind_;
     ++current_.size;
     return std::nullopt;
   }
@@ -335,6 +361,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
   }
   p.line = text_line_;
   p.decoded = false;
+  p.kind = named_ ? kind_ : 0;
   if (is_quoted_printable(p)) {
     if (!decode_quoted_printable(p.value, decoded_))
       return fail(ListError::BadQuotedPrintable, p.line);

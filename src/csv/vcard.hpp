@@ -28,6 +28,7 @@ struct Property {
   std::string value;       // as written: not yet unescaped nor decoded
   std::uint64_t line = 0;  // of the file, where it starts
   bool decoded = false;    // quoted-printable: `value` holds its bytes
+  std::uint8_t kind = 0;   // what the reader's Classify said of its name (0: not asked)
 };
 
 // The property of an unfolded content line, or nothing for a line with no
@@ -90,11 +91,16 @@ struct Card {
 // the "=" and the break.
 class CardReader {
  public:
-  // Properties whose values no one reads (photos, keys): given their name
-  // (upper case), whether a line of theirs is passed over unkept, however
-  // long it is.
-  using PassOver = bool (*)(std::string_view name);
-  explicit CardReader(PassOver pass_over = nullptr) : pass_over_(pass_over) {}
+  // What the caller knows of a property by its name (upper case): a kind of
+  // its own numbering (1 to 255), kept with the property, and whether the
+  // property's lines are passed over unkept, however long, for values no
+  // one reads (photos, keys). Each line's name is classified once.
+  struct Kind {
+    std::uint8_t kind = 0;
+    bool pass_over = false;
+  };
+  using Classify = Kind (*)(std::string_view name);
+  explicit CardReader(Classify classify = nullptr) : classify_(classify) {}
 
   // Reads the next card from the front of `pending` (more input follows
   // unless `eof`): Record (into `card`, if given; else only what a count
@@ -102,10 +108,10 @@ class CardReader {
   // `used` is set to the bytes taken. Blank lines and any outside cards are
   // passed over, and a UTF-8 byte-order mark at the start.
   Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
-  // For a count: only properties that `keep` names (upper case), and those
+  // For a count: only properties of the kinds that `keep` takes, and those
   // whose parameters ask for decoding, are read whole; of the others only
-  // the names are kept.
-  using Keeps = bool (*)(std::string_view name);
+  // the names and kinds are kept.
+  using Keeps = bool (*)(std::uint8_t kind);
   void keep_only(Keeps keep) { keeps_ = keep; }
   // Whether it stands between cards, with nothing of one read.
   bool between_cards() const { return !in_card_ && !joining_; }
@@ -128,9 +134,10 @@ class CardReader {
   // Lines longer than this are read whole whatever their name: their values
   // may be too long for a field.
   static constexpr std::size_t kLightLine = 0xFFFF;
-  PassOver pass_over_;
+  Classify classify_;
   Keeps keeps_ = nullptr;
-  std::string name_;  // of the content line being unfolded, upper case
+  std::string name_;       // of the content line being unfolded, upper case
+  std::uint8_t kind_ = 0;  // and its kind
   bool mark_done_ = false;
   bool in_card_ = false;
   // The content line being unfolded.

@@ -110,24 +110,39 @@ constexpr std::array kProperties = {
     PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
 };
 static_assert(kProperties.size() <= kPropertyRows);
+inline constexpr std::uint8_t kOtherKind = 0xFF;
 
-// The rows sorted by name, to find a property's among them at once.
-constexpr std::array<std::uint8_t, kProperties.size()> sorted_rows() {
-  std::array<std::uint8_t, kProperties.size()> rows{};
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i);
-  std::sort(rows.begin(), rows.end(), [](std::uint8_t a, std::uint8_t b) {
-    return kProperties[a].name < kProperties[b].name;
-  });
+// The rule of a property its reader classified, else by its name.
+const PropertyRule* rule_of(std::string_view name);
+const PropertyRule* rule_of(const Property& p) {
+  if (p.kind == 0) return rule_of(p.name);
+  return p.kind == kOtherKind ? nullptr : &kProperties[p.kind - 1];
+}
+
+// The rows by a hash of their names, to find a property's row with one or
+// two comparisons: every line of a card asks.
+constexpr std::size_t kBuckets = 512;
+constexpr std::size_t name_hash(std::string_view name) {
+  std::size_t h = name.size();
+  for (const char c : name) h = h * 31 + static_cast<unsigned char>(c);
+  return h % kBuckets;
+}
+constexpr std::array<std::uint8_t, kBuckets> hashed_rows() {
+  std::array<std::uint8_t, kBuckets> rows{};
+  rows.fill(0xFF);
+  for (std::size_t i = 0; i < kProperties.size(); ++i) {
+    std::size_t at = name_hash(kProperties[i].name);
+    while (rows[at] != 0xFF) at = (at + 1) % kBuckets;
+    rows[at] = static_cast<std::uint8_t>(i);
+  }
   return rows;
 }
-constexpr std::array<std::uint8_t, kProperties.size()> kSortedRows = sorted_rows();
+constexpr std::array<std::uint8_t, kBuckets> kHashedRows = hashed_rows();
 
 const PropertyRule* rule_of(std::string_view name) {
-  const auto at = std::lower_bound(
-      kSortedRows.begin(), kSortedRows.end(), name,
-      [](std::uint8_t row, std::string_view n) { return kProperties[row].name < n; });
-  if (at == kSortedRows.end() || kProperties[*at].name != name) return nullptr;
-  return &kProperties[*at];
+  for (std::size_t at = name_hash(name); kHashedRows[at] != 0xFF; at = (at + 1) % kBuckets)
+    if (kProperties[kHashedRows[at]].name == name) return &kProperties[kHashedRows[at]];
+  return nullptr;
 }
 
 // A phone's kind is the first of these its types name.
@@ -199,9 +214,18 @@ bool is_version_2_1(const Card& card) {
 
 }  // namespace
 
-bool passed_over(std::string_view name) {
+CardReader::Kind classify(std::string_view name) {
   const PropertyRule* r = rule_of(name);
-  return r && r->use == Use::PassOver;
+  if (!r) return {kOtherKind, false};
+  return {static_cast<std::uint8_t>(r - kProperties.data() + 1), r->use == Use::PassOver};
+}
+
+bool passed_over(std::string_view name) { return classify(name).pass_over; }
+
+bool read_in_count(std::uint8_t kind) {
+  if (kind == 0 || kind > kProperties.size()) return false;
+  const Use use = kProperties[kind - 1u].use;
+  return use == Use::Categories || use == Use::Version;
 }
 
 std::optional<std::size_t> property_row(std::string_view name) {
@@ -505,7 +529,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     later_labels.push_back(l);
   };
   for (const Property& p : props) {
-    const PropertyRule* r = rule_of(p.name);
+    const PropertyRule* r = rule_of(p);
     const std::string_view group_label = label_of_group(p);
     const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
     const std::size_t row = row_of(p.name);

@@ -21,9 +21,15 @@
 
 namespace csv::vcard {
 
-// Whether the lines of a property are passed over unread: photos, keys and
-// what only machines read (UID, REV, PRODID...).
+// What a reader is to know of a property by its name: its kind is its
+// row of the table, plus one (255 for a property the table lacks); its
+// lines are passed over unread for photos, keys and what only machines
+// read (UID, REV, PRODID...).
+CardReader::Kind classify(std::string_view name);
 bool passed_over(std::string_view name);
+// Whether a count reads a property of this kind whole: the categories, and
+// the version, by which encoded values are read.
+bool read_in_count(std::uint8_t kind);
 
 // The table's row of a property (upper case), or nothing if it has none;
 // and the rows, by name, that -v shows as a header's columns.
