@@ -225,6 +225,7 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
 
 void say_report(std::FILE* to, const Args& args, const Report& report) {
   const auto tell = [to](std::string_view line) { say(to, line); };
+  const bool cards = report.lines_passed_over.has_value();  // the names are a vCard's properties
   if (report.header) {
     std::vector<bool> feeds(report.width + 1, false);
     for (int k = 1; k <= contact::kFields; ++k) {
@@ -259,14 +260,14 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
     for (std::size_t c = 1; c <= report.width; ++c)
       if (!feeds[c]) (idle.size() < kIdleShown ? idle.push_back(c) : void(++more));
     if (!idle.empty())
-      tell("csvbook: these columns feed nothing: " + quoted_names(report, idle) +
-           (more > 0 ? " and " + std::to_string(more) + " more" : ""));
+      tell("csvbook: these " + std::string(cards ? "properties" : "columns") + " feed nothing: " +
+           quoted_names(report, idle) + (more > 0 ? " and " + std::to_string(more) + " more" : ""));
     else if (report.rest.empty())
-      tell("csvbook: every column feeds a contact field");
+      tell(cards ? "csvbook: every property feeds a contact field"
+                 : "csvbook: every column feeds a contact field");
     if (report.keep_rest)
       tell("csvbook: " + std::to_string(report.noted) + " values kept in the notes, from " +
-           std::to_string(report.noted_columns) +
-           (report.lines_passed_over ? " properties" : " columns"));
+           std::to_string(report.noted_columns) + (cards ? " properties" : " columns"));
     if (!report.categories.empty()) {
       std::string line = "csvbook: categories: ";
       for (std::size_t k = 0; k < report.entries.size(); ++k)

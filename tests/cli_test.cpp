@@ -162,6 +162,26 @@ TEST(CommandLine, Table) {
        "csvbook: IN:2: unterminated quoted field\n",
        Archive::Empty},
       {1,
+       {"-V", "IN", "OUT"},
+       "BEGIN:VCARD\nN:A\nEND:VCARD\nBEGIN:VCARD\nN:B\n",
+       "csvbook: IN:4: card not ended\n",
+       Archive::Empty},
+      {1,
+       {"-V", "IN", "OUT"},
+       "\nEND:VCARD\n",
+       "csvbook: IN:2: END:VCARD outside a card\n",
+       Archive::Empty},
+      {1,
+       {"-V", "IN", "OUT"},
+       "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:=4\nEND:VCARD\n",
+       "csvbook: IN:2: invalid quoted-printable text\n",
+       Archive::Empty},
+      {1,
+       {"-V", "IN", "OUT"},
+       "BEGIN:VCARD\nN:\xFF\nEND:VCARD\n",
+       "csvbook: IN:2: invalid UTF-8 text\n",
+       Archive::Empty},
+      {1,
        {"-s", "IN", "OUT"},
        "\"a\" b",
        "csvbook: IN:1: text after a closing quote\n",
@@ -378,6 +398,27 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
        "csvbook: 0 values kept in the notes, from 0 columns\n"
        "csvbook: categories: Mine (2), Friends (2), Work (1)\n"
        "csvbook: 5 contacts written to OUT (category Mine), 0 empty records skipped\n"},
+      // A file of cards: its properties as a header's columns, its lines
+      // without a property.
+      {{"-v", "-V"},
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nTEL;CELL:1\r\nBDAY:1980-05-01\r\nX-A:b\r\n"
+       "PHOTO:x\r\nCATEGORIES:Golf\r\nno colon\r\nEND:VCARD\r\nstray\r\n",
+       "csvbook: name <- \"N\"\ncsvbook: first <- \"N\"\n"
+       "csvbook: phone1 to phone5, by their kind <- \"TEL\"\n"
+       "csvbook: category <- \"CATEGORIES\"\n"
+       "csvbook: the note, a line each <- \"BDAY\", \"X-A\"\n"
+       "csvbook: these properties feed nothing: \"VERSION\"\n"
+       "csvbook: 2 values kept in the notes, from 2 properties\n"
+       "csvbook: categories: Unfiled (0), Golf (1)\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 2 lines without a property passed "
+       "over\n"},
+      {{"-v", "-a"},
+       "\r\nbegin:vcard\nFN:Ann Lee\nend:vcard\n",
+       "csvbook: read as utf-8 (valid UTF-8), a file of cards\n"
+       "csvbook: name <- \"FN\"\ncsvbook: every property feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 properties\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 0 lines without a property passed "
+       "over\n"},
   };
   for (const Said& c : cases) {
     write_file(in, c.input);
