@@ -103,8 +103,9 @@ bool is(std::string_view text, std::string_view marker) {
 bool soft_break_here(const std::string& text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos || text.empty() || text.back() != '=') return false;
+  // Only parameters ask for it.
   const std::string head = csv::ascii_lowered(text.substr(0, colon));
-  return head.find("quoted-printable") != std::string::npos;
+  return head.find(';') != std::string::npos && head.find("quoted-printable") != std::string::npos;
 }
 
 std::string name_of(std::string_view text) {
@@ -198,7 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Read reference = by_reference(file);
   for (const std::size_t p : {size + 1, piece, std::size_t{1}}) {
     const Read read = by_reader(file, p);
-    if (read.cards != reference.cards || read.end != reference.end) {
+    if (read.cards != reference.cards || read.end != reference.end ||
+        read.outside != reference.outside) {
+      std::fprintf(stderr, "outside: %llu, reference %llu\n",
+                   static_cast<unsigned long long>(read.outside),
+                   static_cast<unsigned long long>(reference.outside));
       std::fprintf(stderr, "pieces of %zu: %s, reference %s\n", p, read.end.c_str(),
                    reference.end.c_str());
       for (std::size_t i = 0; i < std::max(read.cards.size(), reference.cards.size()); ++i)
