@@ -402,12 +402,11 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
       // without a property.
       {{"-v", "-V"},
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nTEL;CELL:1\r\nBDAY:1980-05-01\r\nX-A:b\r\n"
-       "PHOTO:x\r\nCATEGORIES:Golf\r\nno colon\r\nEND:VCARD\r\nstray\r\n",
+       "X-B:\r\nPHOTO:x\r\nCATEGORIES:Golf\r\nno colon\r\nEND:VCARD\r\nstray\r\n",
        "csvbook: name <- \"N\"\ncsvbook: first <- \"N\"\n"
        "csvbook: phone1 to phone5, by their kind <- \"TEL\"\n"
        "csvbook: category <- \"CATEGORIES\"\n"
-       "csvbook: the note, a line each <- \"BDAY\", \"X-A\"\n"
-       "csvbook: these properties feed nothing: \"VERSION\"\n"
+       "csvbook: the note, a line each <- \"BDAY\", \"X-A\", \"X-B\"\n"
        "csvbook: 2 values kept in the notes, from 2 properties\n"
        "csvbook: categories: Unfiled (0), Golf (1)\n"
        "csvbook: 1 contacts written to OUT (category Unfiled), 2 lines without a property passed "

@@ -159,6 +159,7 @@ class VCardDialect : public Dialect {
   // among the names seen.
   void note_seen(const csv::vcard::Property& p) {
     const std::string& name = p.name;
+    if (name == "VERSION") return;  // of the card, not of the contact
     const std::optional<std::size_t> row = p.kind >= 1 && p.kind <= csv::vcard::kPropertyRows
                                                ? std::optional<std::size_t>(p.kind - 1u)
                                            : p.kind == 0 ? csv::vcard::property_row(name)
