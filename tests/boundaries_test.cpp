@@ -88,7 +88,10 @@ TEST(Boundaries, StandardCsvCounts) {
     EXPECT_EQ(r.status, c.status) << c.input.substr(0, 40);
     std::string expected = c.message;
     for (const auto& [name, path] : {std::pair<std::string, std::string>{"IN", in}, {"OUT", out}})
-      for (std::size_t at; (at = expected.find(name)) != std::string::npos;)
+      // On from past each path put in, which may itself hold "IN" or "OUT"
+      // (a temporary directory's random name).
+      for (std::size_t at = expected.find(name); at != std::string::npos;
+           at = expected.find(name, at + path.size()))
         expected.replace(at, name.size(), path);
     EXPECT_EQ(r.out, expected) << c.input.substr(0, 40);
   }
