@@ -219,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // text of it), with one thread and with checkpoints for several.
   memory_run::Options o;
   o.vcard = true;
-  o.charset = "WINDOWS-1252";
+  // Any bytes are text of it; UTF-8 for a share, which approximates.
+  o.charset = size % 3 == 0 ? "UTF-8" : "WINDOWS-1252";
   const memory_run::Converted one = memory_run::convert(file, o);
   if (one.ok()) {
     FUZZ_CHECK(reference.end == "end");
@@ -229,6 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.spacing = 8 + size % 64;
   const memory_run::Converted many = memory_run::convert(file, o);
   FUZZ_CHECK(many.ok() == one.ok());
-  if (one.ok()) FUZZ_CHECK(many.bytes == one.bytes);
+  if (!one.ok()) {
+    FUZZ_CHECK(many.error->kind == one.error->kind && many.error->line == one.error->line &&
+               many.error->list == one.error->list);
+    return 0;
+  }
+  // Counted in chunks, the same entries, records, approximations and -v.
+  FUZZ_CHECK(many.bytes == one.bytes);
+  FUZZ_CHECK(many.job.categories == one.job.categories);
+  FUZZ_CHECK(many.job.category_records == one.job.category_records);
+  FUZZ_CHECK(many.job.decoded.approximated == one.job.decoded.approximated);
+  FUZZ_CHECK(many.job.decoded.first_line == one.job.decoded.first_line);
+  const convert::Head h1 = one.job.dialect->head();
+  const convert::Head h3 = many.job.dialect->head();
+  FUZZ_CHECK(h1.names == h3.names && h1.lines_passed_over == h3.lines_passed_over);
   return 0;
 }

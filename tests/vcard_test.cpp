@@ -504,8 +504,9 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   std::string file;
   for (int i = 0; i < 3000; ++i)
     file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee" + std::to_string(i) +
-            ";Ann\r\nNOTE:folded\r\n  over a line\r\nCATEGORIES:G" + std::to_string(i % 20) +
-            "\r\nEND:VCARD\r\n" + (i % 7 == 0 ? "\r\n" : "");
+            ";Ann\r\nNOTE:folded\r\n  over a line\r\nCATEGORIES:G" +
+            std::to_string(i % 5 == 0 ? 0 : i / 150) + "\r\nEND:VCARD\r\n" +
+            (i % 7 == 0 ? "\r\n" : "");
   memory_run::Options o;
   o.vcard = true;
   const memory_run::Converted one = memory_run::convert(file, o);
@@ -522,8 +523,15 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   }
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
   EXPECT_EQ(many.job.records, 3000u);
-  // The first sixteen categories are entries; the other cards' go to the note.
-  EXPECT_EQ(many.job.categories.size(), 16u);
+  // The first sixteen categories are entries, new ones coming in every
+  // chunk and old ones named again; the other cards' go to the note.
+  ASSERT_EQ(one.job.categories.size(), 16u);
+  EXPECT_EQ(many.job.categories, one.job.categories);
+  EXPECT_EQ(one.job.category_records.size(), 16u);
+  EXPECT_EQ(many.job.category_records, one.job.category_records);
+  // Unfiled holds the cards from 2250 on (G15 to G19) but every fifth (G0).
+  EXPECT_EQ(one.job.category_records[0], 750u - 150u);
+  EXPECT_EQ(one.job.category_records[1], 150u + (3000u - 150u) / 5);  // G0
 }
 
 }  // namespace

@@ -143,6 +143,16 @@ class Dialect {
   virtual std::optional<std::uint64_t> skipped() const = 0;
   // What it decoded itself, where it does.
   virtual Approximated approximated() const { return {}; }
+  // Whether records that name their categories can be counted in chunks
+  // all the same: each chunk's fork keeps what the categories need, and
+  // take_chunk() takes the chunks over in order (lines_before: the line
+  // breaks before the chunk). The records of each entry are then the
+  // converters' to count (NoteTally::filed).
+  virtual bool takes_chunks() const { return false; }
+  virtual void take_chunk(const Dialect& counted, std::uint64_t lines_before) {
+    (void)counted;
+    (void)lines_before;
+  }
 
   // A converter of a stretch whose first record is number `first`, from the
   // input's start or (`middle`) from a checkpoint. It takes only what the

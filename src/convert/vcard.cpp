@@ -51,6 +51,9 @@ class VCardConverter : public Converter {
     contact::Texts texts;
     for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
     archive::aba_record(out, number_++, texts, {}, contact_.extras);
+    std::vector<std::uint64_t>& filed = tally_.filed;
+    if (filed.size() < categories_.size()) filed.resize(categories_.size());
+    ++filed[contact_.extras.category - 1];
     return step;
   }
   bool at_record_start() const override { return reader_.between_cards(); }
@@ -104,7 +107,24 @@ class VCardDialect : public Dialect {
   std::unique_ptr<Dialect> fork() const override {
     auto f = std::make_unique<VCardDialect>(rules_, categories_[0], charset_);
     f->reader_.start_in_middle();
+    f->fork_ = true;
     return f;
+  }
+  bool takes_chunks() const override { return true; }
+  void take_chunk(const Dialect& counted, std::uint64_t lines_before) override {
+    const auto& chunk = static_cast<const VCardDialect&>(counted);
+    // The entries are the first categories in file order, as they come.
+    for (const std::string& name : chunk.named_)
+      if (csv::category_entry(name, categories_) == 0 &&
+          categories_.size() < archive::kMostCategories)
+        categories_.push_back(name);
+    for (const std::string& name : chunk.seen_) see(name, csv::vcard::property_row(name));
+    passed_ += chunk.passed_ + chunk.reader_.lines_outside;
+    const csv::vcard::ValueText& t = chunk.text_;
+    if (t.approximated > 0 && text_.approximated == 0)
+      text_.first_line = lines_before + t.first_line;
+    text_.approximated += t.approximated;
+    chunked_ = true;
   }
   std::optional<std::size_t> after_open_quote(std::string_view) const override {
     return std::nullopt;
@@ -119,13 +139,17 @@ class VCardDialect : public Dialect {
     h.width = seen_.size();
     h.feeding = csv::vcard::property_feeding(seen_);
     h.notes_rest = rules_.keep_rest;
-    h.lines_passed_over = reader_.lines_outside + passed_;
+    h.lines_passed_over = reader_.lines_outside + passed_;  // and the chunks' own
     return h;
   }
-  // Whether a card names its categories is known only once all are read.
+  // Whether a card names its categories is known only once all are read;
+  // in chunks too, which take_chunk() joins.
   bool names_categories() const override { return true; }
   const std::vector<std::string>& categories() const override { return categories_; }
-  const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
+  // Counted in chunks, the converters count them.
+  const std::vector<std::uint64_t>& category_records() const override {
+    return chunked_ ? no_records_ : category_records_;
+  }
   std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
   Approximated approximated() const override { return {text_.approximated, text_.first_line}; }
 
@@ -151,19 +175,28 @@ class VCardDialect : public Dialect {
       note_seen(p);
     }
     csv::vcard::card_groups(card_, groups_, categories_);
-    file_under(categories_, category_records_,
-               groups_.empty() ? std::string_view() : std::string_view(groups_[0]));
+    const std::string_view group = groups_.empty() ? std::string_view() : groups_[0];
+    if (!fork_) {
+      file_under(categories_, category_records_, group);
+      return true;
+    }
+    // A chunk's first categories, beside the run's own: no other can become
+    // an entry (the entries are full before a chunk's seventeenth).
+    if (!group.empty() && group != categories_[0] && named_.size() < archive::kMostCategories &&
+        std::find(named_.begin(), named_.end(), group) == named_.end())
+      named_.emplace_back(group);
     return true;
   }
   // A property of the table is looked up by its row; only others are sought
   // among the names seen.
   void note_seen(const csv::vcard::Property& p) {
-    const std::string& name = p.name;
-    if (name == "VERSION") return;  // of the card, not of the contact
-    const std::optional<std::size_t> row = p.kind >= 1 && p.kind <= csv::vcard::kPropertyRows
-                                               ? std::optional<std::size_t>(p.kind - 1u)
-                                           : p.kind == 0 ? csv::vcard::property_row(name)
-                                                         : std::nullopt;
+    if (p.name == "VERSION") return;  // of the card, not of the contact
+    see(p.name, p.kind >= 1 && p.kind <= csv::vcard::kPropertyRows
+                    ? std::optional<std::size_t>(p.kind - 1u)
+                : p.kind == 0 ? csv::vcard::property_row(p.name)
+                              : std::nullopt);
+  }
+  void see(const std::string& name, std::optional<std::size_t> row) {
     if (row) {
       if (seen_rows_[*row]) return;
       seen_rows_[*row] = true;
@@ -185,7 +218,11 @@ class VCardDialect : public Dialect {
   std::vector<std::string> groups_;
   std::vector<std::string> seen_;
   std::vector<bool> seen_rows_ = std::vector<bool>(csv::vcard::kPropertyRows);
-  std::uint64_t passed_ = 0;  // lines in cards passed over
+  std::uint64_t passed_ = 0;        // lines without a property passed over
+  bool fork_ = false;               // counts a chunk
+  bool chunked_ = false;            // has taken chunks
+  std::vector<std::string> named_;  // a fork's: its chunk's first categories
+  std::vector<std::uint64_t> no_records_;
 };
 
 }  // namespace

@@ -745,6 +745,8 @@ void NoteTally::add(const NoteTally& other) {
   if (columns.size() < other.columns.size()) columns.resize(other.columns.size());
   for (std::size_t i = 0; i < other.columns.size(); ++i)
     columns[i] = columns[i] || other.columns[i];
+  if (filed.size() < other.filed.size()) filed.resize(other.filed.size());
+  for (std::size_t i = 0; i < other.filed.size(); ++i) filed[i] += other.filed[i];
 }
 
 namespace {

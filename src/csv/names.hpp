@@ -224,6 +224,9 @@ struct NoteTally {
   std::uint64_t values = 0;   // values added to notes
   std::vector<bool> columns;  // by feed: the columns that added some
   std::uint64_t cut = 0;      // notes cut at kMaxText bytes
+  // Where the count does not tell them: the records filed under each
+  // category entry.
+  std::vector<std::uint64_t> filed;
   void add(const NoteTally& other);
 };
 

@@ -404,7 +404,8 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
 }  // namespace
 
 bool Counting::can_count_in_chunks(const Source& src) const {
-  return S_ISREG(src.st.st_mode) && src.copy < 0 && !dialect_->names_categories() &&
+  return S_ISREG(src.st.st_mode) && src.copy < 0 &&
+         (!dialect_->names_categories() || dialect_->takes_chunks()) &&
          (in_.decoder == nullptr || csv::line_feed_unit(*in_.decoder) == "\n");
 }
 
@@ -507,6 +508,8 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
       p.lines += decoded_lines;
       job_.checkpoints.push_back(p);
     }
+    if (k.dialect != dialect_.get() && dialect_->takes_chunks())
+      dialect_->take_chunk(*k.dialect, first ? 0 : at.lines);
     at.records += k.records;
     if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     at.lines += k.dialect->lines();
@@ -547,7 +550,9 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
   job_.records = at.records;
   if (dialect_->skipped()) job_.skipped = at.skipped;
+  if (dialect_->names_categories()) job_.categories = dialect_->categories();
   if (in_.decoder) job_.decoded = at.decoded;
+  add_approximated(job_.decoded, dialect_->approximated());
   job_.last_hash = *tail_hash;
 }
 
@@ -846,6 +851,9 @@ FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view>
     Reader in = counting_reader(src, decoder.get());
     convert_input(src, in, job, category, threads, dest, spacing);
   }
+  // Counted in chunks, the records of each category are the converters'.
+  if (job.dialect && job.dialect->names_categories() && job.category_records.empty())
+    job.category_records = job.notes.total.filed;
   check_unchanged(src);
   return found;
 }
