@@ -518,6 +518,7 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   EXPECT_GT(many.job.checkpoints.size(), 10u);
   for (const run::Checkpoint& c : many.job.checkpoints) {
     const std::size_t begin = file.find_first_not_of("\r\n", c.offset);
+    if (begin == std::string::npos) continue;  // the end, after the last card
     EXPECT_EQ(file.compare(begin, 11, "BEGIN:VCARD"), 0) << c.offset;
     EXPECT_EQ(file[c.offset - 1], '\n');
   }

@@ -126,8 +126,10 @@ class VCardDialect : public Dialect {
     text_.approximated += t.approximated;
     chunked_ = true;
   }
-  std::optional<std::size_t> after_open_quote(std::string_view) const override {
-    return std::nullopt;
+  // A chunk cut inside a card: where the next card begins, at the start of
+  // a line that is BEGIN:VCARD.
+  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+    return csv::vcard::next_card_start(text);
   }
 
   std::uint64_t head_records() const override { return 0; }

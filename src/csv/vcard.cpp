@@ -426,6 +426,18 @@ Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Car
   }
 }
 
+std::optional<std::size_t> next_card_start(std::string_view text) {
+  constexpr std::string_view kBegin = "BEGIN:VCARD";
+  // After a line feed only, where a reader may take the input up.
+  for (std::size_t at = 0;;) {
+    const void* lf = std::memchr(text.data() + at, '\n', text.size() - at);
+    if (lf == nullptr) return std::nullopt;
+    at = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+    const std::string_view line = text.substr(at, kBegin.size());
+    if (line.size() == kBegin.size() && same_ignoring_case(line, kBegin)) return at;
+  }
+}
+
 bool looks_like_cards(std::string_view first_bytes) {
   std::string narrow;
   if (first_bytes.starts_with("\xFF\xFE") || first_bytes.starts_with("\xFE\xFF")) {

@@ -68,6 +68,10 @@ std::vector<std::string> split_structured(std::string_view value);
 // there is one.
 bool looks_like_cards(std::string_view first_bytes);
 
+// Where the first line after the start of `text` that begins with
+// BEGIN:VCARD (in any case) starts just past a line feed, if there is one.
+std::optional<std::size_t> next_card_start(std::string_view text);
+
 // The longest content line kept, unfolded: a value of the longest text a
 // field holds, written as quoted-printable, with room for its parameters.
 inline constexpr std::size_t kMaxContentLine = 3 * 0xFFFF + 4096;

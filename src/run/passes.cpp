@@ -349,8 +349,8 @@ void count_alternative(Chunk& k, const convert::Dialect& model, const Source& sr
 }
 
 // Counts every chunk, on `threads` threads with this one among them; as soon
-// as a chunk ends inside a record, its successor is counted again from
-// where that record ends (count_alternative).
+// as a chunk ends inside a record (or fails), its successor is counted again
+// from where that record ends (count_alternative).
 void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
                const convert::Dialect& model, const Source& src, Job& job, std::uint64_t spacing,
                Reader& in, bool hand_first) {
@@ -377,7 +377,10 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
           return;
         }
         count_chunk_keeping(k, k.to);
-        if (i + 1 == chunks.size() || k.ends_at_record || k.failed || k.error) return;
+        // A chunk that failed may have been counted from the wrong place (a
+        // file of cards cut inside a card meets its END:VCARD first): its
+        // successor may need the second count all the same.
+        if (i + 1 == chunks.size() || k.ends_at_record || k.error) return;
         const std::lock_guard again(m);
         push([&, i] { count_alternative(*chunks[i + 1], model, src, job, spacing, in); });
       });
