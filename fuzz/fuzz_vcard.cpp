@@ -103,9 +103,11 @@ bool is(std::string_view text, std::string_view marker) {
 bool soft_break_here(const std::string& text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos || text.empty() || text.back() != '=') return false;
-  // Only parameters ask for it.
-  const std::string head = csv::ascii_lowered(text.substr(0, colon));
-  return head.find(';') != std::string::npos && head.find("quoted-printable") != std::string::npos;
+  // Only parameters ask for it: what lies between the first ";" and the colon.
+  const std::size_t semi = text.find(';');
+  if (semi > colon) return false;
+  const std::string head = csv::ascii_lowered(text.substr(semi, colon - semi));
+  return head.find("quoted-printable") != std::string::npos;
 }
 
 std::string name_of(std::string_view text) {

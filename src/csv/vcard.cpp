@@ -162,10 +162,16 @@ bool decode_quoted_printable(std::string_view text, std::string& out) {
   return true;
 }
 
-std::string unescape(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
+void unescape_into(std::string_view value, std::string& out) {
+  // Most values hold no backslash: they are taken whole.
+  const void* first = std::memchr(value.data(), '\\', value.size());
+  if (first == nullptr) {
+    out.assign(value);
+    return;
+  }
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(first) - value.data());
+  out.assign(value.substr(0, at));
+  for (std::size_t i = at; i < value.size(); ++i) {
     const char c = value[i];
     if (c != '\\' || i + 1 == value.size()) {
       out += c;
@@ -182,11 +188,16 @@ std::string unescape(std::string_view value) {
     }
     ++i;
   }
+}
+
+std::string unescape(std::string_view value) {
+  std::string out;
+  unescape_into(value, out);
   return out;
 }
 
-std::vector<std::string> split_structured(std::string_view value) {
-  std::vector<std::string> parts;
+void split_structured_into(std::string_view value, std::vector<std::string>& parts) {
+  std::size_t count = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= value.size(); ++i) {
     if (i < value.size() && value[i] == '\\') {
@@ -194,14 +205,27 @@ std::vector<std::string> split_structured(std::string_view value) {
       continue;
     }
     if (i == value.size() || value[i] == ';') {
-      parts.push_back(unescape(value.substr(start, i - start)));
+      if (count == parts.size()) parts.emplace_back();
+      unescape_into(value.substr(start, i - start), parts[count++]);
       start = i + 1;
     }
   }
+  parts.resize(count);
+}
+
+std::vector<std::string> split_structured(std::string_view value) {
+  std::vector<std::string> parts;
+  split_structured_into(value, parts);
   return parts;
 }
 
 namespace {
+
+bool is_blank(std::string_view line) {
+  for (const char c : line)
+    if (c != ' ') return false;
+  return true;
+}
 
 bool is_marker(std::string_view line, std::string_view marker) {
   // Most lines are far longer or shorter than a marker with some blanks.
@@ -234,17 +258,6 @@ std::size_t find_break(std::string_view text) {
   }
   while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
   return i;
-}
-
-// The name of a content line's property, if its text so far shows it all.
-std::optional<std::string_view> name_shown(std::string_view text) {
-  std::size_t end = 0;
-  while (end < text.size() && text[end] != ';' && text[end] != ':') ++end;
-  if (end == text.size()) return std::nullopt;
-  std::string_view name = text.substr(0, end);
-  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
-    name.remove_prefix(dot + 1);
-  return trim_spaces(name);
 }
 
 }  // namespace
@@ -294,17 +307,24 @@ void CardReader::append(std::string_view text) {
 // and whether the line is passed over.
 void CardReader::learn_name() {
   if (passing_) return;
-  const std::optional<std::string_view> name = name_shown(text_);
-  const std::size_t colon = text_.find(':');
-  if (!name || colon == std::string::npos) return;
+  const std::string_view text = text_;
+  std::size_t end = 0;  // of the name: the first ";" or ":"
+  while (end < text.size() && text[end] != ';' && text[end] != ':') ++end;
+  if (end == text.size()) return;
+  const bool params = text[end] == ';';
+  const std::size_t colon = params ? text.find(':', end) : end;
+  if (colon == std::string_view::npos) return;
   named_ = true;
-  const std::string_view head(text_.data(), colon);
   // Only parameters say how a value is encoded.
-  const bool params = head.find(';') != std::string_view::npos;
-  quoted_printable_ = params && holds_word(head, "QUOTED-PRINTABLE");
-  encoded_ =
-      quoted_printable_ || (params && (holds_word(head, "ENCODING") || holds_word(head, "BASE64")));
-  upper_into(*name, name_);
+  if (params) {
+    const std::string_view head = text.substr(end, colon - end);
+    quoted_printable_ = holds_word(head, "QUOTED-PRINTABLE");
+    encoded_ = quoted_printable_ || holds_word(head, "ENCODING") || holds_word(head, "BASE64");
+  }
+  std::string_view name = text.substr(0, end);
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
+    name.remove_prefix(dot + 1);
+  upper_into(name, name_);
   const Kind k = classify_ ? classify_(name_) : Kind{};
   kind_ = k.kind;
   if (in_card_ && k.pass_over) {
@@ -321,7 +341,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
     if (too_long_ != 0) return fail(ListError::FieldTooLong, too_long_);
     return std::nullopt;
   }
-  if (trim_spaces(text_).empty()) return std::nullopt;
+  if (is_blank(text_)) return std::nullopt;
   if (!in_card_) {
     if (is_marker(text_, "BEGIN:VCARD")) {
       in_card_ = true;

@@ -58,10 +58,14 @@ bool decode_quoted_printable(std::string_view text, std::string& out);
 // A text value unescaped: "\n" and "\N" become a line feed; "\,", "\;",
 // "\:" and "\\" the character after the backslash; any other backslash stays.
 std::string unescape(std::string_view value);
+// The same into `out`, whose storage is reused.
+void unescape_into(std::string_view value, std::string& out);
 
 // A structured value (N, ADR, ORG) split at its semicolons that no
 // backslash escapes, each part unescaped.
 std::vector<std::string> split_structured(std::string_view value);
+// The same into `parts`, whose strings are reused.
+void split_structured_into(std::string_view value, std::vector<std::string>& parts);
 
 // Whether a file's first bytes are those of a file of cards: its first line
 // that is not blank is BEGIN:VCARD, in any case, after a byte-order mark if

@@ -122,9 +122,15 @@ const PropertyRule* rule_of(const Property& p) {
 // The rows by a hash of their names, to find a property's row with one or
 // two comparisons: every line of a card asks.
 constexpr std::size_t kBuckets = 512;
+// Of the length and the first, second and last bytes: the names differ
+// there, and a name is hashed once a line.
 constexpr std::size_t name_hash(std::string_view name) {
-  std::size_t h = name.size();
-  for (const char c : name) h = h * 31 + static_cast<unsigned char>(c);
+  if (name.empty()) return 0;
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(name[i]));
+  };
+  const std::size_t h =
+      name.size() * 131 + byte(0) * 31 + byte(name.size() / 2) * 7 + byte(name.size() - 1);
   return h % kBuckets;
 }
 constexpr std::array<std::uint8_t, kBuckets> hashed_rows() {
@@ -501,7 +507,9 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   // Apple's item groups: the label that names each.
   std::vector<std::pair<std::string_view, std::string_view>> group_labels;
   std::vector<std::string> labels;  // unescaped, in the order of group_labels
-  labels.reserve(props.size());
+  const auto is_label = [](const Property& p) { return p.name == "X-ABLABEL" && !p.group.empty(); };
+  if (const auto n = std::count_if(props.begin(), props.end(), is_label); n > 0)
+    labels.reserve(static_cast<std::size_t>(n));  // group_labels views them
   for (const Property& p : props)
     if (p.name == "X-ABLABEL" && !p.group.empty()) {
       labels.push_back(unescape(p.value));
@@ -514,9 +522,12 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     return {};
   };
 
-  std::vector<std::string> n;
-  std::string full;
-  std::vector<std::string> org;
+  std::vector<std::string>& n = out.scratch.n;
+  std::string& full = out.scratch.full;
+  std::vector<std::string>& org = out.scratch.org;
+  n.clear();
+  full.clear();
+  org.clear();
   std::vector<CardPhone> phones;
   std::vector<CardAddress> addresses;
   std::vector<std::pair<std::string, std::size_t>> later;  // values for the note, in card order
@@ -532,7 +543,8 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     const PropertyRule* r = rule_of(p);
     const std::string_view group_label = label_of_group(p);
     const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
-    const std::size_t row = row_of(p.name);
+    const std::size_t row =
+        r ? static_cast<std::size_t>(r - kProperties.data()) : kPropertyRows - 1;
     switch (r ? r->use : Use::Rest) {
       case Use::PassOver:
       case Use::Version:
@@ -543,21 +555,21 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
           to_note(l, joined(split_structured(p.value), 0), row);
         } else {
           have_n = true;
-          n = split_structured(p.value);
+          split_structured_into(p.value, n);
         }
         break;
       case Use::FullName:
         if (have_full)
           to_note(l, unescape(p.value), row);
         else
-          have_full = true, full = unescape(p.value);
+          have_full = true, unescape_into(p.value, full);
         break;
       case Use::Company:
         if (have_org) {
           to_note(l, joined(split_structured(p.value), 0), row);
         } else {
           have_org = true;
-          org = split_structured(p.value);
+          split_structured_into(p.value, org);
         }
         break;
       case Use::Title:
@@ -568,7 +580,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
                                   ? 15
                                   : 17 + static_cast<std::size_t>(p.name.back() - '1');
         if (out.texts[k].empty())
-          out.texts[k] = unescape(p.value);
+          unescape_into(p.value, out.texts[k]);
         else
           to_note(l, unescape(p.value), row);
         break;

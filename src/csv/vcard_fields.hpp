@@ -77,6 +77,11 @@ struct CardContact {
   std::array<std::string, contact::kFields + 1> texts;
   contact::Extras extras;
   std::vector<std::string> groups;  // CATEGORIES, as named
+  // Reused from card to card.
+  struct Scratch {
+    std::vector<std::string> n, org;
+    std::string full;
+  } scratch;
   std::string_view category() const {
     return groups.empty() ? std::string_view() : std::string_view(groups[0]);
   }
