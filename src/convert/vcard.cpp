@@ -88,18 +88,11 @@ class VCardDialect : public Dialect {
   Step count(std::string_view pending, bool eof, std::size_t& used,
              std::uint64_t& records) override {
     used = 0;
-    for (;;) {
-      std::size_t n = 0;
-      const Step step = reader_.next(pending.substr(used), eof, n, &card_);
-      used += n;
-      if (step == Step::Error) {
-        fault_ = {ListFault::Kind::Record, reader_.error, reader_.error_line};
-        return step;
-      }
-      if (step != Step::Record) return step;
-      if (!take_card()) return Step::Error;
-      ++records;
-    }
+    const Step step = count_cards(pending, eof, used, records);
+    // The chunks' forks are many, and each holds what it counted until the
+    // run ends: their decoders go whenever a count stops.
+    if (fork_) text_.release();
+    return step;
   }
   bool at_record_start() const override { return reader_.between_cards(); }
   ListFault fault() const override { return fault_; }
@@ -161,6 +154,20 @@ class VCardDialect : public Dialect {
   }
 
  private:
+  Step count_cards(std::string_view pending, bool eof, std::size_t& used, std::uint64_t& records) {
+    for (;;) {
+      std::size_t n = 0;
+      const Step step = reader_.next(pending.substr(used), eof, n, &card_);
+      used += n;
+      if (step == Step::Error) {
+        fault_ = {ListFault::Kind::Record, reader_.error, reader_.error_line};
+        return step;
+      }
+      if (step != Step::Record) return step;
+      if (!take_card()) return Step::Error;
+      ++records;
+    }
+  }
   // What the count learns from a card: that its values are text and not too
   // long, its category, the properties it has.
   bool take_card() {

@@ -52,6 +52,8 @@ class ValueText {
   // False if the bytes are not text of the set.
   bool decode(std::string_view bytes, std::string_view charset, std::string& out);
   std::string_view file_charset() const { return file_charset_; }
+  // Lets the decoders go (a few MiB each); they are opened again as needed.
+  void release() { decoders_.clear(); }
 
   std::uint64_t approximated = 0;  // characters without a Windows-1252 form
   std::uint64_t first_line = 0;    // the line of the property with the first
