@@ -224,7 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Any bytes are text of it; UTF-8 for a share, which approximates.
   o.charset = size % 3 == 0 ? "UTF-8" : "WINDOWS-1252";
   const memory_run::Converted one = memory_run::convert(file, o);
-  if (one.ok()) {
+  // Read as Windows-1252, the text is the bytes; decoded from UTF-8 it may
+  // not be (a zero-width character has no form), so only the threads are
+  // compared then.
+  if (one.ok() && *o.charset == "WINDOWS-1252") {
     FUZZ_CHECK(reference.end == "end");
     FUZZ_CHECK(records_in(one.bytes) == reference.cards.size());
   }
