@@ -1,10 +1,12 @@
 #include "csv/vcard.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 #include "csv/columns.hpp"
+#include "csv/scan.hpp"
 
 namespace csv::vcard {
 
@@ -242,19 +244,14 @@ bool holds_word(std::string_view text, std::string_view word) {
   return false;
 }
 
-// Where the first line break in `text` is, or its size: eight bytes at a
-// time, as most lines are short and a call to find each kind costs more.
+// Where the first line break in `text` is, or its size: 64 bytes at a time
+// by the lists' own scanner where so many remain, then byte by byte.
 std::size_t find_break(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, text.data() + i, 8);
-    const std::uint64_t lf = v ^ (kOnes * '\n');
-    const std::uint64_t cr = v ^ (kOnes * '\r');
-    const std::uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-    if (found != 0) break;
+  for (; i + 64 <= text.size(); i += 64) {
+    const char* block = text.data() + i;
+    if (const std::uint64_t breaks = scan::equal(block, '\n') | scan::equal(block, '\r'))
+      return i + static_cast<std::size_t>(std::countr_zero(breaks));
   }
   while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
   return i;
