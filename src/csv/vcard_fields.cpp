@@ -539,6 +539,14 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     later.emplace_back(std::move(value), row);
     later_labels.push_back(l);
   };
+  // A structured value: the first of its property gives the fields, any
+  // other goes to the note.
+  const auto first_or_note = [&](bool& have, std::vector<std::string>& parts, const Property& p,
+                                 std::string_view l, std::size_t row) {
+    if (have) return to_note(l, joined(split_structured(p.value), 0), row);
+    have = true;
+    split_structured_into(p.value, parts);
+  };
   for (const Property& p : props) {
     const PropertyRule* r = rule_of(p);
     const std::string_view group_label = label_of_group(p);
@@ -550,28 +558,14 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
       case Use::Version:
       case Use::GroupLabel:
       case Use::Categories: break;
-      case Use::Name:
-        if (have_n) {
-          to_note(l, joined(split_structured(p.value), 0), row);
-        } else {
-          have_n = true;
-          split_structured_into(p.value, n);
-        }
-        break;
+      case Use::Name: first_or_note(have_n, n, p, l, row); break;
       case Use::FullName:
         if (have_full)
           to_note(l, unescape(p.value), row);
         else
           have_full = true, unescape_into(p.value, full);
         break;
-      case Use::Company:
-        if (have_org) {
-          to_note(l, joined(split_structured(p.value), 0), row);
-        } else {
-          have_org = true;
-          split_structured_into(p.value, org);
-        }
-        break;
+      case Use::Company: first_or_note(have_org, org, p, l, row); break;
       case Use::Title:
       case Use::Note:
       case Use::Custom: {
