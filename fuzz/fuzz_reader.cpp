@@ -37,6 +37,15 @@ bool read_back(std::span<const std::uint8_t> bytes, std::size_t piece) {
     FUZZ_CHECK(r.fault.at <= bytes.size());
     return false;
   }
+  // The test tree's reader takes category entries only as csvbook writes
+  // them (k, k, not dirty, the name's first 8 bytes, at most 16); the desktop
+  // software's may be otherwise, and abadump reads them all the same.
+  const auto& cats = r.head.categories;
+  bool as_written = cats.size() <= 16;
+  for (std::size_t k = 0; k < cats.size() && as_written; ++k)
+    as_written = cats[k].index == k + 1 && cats[k].id == k + 1 && cats[k].dirty == 0 &&
+                 cats[k].short_name == cats[k].name.substr(0, 8);
+  if (!as_written) return true;
   aba_reader::Archive a;
   FUZZ_CHECK(aba_reader::read_archive(bytes, a).empty());
   FUZZ_CHECK(a.records.size() == records.size() && records.size() == r.head.records);
