@@ -132,6 +132,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       if (put <= 0) break;
       at += static_cast<std::size_t>(put);
     }
+    if (opts.meanwhile) opts.meanwhile(pid);
     if (opts.signal_after) {
       std::this_thread::sleep_for(std::chrono::milliseconds(opts.signal_after->second));
       ::kill(pid, opts.signal_after->first);
@@ -139,6 +140,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     ::close(pipe_fds[1]);
     ::signal(SIGPIPE, old);
   }
+  if (!opts.input && opts.meanwhile) opts.meanwhile(pid);
   int wstatus = 0;
   struct rusage usage {};
   ::wait4(pid, &wstatus, 0, &usage);
