@@ -124,12 +124,14 @@ TEST(Output, AFailedRunKeepsWhatWasThere) {
        0,
        "csvbook: category too long\n"},
   };
-  for (const bool existed : {true, false}) {
+  // Where the temporary file has no name, and where it has one.
+  for (const auto& [existed, named] : {std::pair{true, false}, {false, false}, {true, true}}) {
     for (const auto& c : cases) {
       std::filesystem::remove(out);
       if (existed) write_file(out, "old");
       support::RunOptions opts;
       opts.file_size_limit = c.size_limit;
+      opts.refuse_unnamed_files = named;
       const support::Result r = run_csvbook(c.args, opts);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, c.message);
@@ -210,28 +212,35 @@ bool takes_unnamed_files(const std::string& dir) {
 // Interrupted, a run removes its temporary file, leaves the previous archive
 // as it was, and ends as the signal ends a process. Where the temporary
 // file has no name, nothing shows while the run goes on, and even SIGKILL
-// leaves nothing behind.
+// leaves nothing behind; where the filesystem refuses that, it has one.
 TEST(Output, ASignalLeavesThePreviousArchive) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
-    const support::TempDir dir;
-    const bool unnamed = takes_unnamed_files(dir.path(""));
-    if (sig == SIGKILL && !unnamed) continue;
-    const std::string out = dir.path("out.aba");
-    write_file(out, "the previous archive");
-    support::RunOptions opts;
-    opts.input = "Berg,Anna\nNilsen,Ole\n";  // and then nothing, until the signal
-    std::set<std::string> meanwhile;
-    opts.meanwhile = [&](pid_t pid) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      meanwhile = names_in(dir);
-      ::kill(pid, sig);
-    };
-    const support::Result r = run_csvbook({"-", out}, opts);
-    EXPECT_EQ(r.signal, sig);
-    EXPECT_EQ(read_file(out), "the previous archive") << sig;
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << sig;
-    if (unnamed) {
-      EXPECT_EQ(meanwhile, (std::set<std::string>{"out.aba"})) << sig;
+  for (const bool refused : {false, true}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+      const support::TempDir dir;
+      const bool unnamed = !refused && takes_unnamed_files(dir.path(""));
+      if (sig == SIGKILL && !unnamed) continue;
+      const std::string out = dir.path("out.aba");
+      write_file(out, "the previous archive");
+      support::RunOptions opts;
+      opts.input = "Berg,Anna\nNilsen,Ole\n";  // and then nothing, until the signal
+      opts.refuse_unnamed_files = refused;
+      std::set<std::string> meanwhile;
+      opts.meanwhile = [&](pid_t pid) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        meanwhile = names_in(dir);
+        ::kill(pid, sig);
+      };
+      const support::Result r = run_csvbook({"-", out}, opts);
+      const std::string what = std::to_string(sig) + (refused ? ", named" : "");
+      EXPECT_EQ(r.signal, sig) << what;
+      EXPECT_EQ(read_file(out), "the previous archive") << what;
+      EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << what;
+      if (unnamed) {
+        EXPECT_EQ(meanwhile, (std::set<std::string>{"out.aba"})) << what;
+      } else {
+        ASSERT_EQ(meanwhile.size(), 2u) << what;
+        EXPECT_TRUE(meanwhile.begin()->starts_with(".csvbook-")) << what;
+      }
     }
   }
 }
@@ -262,6 +271,7 @@ TEST(Output, TheStatusTellsWhatIsOnDisk) {
     const support::TempDir dir;
     write_file(dir.path("out.aba"), "old");
     support::RunOptions opts;
+    opts.refuse_unnamed_files = micros % 300 != 0;
     opts.meanwhile = [&](pid_t pid) {
       std::this_thread::sleep_for(std::chrono::microseconds(micros));
       ::kill(pid, SIGTERM);
@@ -269,10 +279,11 @@ TEST(Output, TheStatusTellsWhatIsOnDisk) {
     const support::Result r = run_csvbook({in, dir.path("out.aba")}, opts);
     EXPECT_TRUE(r.signal == SIGTERM || r.status == 0) << micros;
     const std::string now = read_file(dir.path("out.aba"));
-    if (r.signal == SIGTERM)
+    if (r.signal == SIGTERM) {
       EXPECT_EQ(now, "old") << micros;
-    else
+    } else {
       EXPECT_TRUE(support::same_bytes(now, golden)) << micros;
+    }
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << micros;
   }
   // The rename of the archive over a large file, which it frees, takes a

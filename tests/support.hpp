@@ -61,6 +61,8 @@ struct RunOptions {
   // With `input`: once it is written, the pipe is held open this many
   // milliseconds and the signal sent, before the pipe is closed.
   std::optional<std::pair<int, int>> signal_after;
+  // O_TMPFILE refused, as by a filesystem without it (EOPNOTSUPP).
+  bool refuse_unnamed_files = false;
   // Called with its process id while it runs: once `input` is written (and
   // before `signal_after`), else as soon as it is started.
   std::function<void(pid_t)> meanwhile;
