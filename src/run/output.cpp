@@ -164,31 +164,35 @@ bool link_unnamed(int fd, const std::string& name) {
                   AT_SYMLINK_FOLLOW) == 0;
 }
 
+// All of `data` written to `fd` at offset `at`.
+bool put_at(int fd, std::span<const char> data, off_t at) {
+  while (!data.empty()) {
+    const ssize_t put = ::pwrite(fd, data.data(), data.size(), at);
+    if (put <= 0) return false;
+    data = data.subspan(static_cast<std::size_t>(put));
+    at += put;
+  }
+  return true;
+}
+
 // The whole of file `from` written over file `to`, which stays the same
 // file: a bind mount can be written, not renamed over.
 bool copy_over(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  std::vector<char> buf(out >= 0 ? 1 << 20 : 0);
-  off_t at = 0;
+  const int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   bool ok = out >= 0;
+  std::vector<char> buf(ok ? 1 << 20 : 0);
+  off_t at = 0;
   while (ok) {
     const ssize_t got = ::read(in, buf.data(), buf.size());
     if (got <= 0) {
-      ok = got == 0;
+      ok = got == 0 && ::ftruncate(out, at) == 0;
       break;
     }
-    for (ssize_t done = 0; ok && done < got;) {
-      const ssize_t put =
-          ::pwrite(out, buf.data() + done, static_cast<std::size_t>(got - done), at + done);
-      ok = put > 0;
-      done += put;
-    }
+    ok = put_at(out, std::span(buf).first(static_cast<std::size_t>(got)), at);
     at += got;
   }
-  ok = ok && ::ftruncate(out, at) == 0;
-  ::close(in);
+  if (in >= 0) ::close(in);
   return out >= 0 && ::close(out) == 0 && ok;
 }
 
