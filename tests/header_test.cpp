@@ -200,7 +200,7 @@ TEST(Header, ThatNamesNothing) {
     EXPECT_EQ(r.out, expected) << c.input;
     EXPECT_EQ(r.err, c.err) << c.input;
     if (c.status != 0) {
-      EXPECT_EQ(read_file(out), "") << c.input;
+      EXPECT_FALSE(support::exists(out)) << c.input;
     }
   }
 }
