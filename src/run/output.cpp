@@ -221,8 +221,11 @@ bool Output::open_temporary(const std::string& target, const struct stat* existi
     }
   }
   if (fd_ < 0) return false;
+  // Not allowed (EPERM), or an owner this user namespace cannot name
+  // (EINVAL): the file is the caller's, as any new file.
   const bool owned = existing == nullptr ||
-                     ::fchown(fd_, existing->st_uid, existing->st_gid) == 0 || errno == EPERM;
+                     ::fchown(fd_, existing->st_uid, existing->st_gid) == 0 || errno == EPERM ||
+                     errno == EINVAL;
   // After the owner, which may clear the set-user-ID and set-group-ID bits.
   if (owned &&
       ::fchmod(fd_, existing != nullptr ? existing->st_mode & 07777 : new_file_mode()) == 0)
