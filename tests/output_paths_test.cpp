@@ -237,6 +237,32 @@ TEST(OutputPaths, ASymlinkInAStickyDirectoryIsFollowedAsTheKernelWould) {
   }
 }
 
+// A chain of links is followed as far as the kernel follows one: 40 links.
+TEST(OutputPaths, AChainOfLinksIsFollowedAsFarAsTheKernelWould) {
+  for (const int links : {40, 41}) {
+    const TempDir dir;
+    write_file(dir.path("target.aba"), "old");
+    std::string next = "target.aba";
+    for (int k = 0; k < links; ++k) {
+      const std::string name = "link" + std::to_string(k);
+      std::filesystem::create_symlink(next, dir.path(name));
+      next = name;
+    }
+    const support::Result r = run_csvbook({kContacts, dir.path(next)});
+    const std::string what = std::to_string(links) + " links";
+    if (links == 40) {
+      EXPECT_EQ(r.status, 0) << what;
+      EXPECT_EQ(r.out, "") << what;
+      EXPECT_TRUE(support::same_bytes(read_file(dir.path("target.aba")), read_file(kGolden)));
+    } else {
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.out, "csvbook: can't open output file " + dir.path(next) + "\n") << what;
+      EXPECT_EQ(read_file(dir.path("target.aba")), "old") << what;
+    }
+    EXPECT_EQ(names_in(dir.path("")).size(), static_cast<std::size_t>(links) + 1) << what;
+  }
+}
+
 // The new archive is another file; it keeps the owner and group of the one
 // it replaces where the run may give them, and its permission bits, the
 // set-user-ID bit among them. Where it may not, the file is replaced all the

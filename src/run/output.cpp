@@ -115,12 +115,13 @@ struct Place {
   std::string path;  // the file to replace or create, or the link to write through
 };
 
-// Where the output path leads, one link at a time.
+// Where the output path leads, one link at a time, as far as the kernel
+// follows links (40).
 Place place_of(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {Place::Kind::File, path};
-    if (!may_follow(path, st)) return {Place::Kind::Refused, path};
+    if (hops == 40 || !may_follow(path, st)) return {Place::Kind::Refused, path};
     std::string text(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
     if (n <= 0) return {Place::Kind::File, path};
@@ -133,7 +134,6 @@ Place place_of(std::string path) {
     const std::size_t slash = path.rfind('/');
     path = text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
   }
-  return {Place::Kind::Refused, path};  // as the kernel's ELOOP
 }
 
 mode_t new_file_mode() {
