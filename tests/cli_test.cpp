@@ -35,6 +35,7 @@ std::string reference(std::string_view input, const Options& opts) {
   return reference::std_archive(reference::std_parse(input, opts.sep).records, cat);
 }
 
+// A failed run leaves the output path as it found it: here, naming nothing.
 enum class Archive { Absent, Empty, Expected };
 
 struct Case {
@@ -108,7 +109,7 @@ TEST(CommandLine, Table) {
        "",
        Archive::Expected,
        {true, "Work"}},
-      {1, {"-h", "IN", "OUT"}, "", "csvbook: empty in-file\n", Archive::Empty},
+      {1, {"-h", "IN", "OUT"}, "", "csvbook: empty in-file\n", Archive::Absent},
       {0, {"IN", "OUT"}, "", "", Archive::Expected},
       {1,
        {"IN.missing", "OUT"},
@@ -155,48 +156,52 @@ TEST(CommandLine, Table) {
        separated('|', true)},
       {0, {"-dx", ",", "IN", "OUT"}, "a,b\n", "", Archive::Expected},  // only the letter counts
       {0, {"-s", "IN", "OUT"}, "", "", Archive::Expected, standard()},
-      {1, {"-s", "-h", "IN", "OUT"}, ",,\n\n", "csvbook: empty in-file\n", Archive::Empty},
+      {1, {"-s", "-h", "IN", "OUT"}, ",,\n\n", "csvbook: empty in-file\n", Archive::Absent},
       {1,
        {"-s", "IN", "OUT"},
        "a\n\"b\nc",
        "csvbook: IN:2: unterminated quoted field\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-V", "IN", "OUT"},
        "BEGIN:VCARD\nN:A\nEND:VCARD\nBEGIN:VCARD\nN:B\n",
        "csvbook: IN:4: card not ended\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-V", "IN", "OUT"},
        "\nEND:VCARD\n",
        "csvbook: IN:2: END:VCARD outside a card\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-V", "IN", "OUT"},
        "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:=4\nEND:VCARD\n",
        "csvbook: IN:2: invalid quoted-printable text\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-V", "IN", "OUT"},
        "BEGIN:VCARD\nN:\xFF\nEND:VCARD\n",
        "csvbook: IN:2: invalid UTF-8 text\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-s", "IN", "OUT"},
        "\"a\" b",
        "csvbook: IN:1: text after a closing quote\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-s", "IN", "OUT"},
        std::string("\"a\nb\"\nc\0", 9),
        "csvbook: IN:3: zero byte in the text (is the file UTF-16?)\n",
-       Archive::Empty},
+       Archive::Absent},
       {1,
        {"-s", "IN", "OUT"},
        std::string(70000, 'x'),
        "csvbook: IN:1: field longer than 65535 bytes\n",
-       Archive::Empty},
-      {1, {"-s", "-h", "IN", "OUT"}, "\xFF\xFEn\0", "csvbook: IN is UTF-16 text\n", Archive::Empty},
+       Archive::Absent},
+      {1,
+       {"-s", "-h", "IN", "OUT"},
+       "\xFF\xFEn\0",
+       "csvbook: IN is UTF-16 text\n",
+       Archive::Absent},
       {1, {"-d", "IN", "OUT"}, contacts, kUsage, Archive::Absent},  // IN is no separator
       {1, {"-d", ";;", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
       {1, {"-d", "", "IN", "OUT"}, contacts, kUsage, Archive::Absent},
@@ -237,7 +242,10 @@ TEST(CommandLine, Table) {
       EXPECT_EQ(r.out, with_paths(c.message, in, out)) << label;
     switch (c.archive) {
       case Archive::Absent: EXPECT_FALSE(support::exists(out)) << label; break;
-      case Archive::Empty: EXPECT_EQ(read_file(out), "") << label; break;
+      case Archive::Empty:
+        EXPECT_TRUE(support::exists(out)) << label;
+        EXPECT_EQ(read_file(out), "") << label;
+        break;
       case Archive::Expected:
         EXPECT_TRUE(support::same_bytes(read_file(out), reference(c.input, c.opts))) << label;
         break;

@@ -265,13 +265,13 @@ TEST(Faults, TooManyLinesForTheEntryCount) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "csvbook: too many lines in input file " + in + "\n");
   EXPECT_LT(r.max_rss_kib, bound);
-  EXPECT_EQ(std::filesystem::file_size(out), 0u);
-  // Threads write records while the lines are counted; the output is then
-  // emptied again.
+  EXPECT_FALSE(support::exists(out));
+  // Threads write records while the lines are counted; none of them reach
+  // the path.
   const support::Result threads = run_csvbook({"-j", "4", in, out});
   EXPECT_EQ(threads.status, 1);
   EXPECT_EQ(threads.out, r.out);
-  EXPECT_EQ(std::filesystem::file_size(out), 0u);
+  EXPECT_FALSE(support::exists(out));
 }
 
 // Archive size for a list of reads whose columns are all empty.

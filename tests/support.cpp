@@ -1,8 +1,12 @@
 #include "support.hpp"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,6 +57,28 @@ bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
+
+namespace {
+
+// From now on openat() with O_TMPFILE fails with EOPNOTSUPP. The flags are
+// the call's third argument, whose low 32 bits come first on this machine.
+bool refuse_unnamed_files() {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+  constexpr std::uint32_t kUnnamed = 020000000;  // O_TMPFILE without O_DIRECTORY
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
 
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
   const TempDir scratch;
@@ -108,6 +135,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
       if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
     }
+    if (opts.refuse_unnamed_files && !refuse_unnamed_files()) ::_exit(127);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
@@ -132,6 +160,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       if (put <= 0) break;
       at += static_cast<std::size_t>(put);
     }
+    if (opts.meanwhile) opts.meanwhile(pid);
     if (opts.signal_after) {
       std::this_thread::sleep_for(std::chrono::milliseconds(opts.signal_after->second));
       ::kill(pid, opts.signal_after->first);
@@ -139,6 +168,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
     ::close(pipe_fds[1]);
     ::signal(SIGPIPE, old);
   }
+  if (!opts.input && opts.meanwhile) opts.meanwhile(pid);
   int wstatus = 0;
   struct rusage usage {};
   ::wait4(pid, &wstatus, 0, &usage);

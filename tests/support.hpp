@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +61,11 @@ struct RunOptions {
   // With `input`: once it is written, the pipe is held open this many
   // milliseconds and the signal sent, before the pipe is closed.
   std::optional<std::pair<int, int>> signal_after;
+  // O_TMPFILE refused, as by a filesystem without it (EOPNOTSUPP).
+  bool refuse_unnamed_files = false;
+  // Called with its process id while it runs: once `input` is written (and
+  // before `signal_after`), else as soon as it is started.
+  std::function<void(pid_t)> meanwhile;
 };
 
 // Limits under which the program can start no thread: thread stacks as
