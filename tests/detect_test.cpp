@@ -275,12 +275,23 @@ TEST(Detect, SetsChosenForSamples) {
   }
 }
 
+// The header and `records` records of three fields with ";", then `last`.
+std::string after_records(int records, const std::string& last) {
+  std::string text = "First Name;Last Name;Phone\n";
+  for (int i = 0; i < records; ++i) text += "a;b;1\n";
+  return text + last;
+}
+
 TEST(Detect, SeparatorsByTheFieldsTheyGiveTheHeader) {
   const struct {
     std::string text;
     bool eof;
     char sep;
   } cases[] = {
+      // The twentieth record after the header is looked at, the
+      // twenty-first is not.
+      {after_records(19, "Bo;Ray;555-0199;ext 12\n"), true, ','},
+      {after_records(20, "Bo;Ray;555-0199;ext 12\n"), true, ';'},
       {"Name,Phone,City\nAnn,1,Oslo\n", true, ','},
       {"Name;Phone;City\nAnn;1;Oslo\n", true, ';'},
       {"Name\tPhone\tCity\nAnn\t1\tOslo\n", true, '\t'},
