@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -134,19 +135,34 @@ TEST(Output, AFailedRunLeavesAnEmptyFile) {
 }
 
 // Interrupted, a run removes its temporary file, leaves the previous archive
-// as it was, and ends as the signal ends a process.
+// as it was, and ends as the signal ends a process; a signal ignored when
+// it started (nohup, trap '' INT) stays ignored and the run finishes.
 TEST(Output, ASignalLeavesThePreviousArchive) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  const struct {
+    int sig;
+    bool ignored_at_start;
+  } cases[] = {
+      {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},
+      {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},
+  };
+  for (const auto& c : cases) {
     const support::TempDir dir;
     const std::string out = dir.path("out.aba");
     write_file(out, "the previous archive");
     support::RunOptions opts;
     opts.input = "Berg,Anna\nNilsen,Ole\n";  // and then nothing, until the signal
-    opts.signal_after = std::make_pair(sig, 200);
+    opts.signal_after = std::make_pair(c.sig, 200);
+    if (c.ignored_at_start) opts.ignored_signals = {c.sig};
     const support::Result r = run_csvbook({"-", out}, opts);
-    EXPECT_EQ(r.signal, sig);
-    EXPECT_EQ(read_file(out), "the previous archive") << sig;
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << sig;
+    EXPECT_EQ(r.signal, c.ignored_at_start ? 0 : c.sig) << c.sig;
+    EXPECT_EQ(r.status, c.ignored_at_start ? 0 : -1) << c.sig << ": " << r.out;
+    if (c.ignored_at_start)
+      EXPECT_TRUE(
+          support::same_bytes(read_file(out), reference::archive(*opts.input, false, nullptr, ',')))
+          << c.sig;
+    else
+      EXPECT_EQ(read_file(out), "the previous archive") << c.sig;
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << c.sig;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "support.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -53,7 +55,20 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+std::optional<std::string> unprivileged_user() {
+  if (::geteuid() != 0) return "";
+  if (::getpwnam("nobody") == nullptr) return std::nullopt;
+  return "nobody";
+}
+
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
+  // Looked up before the fork: the child only calls what is safe there.
+  std::optional<std::pair<uid_t, gid_t>> user;
+  if (!opts.user.empty()) {
+    const passwd* pw = ::getpwnam(opts.user.c_str());
+    if (pw == nullptr) throw std::runtime_error("no user " + opts.user);
+    user.emplace(pw->pw_uid, pw->pw_gid);
+  }
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
@@ -108,6 +123,10 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
       if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
     }
+    for (const int sig : opts.ignored_signals) ::signal(sig, SIG_IGN);
+    if (user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 || ::setuid(user->first) != 0))
+      ::_exit(127);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }

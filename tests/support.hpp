@@ -59,7 +59,14 @@ struct RunOptions {
   // With `input`: once it is written, the pipe is held open this many
   // milliseconds and the signal sent, before the pipe is closed.
   std::optional<std::pair<int, int>> signal_after;
+  std::vector<int> ignored_signals;  // ignored when it starts, as nohup leaves SIGHUP
+  std::string user;                  // run as this user (a name), if not empty
 };
+
+// A user without root's powers to run the program as: "" where this process
+// has none itself, "nobody" where root can become it, nothing where neither
+// (the tests run as root in CI, where a file's mode would not stop them).
+std::optional<std::string> unprivileged_user();
 
 // Limits under which the program can start no thread: thread stacks as
 // large as the address space has room for one of. The sanitizers need far
