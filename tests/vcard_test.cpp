@@ -539,6 +539,7 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   }
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
   EXPECT_EQ(many.job.records, 3000u);
+
   // The first sixteen categories are entries, new ones coming in every
   // chunk and old ones named again; the other cards' go to the note.
   ASSERT_EQ(one.job.categories.size(), 16u);
@@ -548,6 +549,34 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   // Unfiled holds the cards from 2250 on (G15 to G19) but every fifth (G0).
   EXPECT_EQ(one.job.category_records[0], 750u - 150u);
   EXPECT_EQ(one.job.category_records[1], 150u + (3000u - 150u) / 5);  // G0
+}
+
+// Chunks are cut inside cards, and those counted from there fail at the
+// card's end: the chunk before each is read on to the next card only, not
+// through the chunk, so the count stays on every thread.
+TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
+  std::string file;
+  std::size_t longest = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee" + std::to_string(i) +
+                             ";Ann\r\nNOTE:a note\r\n  over a line\r\nTEL:555-" +
+                             std::to_string(i) + "\r\nEND:VCARD\r\n";
+    longest = std::max(longest, card.size());
+    file += card;
+  }
+  memory_run::Options o;
+  o.vcard = true;
+  const memory_run::Converted one = memory_run::convert(file, o);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one.job.read_on_one_thread, 0u);
+  o.spacing = 4096;
+  o.threads = 8;
+  const memory_run::Converted many = memory_run::convert(file, o);
+  ASSERT_TRUE(many.ok());
+  EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
+  // There are at most four chunks for each thread.
+  EXPECT_GT(many.job.read_on_one_thread, 0u);
+  EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
 }
 
 }  // namespace
