@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -510,6 +511,49 @@ TEST(Abadump, CardsExactly) {
                 "\r\n"
                 "END:VCARD\r\n");
   expect_round_trip(read_file(dir.path("a.aba")), "Unfiled", "exact cards");
+}
+
+// Whatever the value, no line of a card is longer than 75 octets, and a long
+// one fills its lines to that: folded text (a character's bytes kept
+// together) and quoted-printable bytes (room kept for a soft break's "=").
+TEST(Abadump, CardLinesAreAtMost75Octets) {
+  std::string accents;  // each "é" two bytes in UTF-8, at every offset from a fold
+  for (int i = 0; i < 150; ++i) accents += i % 7 == 0 ? "x" : "\xE9";
+  std::string encoded = "\r";  // each byte that is not plain three
+  for (int i = 0; i < 200; ++i) encoded += i % 5 == 0 ? '=' : 'y';
+  const struct {
+    const char* what;
+    std::string note;
+  } cases[] = {
+      {"a plain note", std::string(300, 'x')},
+      {"a plain note of a line and a byte", std::string(71, 'x')},
+      {"accented letters", accents},
+      {"an encoded note", "\r" + std::string(200, 'x')},
+      {"an encoded note of =XX", encoded},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    std::vector<std::string> columns(15);
+    columns[14] = c.note;
+    write_file(dir.path("a.aba"), archive_with({columns}, {extras({0, 1, 2, 3, 4}, 1)}));
+    const Dumped d = abadump({"-V", dir.path("a.aba")});
+    ASSERT_EQ(d.status, 0) << c.what << ": " << d.err;
+    std::size_t longest = 0;
+    for (std::size_t at = 0; at < d.out.size();) {
+      const std::size_t end = d.out.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << c.what;
+      const std::string line = d.out.substr(at, end - at);
+      EXPECT_LE(line.size(), 75u) << c.what << ": " << line;
+      // A continuation never begins inside a character.
+      if (line.size() > 1 && line[0] == ' ') {
+        EXPECT_NE(static_cast<unsigned char>(line[1]) & 0xC0, 0x80) << c.what << ": " << line;
+      }
+      longest = std::max(longest, line.size());
+      at = end + 2;
+    }
+    EXPECT_EQ(longest, 75u) << c.what;
+    expect_round_trip(read_file(dir.path("a.aba")), "Unfiled", c.what);
+  }
 }
 
 // Every byte but zero in every field, and every label in every slot, shown

@@ -3,6 +3,7 @@
 #include "csv/detect.hpp"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <random>
 #include <string>
@@ -154,6 +155,35 @@ TEST(Detect, ImplausibleReadings) {
        "WINDOWS-1252", false},                                               // Czech ů
       {"\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2", "WINDOWS-1252", false},  // Cyrillic
       {"Jos\x81", "WINDOWS-1252", false},  // undefined in Windows-1252
+      // Three accented letters in a word before the end of the text.
+      {"\xDF\xED\xE0,Smith", "WINDOWS-1252", false},  // Cyrillic "Яна"
+      {"\xDF\xED,Smith", "WINDOWS-1252", true},
+      // The guillemets are quotes, which may open or close against a word;
+      // the symbols around them in the set are not.
+      {"\xCE\xCE\xCE\xAB\xC2\xE5\xF1\xED\xE0\xBB", "WINDOWS-1251", true},  // ООО«Весна»
+      {"a\xAB"
+       "b a\xBB"
+       "b",
+       "WINDOWS-1252", true},
+      {"a\xAA"
+       "b",
+       "WINDOWS-1252", false},
+      {"a\xAC"
+       "b",
+       "WINDOWS-1252", false},
+      {"a\xBA"
+       "b",
+       "WINDOWS-1252", false},
+      {"a\xBC"
+       "b",
+       "WINDOWS-1252", false},
+      // Lines and shades of DOS screens anywhere: Windows-1250 "żół" is
+      // IBM852 "┐˛│".
+      {"\xBF\xF3\xB3w", "IBM852", false},
+      {"\xBF\xF3\xB3w", "WINDOWS-1250", true},
+      {"\xE2\x94\x80", "UTF-8", false},  // the first of them
+      {"\xE2\x96\x9F", "UTF-8", false},  // the last
+      {"\xE2\x93\xBF \xE2\x96\xA0", "UTF-8", true},
       {"\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2", "WINDOWS-1251", true},
       {"W\xB1sik", "ISO-8859-2", true},
       {"W\xB1sik", "WINDOWS-1250", false},  // ą of ISO-8859-2 is ± in Windows-1250
@@ -163,6 +193,13 @@ TEST(Detect, ImplausibleReadings) {
       {"\x8C"
        "wi\x9Ato",
        "WINDOWS-1250", true},  // Święto
+      {"Wo\x9F"
+       "niak",
+       "ISO-8859-2", false},  // the last C1 control
+      {"Wo\x9F"
+       "niak",
+       "WINDOWS-1250", true},         // Woźniak
+      {"\x80", "ISO-8859-2", false},  // the first
       {"\x93\x8C\x8B\x9E", "SHIFT_JIS", true},
       {"\x93\x8C\x8B", "SHIFT_JIS", true},  // a character cut by the end of the sample
       {"\x93\x8C", "NO-SUCH-SET", false},
@@ -190,12 +227,71 @@ TEST(Detect, Windows1252ComesFirstAndSiblingsAfterLibuchardet) {
   EXPECT_EQ(nothing.how, csv::Chosen::Default) << csv::uchardet_guess("\x81\x8D\x8F\x90\x9D");
 }
 
+// A UTF-8 text in another character set, by the C library.
+std::string in_set(const std::string& utf8, const std::string& charset) {
+  const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* put = out.data();
+  std::size_t put_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &put, &put_left), static_cast<std::size_t>(-1)) << charset;
+  iconv_close(cd);
+  out.resize(out.size() - put_left);
+  return out;
+}
+
+TEST(Detect, SetsChosenForSamples) {
+  const struct {
+    const char* what;
+    std::string sample;  // UTF-8, written in `set` for the test
+    const char* set;
+    const char* chosen;
+  } cases[] = {
+      {"Western, few accents", "Jos\u00E9,M\u00FCller\n", "WINDOWS-1252", "WINDOWS-1252"},
+      {"Russian", "\u0418\u0432\u0430\u043D,\u041F\u0435\u0442\u0440\u043E\u0432\n", "WINDOWS-1251",
+       "WINDOWS-1251"},
+      {"a guillemet against letters",
+       "Name,Company\n\u0418\u0432\u0430\u043D,\u041E\u041E\u041E\u00AB\u0412\u0435\u0441"
+       "\u043D\u0430\u00BB\n",
+       "WINDOWS-1251", "WINDOWS-1251"},
+      // KOI8-R's 0xA0 is a line of a DOS screen, the no-break space in the
+      // others: the ISO set is the only sibling that can read this.
+      {"no-break spaces and a guillemet",
+       "Name,Company,Phone\n\u0418\u0432\u0430\u043D,\u041E\u041E\u041E\u00AB\u0412\u0435"
+       "\u0441\u043D\u0430\u00BB,+7\u00A0495\u00A0555\n",
+       "WINDOWS-1251", "WINDOWS-1251"},
+      {"Polish that libuchardet takes for IBM852",
+       "Name\n\u017Ale\n\u017C\u00F3\u0142w\n\u0142\u00F3dka\n", "WINDOWS-1250", "WINDOWS-1250"},
+      {"Polish whose only byte in 0x80-0x9F is \u017A",
+       "Pawe\u0142;Wo\u017Aniak;\u0141\u00F3d\u017A\nJan;Kowalski;Wroc\u0142aw\n", "WINDOWS-1250",
+       "WINDOWS-1250"},
+  };
+  for (const auto& c : cases) {
+    const std::string sample = in_set(c.sample, c.set);
+    EXPECT_EQ(csv::choose_charset(sample).name, c.chosen)
+        << c.what << " (libuchardet: " << csv::uchardet_guess(sample) << ")";
+  }
+}
+
+// The header and `records` records of three fields with ";", then `last`.
+std::string after_records(int records, const std::string& last) {
+  std::string text = "First Name;Last Name;Phone\n";
+  for (int i = 0; i < records; ++i) text += "a;b;1\n";
+  return text + last;
+}
+
 TEST(Detect, SeparatorsByTheFieldsTheyGiveTheHeader) {
   const struct {
     std::string text;
     bool eof;
     char sep;
   } cases[] = {
+      // The twentieth record after the header is looked at, the
+      // twenty-first is not.
+      {after_records(19, "Bo;Ray;555-0199;ext 12\n"), true, ','},
+      {after_records(20, "Bo;Ray;555-0199;ext 12\n"), true, ';'},
       {"Name,Phone,City\nAnn,1,Oslo\n", true, ','},
       {"Name;Phone;City\nAnn;1;Oslo\n", true, ';'},
       {"Name\tPhone\tCity\nAnn\t1\tOslo\n", true, '\t'},

@@ -76,23 +76,44 @@ TEST(Faults, OutputNamingTheInputIsRefused) {
 
 TEST(Faults, OutputThatCannotBeWritten) {
   const TempDir dir;
+  // Open to a user without root's powers: a file's mode binds only those.
+  ::chmod(dir.path("").c_str(), 0777);
   const std::string in = dir.path("in.csv");
   write_file(in, "Doe,John\n");
+  ::chmod(in.c_str(), 0644);
+  const std::string read_only = dir.path("read-only.aba");
+  write_file(read_only, "the previous archive");
+  ::chmod(read_only.c_str(), 0444);
   struct Case {
     std::string out;
     std::string message;
+    bool unprivileged = false;  // run as a user who may not write a 0444 file
   };
   const std::vector<Case> cases = {
       {"/dev/full", "csvbook: can't write output file /dev/full\n"},
       {dir.path("no/such/dir.aba"),
        "csvbook: can't open output file " + dir.path("no/such/dir.aba") + "\n"},
       {dir.path(""), "csvbook: can't open output file " + dir.path("") + "\n"},
+      // In a directory the user may write: not replaced by the archive.
+      {read_only, "csvbook: can't open output file " + read_only + "\n", true},
   };
+  const std::optional<std::string> user = support::unprivileged_user();
+  bool skipped = false;
   for (const Case& c : cases) {
-    const support::Result r = run_csvbook({in, c.out});
+    support::RunOptions opts;
+    if (c.unprivileged) {
+      if (!user) {
+        skipped = true;
+        continue;
+      }
+      opts.user = *user;
+    }
+    const support::Result r = run_csvbook({in, c.out}, opts);
     EXPECT_EQ(r.status, 1) << c.out;
     EXPECT_EQ(r.out, c.message);
   }
+  EXPECT_EQ(read_file(read_only), "the previous archive");
+  if (skipped) GTEST_SKIP() << "no user without root's powers to run as";
 }
 
 TEST(Faults, ReadErrorIsNotTheEndOfTheInput) {

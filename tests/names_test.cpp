@@ -448,6 +448,7 @@ TEST(Slots, WhatHasNoPlaceGoesToTheNote) {
        {"Birthday", "Anniversary", "Priority", "Sensitivity", "Gender"},
        {"0/0/00", "0.0.00", "Normal", "Normal", "Unspecified"},
        ""},
+      {"... the longest of them", {"Gender", "Birthday"}, {"Not specified", "00.00.00"}, ""},
       {"... a flag's false only in a flag column",
        {"Private", "Privat", "Flag"},
        {"", "Falsch", "False"},

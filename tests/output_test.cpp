@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -242,6 +243,27 @@ TEST(Output, ASignalLeavesThePreviousArchive) {
         EXPECT_TRUE(meanwhile.begin()->starts_with(".csvbook-")) << what;
       }
     }
+  }
+}
+
+// A signal ignored when the run started (nohup, trap '' INT) stays ignored,
+// and the run finishes with the new archive.
+TEST(Output, ASignalIgnoredAtStartStaysIgnored) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    const support::TempDir dir;
+    const std::string out = dir.path("out.aba");
+    write_file(out, "the previous archive");
+    support::RunOptions opts;
+    opts.input = "Berg,Anna\nNilsen,Ole\n";  // and then nothing, until the signal
+    opts.signal_after = std::make_pair(sig, 200);
+    opts.ignored_signals = {sig};
+    const support::Result r = run_csvbook({"-", out}, opts);
+    EXPECT_EQ(r.signal, 0) << sig;
+    EXPECT_EQ(r.status, 0) << sig << ": " << r.out;
+    EXPECT_TRUE(
+        support::same_bytes(read_file(out), reference::archive(*opts.input, false, nullptr, ',')))
+        << sig;
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"out.aba"})) << sig;
   }
 }
 

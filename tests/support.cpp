@@ -1,8 +1,10 @@
 #include "support.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -80,7 +82,20 @@ bool refuse_unnamed_files() {
 
 }  // namespace
 
+std::optional<std::string> unprivileged_user() {
+  if (::geteuid() != 0) return "";
+  if (::getpwnam("nobody") == nullptr) return std::nullopt;
+  return "nobody";
+}
+
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
+  // Looked up before the fork: the child only calls what is safe there.
+  std::optional<std::pair<uid_t, gid_t>> user;
+  if (!opts.user.empty()) {
+    const passwd* pw = ::getpwnam(opts.user.c_str());
+    if (pw == nullptr) throw std::runtime_error("no user " + opts.user);
+    user.emplace(pw->pw_uid, pw->pw_gid);
+  }
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
@@ -136,6 +151,10 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
       if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) ::_exit(127);
     }
     if (opts.refuse_unnamed_files && !refuse_unnamed_files()) ::_exit(127);
+    for (const int sig : opts.ignored_signals) ::signal(sig, SIG_IGN);
+    if (user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 || ::setuid(user->first) != 0))
+      ::_exit(127);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }

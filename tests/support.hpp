@@ -66,7 +66,14 @@ struct RunOptions {
   // Called with its process id while it runs: once `input` is written (and
   // before `signal_after`), else as soon as it is started.
   std::function<void(pid_t)> meanwhile;
+  std::vector<int> ignored_signals;  // ignored when it starts, as nohup leaves SIGHUP
+  std::string user;                  // run as this user (a name), if not empty
 };
+
+// A user without root's powers to run the program as: "" where this process
+// has none itself, "nobody" where root can become it, nothing where neither
+// (the tests run as root in CI, where a file's mode would not stop them).
+std::optional<std::string> unprivileged_user();
 
 // Limits under which the program can start no thread: thread stacks as
 // large as the address space has room for one of. The sanitizers need far

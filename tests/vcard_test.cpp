@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,11 @@ TEST(VCardMapping, Names) {
       {"N:Lee, Jr.;Ann;;;\nFN:Ann Lee, Jr.\n", "name=Lee, Jr. first=Ann " + kPlain},
       {"N:Lee;Ann;;;\nFN:Annie Lee\n", "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
       {"N:Lee\\;Kim;Ann\\, B;;;\n", "name=Lee;Kim first=Ann, B " + kPlain},
+      // The first N and the first ORG give the fields, the others go to the note.
+      {"N:Smith;John;;;\nN:Doe;Jane;;;\nORG:Acme;Sales\nORG:Globex\n",
+       "name=Smith first=John company=Acme note=Department: Sales\nName: Doe, Jane\nCompany: "
+       "Globex " +
+           kPlain},
   });
 }
 
@@ -377,6 +383,7 @@ TEST(VCardMapping, AddressesAndCategories) {
       {"LABEL:1 Main St\\nTown\nADR:;;1 Main St;Town;;;\n",
        "address=1 Main St city=Town " + kPlain},
       {"LABEL:1 Main St\\nTown\n", "note=Address: 1 Main St\nTown " + kPlain},
+      {"LABEL;HOME:1 Elm Road\nLABEL;WORK:2 Oak Lane\n", "note=Address: 1 Elm Road " + kPlain},
       // The first category files the card; the others go to the note.
       {"CATEGORIES:Friends,Golf\n", "note=Categories: Golf Work,Home,Fax,Other,E-mail,1 2"},
       // One that is no entry of the run files the card under the first.
@@ -468,15 +475,23 @@ TEST(VCardRuns, RecognisedByContentAndReadInTheirCharacterSets) {
   // 2.1: encoded values in their CHARSET=, else the file's; 3.0 in UTF-8.
   memory_run::Options v;
   v.vcard = true;
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const struct {
+    std::string body;
+    std::string names;
+    std::optional<std::string> charset = {};  // of the file, given with -e
+  } cases[] = {
       {"VERSION:2.1\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller\n", "M\xFCller/ "},
       {"VERSION:2.1\nN;CHARSET=UTF-8;QUOTED-PRINTABLE:M=C3=BCller\n", "M\xFCller/ "},
       // Without one, in an ASCII file, Windows writers' own set.
       {"VERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=FCller\n", "M\xFCller/ "},
       {"VERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:M=C3=BCller\n", "M\xFCller/ "},
+      // ... in a file of another set, that set ("ą" and "Ł" approximated).
+      {"VERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:W=B1sik;=A3ukasz\n", "Wasik/Lukasz ",
+       "ISO-8859-2"},
       {"VERSION:3.0\nN;ENCODING=b;CHARSET=UTF-8:TcO8bGxlcg==\n", "M\xFCller/ "},
   };
-  for (const auto& [body, names] : cases) {
+  for (const auto& [body, names, charset] : cases) {
+    v.charset = charset;
     const memory_run::Converted r = memory_run::convert("BEGIN:VCARD\n" + body + "END:VCARD\n", v);
     ASSERT_TRUE(r.ok()) << body;
     EXPECT_EQ(names_in(r.bytes), names) << body;
@@ -524,6 +539,7 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   }
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
   EXPECT_EQ(many.job.records, 3000u);
+
   // The first sixteen categories are entries, new ones coming in every
   // chunk and old ones named again; the other cards' go to the note.
   ASSERT_EQ(one.job.categories.size(), 16u);
@@ -533,6 +549,34 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   // Unfiled holds the cards from 2250 on (G15 to G19) but every fifth (G0).
   EXPECT_EQ(one.job.category_records[0], 750u - 150u);
   EXPECT_EQ(one.job.category_records[1], 150u + (3000u - 150u) / 5);  // G0
+}
+
+// Chunks are cut inside cards, and those counted from there fail at the
+// card's end: the chunk before each is read on to the next card only, not
+// through the chunk, so the count stays on every thread.
+TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
+  std::string file;
+  std::size_t longest = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee" + std::to_string(i) +
+                             ";Ann\r\nNOTE:a note\r\n  over a line\r\nTEL:555-" +
+                             std::to_string(i) + "\r\nEND:VCARD\r\n";
+    longest = std::max(longest, card.size());
+    file += card;
+  }
+  memory_run::Options o;
+  o.vcard = true;
+  const memory_run::Converted one = memory_run::convert(file, o);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one.job.read_on_one_thread, 0u);
+  o.spacing = 4096;
+  o.threads = 8;
+  const memory_run::Converted many = memory_run::convert(file, o);
+  ASSERT_TRUE(many.ok());
+  EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
+  // There are at most four chunks for each thread.
+  EXPECT_GT(many.job.read_on_one_thread, 0u);
+  EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
 }
 
 }  // namespace

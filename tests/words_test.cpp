@@ -200,6 +200,7 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Privé", is(Concept::Private, Owner::Home)},
       {"Telefon privat", is(Concept::Phone, Owner::Home)},
       {"Straße privat", is(Concept::Street, Owner::Home)},
+      {"Home Office Phone", is(Concept::Phone, Owner::Home)},  // the first owner word
       {"Title", is(Concept::Title)},
       {"Titre", is(Concept::Title)},
       {"Name", is(Concept::BareName)},

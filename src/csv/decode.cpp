@@ -38,6 +38,11 @@ struct Form {
 };
 
 constexpr std::size_t kLongestForm = 32;  // room kept for one character's form
+
+// The bytes that cut a list into records and fields. A character that only
+// comes close to one ("│" to "|", a full-width comma to ",") must not cut
+// the list where its text has no such byte, nor choose its separator.
+constexpr std::string_view kCutting = ",;\t|\"\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -160,9 +165,14 @@ Form convert_one(Decoder& d, const char* seq, std::size_t n, std::string& longer
     f.state = Form::Invalid;
     return f;
   }
-  const auto size = static_cast<std::size_t>(put - out.data());
   f.state = Form::Known;
   f.approximated = r > 0;
+  if (f.approximated &&
+      std::find_first_of(out.data(), put, kCutting.begin(), kCutting.end()) != put) {
+    out[0] = '?';
+    put = out.data() + 1;
+  }
+  const auto size = static_cast<std::size_t>(put - out.data());
   f.line_feeds = static_cast<std::uint8_t>(std::count(out.data(), put, '\n'));
   if (size <= f.bytes.size()) {
     f.size = static_cast<std::uint8_t>(size);

@@ -38,11 +38,13 @@ struct Sibling {
   std::string_view set;
 };
 
-constexpr std::array<Sibling, 21> kSiblings = {{
+constexpr std::array<Sibling, 23> kSiblings = {{
     {"WINDOWS-1250", "ISO-8859-2"},
     {"ISO-8859-2", "WINDOWS-1250"},
     {"MAC-CENTRALEUROPE", "WINDOWS-1250"},
     {"MAC-CENTRALEUROPE", "ISO-8859-2"},
+    {"IBM852", "WINDOWS-1250"},
+    {"IBM852", "ISO-8859-2"},
     {"WINDOWS-1251", "ISO-8859-5"},
     {"WINDOWS-1251", "KOI8-R"},
     {"ISO-8859-5", "WINDOWS-1251"},
@@ -65,16 +67,19 @@ constexpr std::array<Sibling, 21> kSiblings = {{
 constexpr std::string_view kWestern = "WINDOWS-1252";
 
 // The symbols that 8-bit Latin sets hold, none of which stands between two
-// letters in a name or an address: ranges of code points.
+// letters in a name or an address: ranges of code points. The guillemets
+// are not among them: a quote opens right after a word ("ООО«Весна»").
 struct Range {
   char32_t first;
   char32_t last;
 };
 
-constexpr std::array<Range, 17> kSymbols = {{
-    {0x00A1, 0x00B3},  // ¡ to ³: ¤, ª and the soft hyphen among them
+constexpr std::array<Range, 19> kSymbols = {{
+    {0x00A1, 0x00AA},  // ¡ to ª: ¤ among them
+    {0x00AC, 0x00B3},  // ¬ to ³: the soft hyphen among them
     {0x00B6, 0x00B6},  // ¶ (´ and · stand inside words: O´Neill, col·legi)
-    {0x00B8, 0x00BF},  // ¸ to ¿, º and ¼ ½ ¾ among them
+    {0x00B8, 0x00BA},  // ¸ ¹ º
+    {0x00BC, 0x00BF},  // ¼ ½ ¾ ¿
     {0x00D7, 0x00D7},  // ×
     {0x00F7, 0x00F7},  // ÷
     {0x02C6, 0x02C7},  // ˆ ˇ
@@ -97,6 +102,11 @@ bool in(const auto& ranges, char32_t c) {
 }
 
 bool is_symbol(char32_t c) { return in(kSymbols, c); }
+
+// Lines, corners and shades of the DOS sets' screens: what letters of
+// another set become when read in one of those (Windows-1250 "ł" is IBM852
+// "│"), never part of a name or an address.
+constexpr std::array<Range, 1> kDrawing = {{{0x2500, 0x259F}}};
 
 bool is_letter(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -189,6 +199,7 @@ bool reads_plausibly(std::string_view utf8) {
   while (w.step()) {
     const char32_t c = w.cur();
     if (c >= 0x80 && c <= 0x9F) return false;
+    if (in(kDrawing, c)) return false;
     if (is_symbol(c) && is_letter(w.prev()) && is_letter(w.next())) return false;
     if (is_grave_i_or_u(c) && is_letter(w.next())) return false;
     if (is_letter(c)) {

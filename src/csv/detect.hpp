@@ -8,7 +8,9 @@
 // reading is implausible if it has
 //   - bytes the set leaves undefined, or C1 control characters;
 //   - a symbol with a letter right before and right after it (Polish "ł"
-//     read as Windows-1252 is "³": "Wroc³aw");
+//     read as Windows-1252 is "³": "Wroc³aw"), but a guillemet;
+//   - a line, corner or shade of a DOS screen (Polish "ł" read as IBM852
+//     is "│");
 //   - a word of three or more letters that are all accented Latin letters,
 //     as Cyrillic and Greek read as a Latin set give ("Èâàí");
 //   - "ì" or "ù" with a letter after it: the languages of Windows-1252 write

@@ -528,6 +528,11 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     tail_hash = k.tail_hash;
     first = false;
   };
+  const auto read_on = [&](Chunk& k, std::uint64_t to) {
+    const std::uint64_t before = k.in.taken;
+    count_chunk_keeping(k, to);
+    job_.read_on_one_thread += k.in.taken - before;
+  };
   Chunk* active = chunks[0].get();
   for (std::size_t i = 1; i < chunks.size(); ++i) {
     Chunk& k = *chunks[i];
@@ -540,14 +545,14 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     // The chunk started inside a record: the reader before it reads on,
     // to where that record ends if a quoted field was open, else through it.
     if (k.alt) {
-      count_chunk_keeping(*active, k.alt->from);
+      read_on(*active, k.alt->from);
       if (settled()) {
         take(*active);
         active = k.alt.get();
         continue;
       }
     }
-    count_chunk_keeping(*active, k.to);
+    read_on(*active, k.to);
   }
   take(*active);
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);

@@ -73,6 +73,9 @@ struct Job {
   std::string
       lead;  // with -e: what a decoder taking up the input after a checkpoint is given first
   csv::DecodeCounts decoded;  // with -e
+  // Counted in chunks: the bytes that chunks read on, one after another on
+  // one thread, where their successors' counts could not be taken.
+  std::uint64_t read_on_one_thread = 0;
 };
 
 // The counting pass, which notes a checkpoint about every `spacing` bytes
