@@ -123,6 +123,12 @@ constexpr const char* kGermanHeader =
     "Mobiltelefon,E-Mail-Adresse,Straße,Ort,Bundesland,Postleitzahl,Land,Notizen,Privat,"
     "Benutzer 1,Benutzer 2,Benutzer 3,Benutzer 4\r\n";
 
+// The same columns as a Czech export names them.
+constexpr const char* kCzechHeader =
+    "Příjmení,Jméno,Funkce,Společnost,Telefon (zaměstnání),Telefon (domů),Fax (zaměstnání),"
+    "Mobilní telefon,E-mailová adresa,Ulice,Město,Kraj (domů),PSČ,Země,Poznámky,Soukromé,"
+    "Uživatel 1,Uživatel 2,Uživatel 3,Uživatel 4\r\n";
+
 void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines,
               bool standard = false, const char* header = kHeader) {
   std::ofstream a(plain, std::ios::binary);
@@ -406,6 +412,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   generate(standard, standard_header, lines, true);
   const fs::path german_header = dir / "contacts-standard-german.csv";
   generate(dir / "unused.csv", german_header, lines, true, kGermanHeader);
+  const fs::path czech_header = dir / "contacts-standard-czech.csv";
+  generate(dir / "unused.csv", czech_header, lines, true, kCzechHeader);
   fs::remove(dir / "unused.csv");
   const int times = lines > 2'000'000 ? 3 : 7;
   const unsigned threads = default_threads();
@@ -426,6 +434,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
       best_of(times, {csvbook, "-s", "-h", "-j", "1", standard_header.string(), "/dev/null"});
   const Run german_one =
       best_of(times, {csvbook, "-s", "-h", "-j", "1", german_header.string(), "/dev/null"});
+  const Run czech_one =
+      best_of(times, {csvbook, "-s", "-h", "-j", "1", czech_header.string(), "/dev/null"});
 
   std::printf(
       "\n%zu lines: input %.1f MB (%.1f bytes a line), archive %.1f MB; %u threads by default\n",
@@ -487,6 +497,10 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
       "-s -h with German names / with keywords (1 thread, to /dev/null) %.2f (target: at most "
       "1.10)\n",
       german_one.seconds / keywords_one.seconds);
+  std::printf(
+      "-s -h with Czech names / with keywords (1 thread, to /dev/null) %.2f (target: at most "
+      "1.10)\n",
+      czech_one.seconds / keywords_one.seconds);
 
   // -a against the options it finds spelt out, on the same UTF-8 list.
   const fs::path archive = dir / "found.aba";
@@ -553,7 +567,8 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
               threads);
   fs::remove(cards);
   fs::remove(cards_csv);
-  for (const fs::path& f : {plain, with_header, standard, standard_header, german_header})
+  for (const fs::path& f :
+       {plain, with_header, standard, standard_header, german_header, czech_header})
     fs::remove(f);
 }
 
