@@ -215,6 +215,7 @@ TEST(Words, NamesThatMeanNothingKnown) {
       {"Messenger-Name", std::nullopt},  // an unknown word with a known one
       {"E-Mail-Typ", std::nullopt},
       {"E-mail Display Name", std::nullopt},
+      {"E-mail 2 Display Name", std::nullopt},  // a number inside the phrase
       {"Nom complet de l'adresse de messagerie", std::nullopt},
       {"Telefon Assistent", std::nullopt},
       {"Business", std::nullopt},  // an owner alone that is no phone

@@ -1,12 +1,13 @@
 // The words that exporters put in their column names, in the languages they
 // write, and the rules that settle a word with two meanings by the header as
-// a whole. The words themselves are data (vocabulary.cpp); src/csv/words.*
+// a whole. The words themselves are data (src/csv/languages/); src/csv/words.*
 // reads names with them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace csv {
 
@@ -65,7 +66,18 @@ struct VocabularyRow {
   std::string_view words;
 };
 
-std::span<const VocabularyRow> vocabulary_rows();
+// A language the vocabulary knows: its code (as in the rows), its name, and
+// its rows.
+struct Language {
+  std::string_view code;
+  std::string_view name;
+  std::span<const VocabularyRow> (*rows)();
+};
+
+std::span<const Language> vocabulary_languages();
+
+// Every language's rows, in the order of the languages.
+std::vector<VocabularyRow> vocabulary_rows();
 
 // When a word with two meanings takes which: the first rule for the word
 // whose condition the header meets.

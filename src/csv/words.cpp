@@ -101,16 +101,18 @@ Vocabulary::Vocabulary() {
 }
 
 std::optional<Reading> Vocabulary::read(std::string_view name) const {
-  const std::vector<std::string> words = split_words(fold(name));
+  // A number is no word of a phrase: "E-mail 2 Display Name" is the phrase
+  // "e-mail display name" of the second e-mail, not an e-mail and a name.
+  std::vector<std::string> words = split_words(fold(name));
   Reading r;
+  std::erase_if(words, [&](const std::string& word) {
+    if (!all_digits(word)) return false;
+    if (r.ordinal == 0 && word.size() <= 6)
+      r.ordinal = static_cast<std::uint32_t>(std::stoul(word));
+    return true;
+  });
   Concept alone = Concept::None;
   for (std::size_t i = 0; i < words.size();) {
-    if (all_digits(words[i])) {
-      if (r.ordinal == 0 && words[i].size() <= 6)
-        r.ordinal = static_cast<std::uint32_t>(std::stoul(words[i]));
-      ++i;
-      continue;
-    }
     // The longest phrase that starts here.
     const auto first = longest_from_.find(words[i]);
     if (first == longest_from_.end()) return std::nullopt;
