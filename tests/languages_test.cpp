@@ -5,6 +5,7 @@
 // tables below say what each column means. A column that means nothing to
 // a contact (its values go to the note under its name) is listed as such.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "aba_reader.hpp"
 #include "csv/names.hpp"
 #include "csv/words.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -249,6 +252,68 @@ TEST(Languages, EachHasTheDesktopProgramsHeader) {
   for (const csv::Language& l : csv::vocabulary_languages()) {
     const std::string file = headers_dir() + "/outlook-" + std::string(l.code) + ".txt";
     EXPECT_TRUE(std::filesystem::exists(file)) << l.name;
+  }
+}
+
+// A small export of each language, as its desktop mail program writes it,
+// converted with -a alone and checked field by field. Expected texts are
+// written here in UTF-8 and compared in the archive's character set.
+// Contact field and text, the rest empty; any text in field 16 sets the
+// private flag.
+using Fields = std::vector<std::pair<int, std::string>>;
+
+struct LanguageExport {
+  std::string file;  // in examples/exports/
+  std::vector<std::string> options;
+  std::vector<Fields> records;
+  std::string charset = "WINDOWS-1252";  // of the archive's texts
+};
+
+std::string in_charset(const std::string& utf8, const std::string& charset) {
+  iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  std::string out(utf8.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* to = out.data();
+  std::size_t out_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<std::size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+const std::vector<LanguageExport> kExports = {
+    // ---- Western and northern Europe.
+    // ---- Central and eastern Europe, Turkey.
+    // ---- Other scripts.
+};
+
+TEST(Languages, EachLanguagesExportFieldByField) {
+  for (const LanguageExport& e : kExports) {
+    const support::TempDir dir;
+    std::vector<std::string> args = {"-a"};
+    args.insert(args.end(), e.options.begin(), e.options.end());
+    args.push_back(std::string(CSVBOOK_SOURCE_DIR) + "/examples/exports/" + e.file);
+    args.push_back(dir.path("out.aba"));
+    const support::Result r = support::run_csvbook(args);
+    ASSERT_EQ(r.status, 0) << e.file << ": " << r.err;
+    const std::string bytes = support::read_file(dir.path("out.aba"));
+    aba_reader::Archive a;
+    ASSERT_EQ(aba_reader::read_archive(support::as_bytes(bytes), a), "") << e.file;
+    ASSERT_EQ(a.records.size(), e.records.size()) << e.file;
+    for (std::size_t i = 0; i < e.records.size(); ++i) {
+      std::vector<std::string> expected(21);
+      for (const auto& [field, text] : e.records[i])
+        expected[static_cast<std::size_t>(field)] = in_charset(text, e.charset);
+      const std::string where = e.file + " record " + std::to_string(i + 1);
+      for (int k = 1; k <= 20; ++k) {
+        if (k == 16) continue;
+        EXPECT_EQ(aba_reader::contact_text(a.records[i], k), expected[static_cast<std::size_t>(k)])
+            << where << " field " << k;
+      }
+      EXPECT_EQ(a.records[i][23].value, expected[16].empty() ? 0u : 1u) << where << " private";
+    }
   }
 }
 
