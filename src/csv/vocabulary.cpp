@@ -18,7 +18,8 @@ constexpr Language kLanguages[] = {
     {"en", "English", languages::english},       {"de", "German", languages::german},
     {"fr", "French", languages::french},         {"es", "Spanish", languages::spanish},
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
-    {"pt", "Portuguese", languages::portuguese},
+    {"pt", "Portuguese", languages::portuguese}, {"cs", "Czech", languages::czech},
+    {"pl", "Polish", languages::polish},
 };
 
 constexpr Rule kRules[] = {

@@ -17,5 +17,7 @@ std::span<const VocabularyRow> spanish();
 std::span<const VocabularyRow> italian();
 std::span<const VocabularyRow> dutch();
 std::span<const VocabularyRow> portuguese();
+std::span<const VocabularyRow> czech();
+std::span<const VocabularyRow> polish();
 
 }  // namespace csv::languages
