@@ -19,7 +19,7 @@ constexpr Language kLanguages[] = {
     {"fr", "French", languages::french},         {"es", "Spanish", languages::spanish},
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
     {"pt", "Portuguese", languages::portuguese}, {"cs", "Czech", languages::czech},
-    {"pl", "Polish", languages::polish},
+    {"pl", "Polish", languages::polish},         {"tr", "Turkish", languages::turkish},
 };
 
 constexpr Rule kRules[] = {

@@ -19,5 +19,6 @@ std::span<const VocabularyRow> dutch();
 std::span<const VocabularyRow> portuguese();
 std::span<const VocabularyRow> czech();
 std::span<const VocabularyRow> polish();
+std::span<const VocabularyRow> turkish();
 
 }  // namespace csv::languages
