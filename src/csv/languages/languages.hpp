@@ -20,5 +20,6 @@ std::span<const VocabularyRow> portuguese();
 std::span<const VocabularyRow> czech();
 std::span<const VocabularyRow> polish();
 std::span<const VocabularyRow> turkish();
+std::span<const VocabularyRow> slovak();
 
 }  // namespace csv::languages
