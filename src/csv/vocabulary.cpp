@@ -20,7 +20,7 @@ constexpr Language kLanguages[] = {
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
     {"pt", "Portuguese", languages::portuguese}, {"cs", "Czech", languages::czech},
     {"pl", "Polish", languages::polish},         {"tr", "Turkish", languages::turkish},
-    {"sk", "Slovak", languages::slovak},
+    {"sk", "Slovak", languages::slovak},         {"hu", "Hungarian", languages::hungarian},
 };
 
 constexpr Rule kRules[] = {

@@ -21,5 +21,6 @@ std::span<const VocabularyRow> czech();
 std::span<const VocabularyRow> polish();
 std::span<const VocabularyRow> turkish();
 std::span<const VocabularyRow> slovak();
+std::span<const VocabularyRow> hungarian();
 
 }  // namespace csv::languages
