@@ -21,6 +21,7 @@ constexpr Language kLanguages[] = {
     {"pt", "Portuguese", languages::portuguese}, {"cs", "Czech", languages::czech},
     {"pl", "Polish", languages::polish},         {"tr", "Turkish", languages::turkish},
     {"sk", "Slovak", languages::slovak},         {"hu", "Hungarian", languages::hungarian},
+    {"ro", "Romanian", languages::romanian},
 };
 
 constexpr Rule kRules[] = {

@@ -22,5 +22,6 @@ std::span<const VocabularyRow> polish();
 std::span<const VocabularyRow> turkish();
 std::span<const VocabularyRow> slovak();
 std::span<const VocabularyRow> hungarian();
+std::span<const VocabularyRow> romanian();
 
 }  // namespace csv::languages
