@@ -21,7 +21,8 @@ constexpr Language kLanguages[] = {
     {"pt", "Portuguese", languages::portuguese}, {"cs", "Czech", languages::czech},
     {"pl", "Polish", languages::polish},         {"tr", "Turkish", languages::turkish},
     {"sk", "Slovak", languages::slovak},         {"hu", "Hungarian", languages::hungarian},
-    {"ro", "Romanian", languages::romanian},
+    {"ro", "Romanian", languages::romanian},     {"hr", "Croatian", languages::croatian},
+    {"sl", "Slovenian", languages::slovenian},   {"sr", "Serbian (Latin)", languages::serbian},
 };
 
 constexpr Rule kRules[] = {

@@ -23,5 +23,8 @@ std::span<const VocabularyRow> turkish();
 std::span<const VocabularyRow> slovak();
 std::span<const VocabularyRow> hungarian();
 std::span<const VocabularyRow> romanian();
+std::span<const VocabularyRow> croatian();
+std::span<const VocabularyRow> slovenian();
+std::span<const VocabularyRow> serbian();
 
 }  // namespace csv::languages
