@@ -23,6 +23,8 @@ constexpr Language kLanguages[] = {
     {"sk", "Slovak", languages::slovak},         {"hu", "Hungarian", languages::hungarian},
     {"ro", "Romanian", languages::romanian},     {"hr", "Croatian", languages::croatian},
     {"sl", "Slovenian", languages::slovenian},   {"sr", "Serbian (Latin)", languages::serbian},
+    {"et", "Estonian", languages::estonian},     {"lv", "Latvian", languages::latvian},
+    {"lt", "Lithuanian", languages::lithuanian},
 };
 
 constexpr Rule kRules[] = {

@@ -26,5 +26,8 @@ std::span<const VocabularyRow> romanian();
 std::span<const VocabularyRow> croatian();
 std::span<const VocabularyRow> slovenian();
 std::span<const VocabularyRow> serbian();
+std::span<const VocabularyRow> estonian();
+std::span<const VocabularyRow> latvian();
+std::span<const VocabularyRow> lithuanian();
 
 }  // namespace csv::languages
