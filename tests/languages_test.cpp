@@ -6,6 +6,7 @@
 // a contact (its values go to the note under its name) is listed as such.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -269,7 +270,10 @@ struct LanguageExport {
   std::string charset = "WINDOWS-1252";  // of the archive's texts
 };
 
+// As the program approximates: iconv's transliteration in a UTF-8 locale.
 std::string in_charset(const std::string& utf8, const std::string& charset) {
+  const locale_t utf8_locale = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+  const locale_t before = uselocale(utf8_locale);
   iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
   std::string out(utf8.size() * 4 + 4, '\0');
@@ -279,6 +283,8 @@ std::string in_charset(const std::string& utf8, const std::string& charset) {
   std::size_t out_left = out.size();
   EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<std::size_t>(-1)) << utf8;
   iconv_close(cd);
+  uselocale(before);
+  freelocale(utf8_locale);
   out.resize(out.size() - out_left);
   return out;
 }
@@ -286,6 +292,76 @@ std::string in_charset(const std::string& utf8, const std::string& charset) {
 const std::vector<LanguageExport> kExports = {
     // ---- Western and northern Europe.
     // ---- Central and eastern Europe, Turkey.
+    {"outlook-cs.csv",
+     {},
+     {{{1, "Dvořák"},
+       {2, "Jiří"},
+       {3, "Ředitel"},
+       {4, "Stavby Černý s.r.o."},
+       {5, "+420 377 555 101"},
+       {6, "+420 605 555 102"},
+       {7, "jiri.dvorak@example.cz"},
+       {10, "Náměstí Míru 12"},
+       {11, "Plzeň"},
+       {13, "301 00"},
+       {14, "Česko"},
+       {15, "Schůzka ve čtvrtek."}},
+      {{1, "Nováková"}, {2, "Eva"}, {5, "+420 777 555 103"}, {6, "eva@example.cz"}, {11, "Brno"}}}},
+    {"outlook-pl.csv",
+     {},
+     {{{1, "Wąsik"},
+       {2, "Łukasz"},
+       {3, "Kierownik"},
+       {4, "Żywiec Trans Sp. z o.o."},
+       {5, "+48 42 555 0101"},
+       {6, "+48 601 555 102"},
+       {7, "lukasz.wasik@example.pl"},
+       {10, "ul. Świętokrzyska 14"},
+       {11, "Łódź"},
+       {13, "90-001"},
+       {14, "Polska"},
+       {15, "Zadzwonić po świętach."}},
+      {{1, "Kowalska"},
+       {2, "Zofia"},
+       {5, "+48 602 555 103"},
+       {6, "zofia@example.pl"},
+       {11, "Gdańsk"}}}},
+    {"outlook-sk.csv",
+     {},
+     {{{1, "Šťastný"},
+       {2, "Ľubomír"},
+       {3, "Konateľ"},
+       {4, "Dielňa Ďurica a.s."},
+       {5, "+421 55 555 0101"},
+       {6, "+421 905 555 102"},
+       {7, "lubo@example.sk"},
+       {10, "Hlavná 5"},
+       {11, "Košice"},
+       {13, "040 01"},
+       {14, "Slovensko"},
+       {15, "Pozvať na výstavu."}},
+      {{1, "Horváthová"},
+       {2, "Mária"},
+       {5, "+421 908 555 103"},
+       {6, "maria@example.sk"},
+       {11, "Žilina"}}}},
+    // Read as Windows-1252, Hungarian "ő" is "õ", as plausible there as in
+    // Estonian: without -e the list is read so.
+    {"outlook-hu.csv",
+     {"-e", "WINDOWS-1250"},
+     {{{1, "Szőke"},
+       {2, "Gyöngyi"},
+       {3, "Ügyvezető igazgató"},
+       {4, "Őrség Fűtéstechnika Kft."},
+       {5, "+36 96 555 101"},
+       {6, "+36 30 555 1022"},
+       {7, "gyongyi.szoke@example.hu"},
+       {10, "Kőrösi Csoma Sándor út 7"},
+       {11, "Győr"},
+       {13, "9021"},
+       {14, "Magyarország"},
+       {15, "Csütörtökön hívni, előtte e-mailt küldeni a műszaki leírásról."}},
+      {{1, "Kovács"}, {2, "Ádám"}, {5, "+36 20 555 1033"}, {6, "adam@example.hu"}, {11, "Pécs"}}}},
     // ---- Other scripts.
 };
 

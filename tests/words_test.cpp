@@ -27,6 +27,10 @@ TEST(Words, FoldAndSplit) {
       {"Nom de l\u2019écran", {"nom", "de", "l", "ecran"}},
       {"ÉTAT", {"etat"}},
       {"phone2", {"phone", "2"}},
+      // Letters without a decomposition, as Windows-1252 approximates them.
+      {"Telefon służbowy", {"telefon", "sluzbowy"}},
+      {"Soyadı", {"soyadi"}},
+      {"Đorđe", {"dorde"}},
       {"ＦＵＬＬ ＮＡＭＥ", {"full", "name"}},  // compatibility forms
       {"  ,;  ", {}},
   };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "csv/columns.hpp"
 
@@ -44,6 +46,22 @@ CharClass char_class(utf8proc_int32_t c) {
   }
 }
 
+// Letters that no decomposition takes to a letter of the Latin alphabet,
+// folded as the conversion to Windows-1252 approximates them: a header read
+// in Windows-1252 reads "Telefon służbowy" as "Telefon sluzbowy".
+constexpr std::pair<std::string_view, std::string_view> kBaseLetters[] = {
+    {"ł", "l"}, {"đ", "d"}, {"ı", "i"}, {"ħ", "h"}, {"ŧ", "t"}, {"ŋ", "n"},
+};
+
+std::string base_letters(std::string folded) {
+  // All of them are two bytes led by 0xC4 or 0xC5.
+  if (folded.find_first_of("\xC4\xC5") == std::string::npos) return folded;
+  for (const auto& [letter, base] : kBaseLetters)
+    for (std::size_t at = 0; (at = folded.find(letter, at)) != std::string::npos; at += base.size())
+      folded.replace(at, letter.size(), base);
+  return folded;
+}
+
 }  // namespace
 
 std::string fold(std::string_view utf8) {
@@ -59,7 +77,7 @@ std::string fold(std::string_view utf8) {
                    static_cast<utf8proc_ssize_t>(utf8.size()), &out, options);
   const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(out, &std::free);
   if (n < 0) return {};
-  return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)};
+  return base_letters({reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)});
 }
 
 std::vector<std::string> split_words(std::string_view folded) {
