@@ -18,7 +18,9 @@ constexpr Language kLanguages[] = {
     {"en", "English", languages::english},       {"de", "German", languages::german},
     {"fr", "French", languages::french},         {"es", "Spanish", languages::spanish},
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
-    {"pt", "Portuguese", languages::portuguese},
+    {"pt", "Portuguese", languages::portuguese}, {"ru", "Russian", languages::russian},
+    {"uk", "Ukrainian", languages::ukrainian},   {"bg", "Bulgarian", languages::bulgarian},
+    {"el", "Greek", languages::greek},
 };
 
 constexpr Rule kRules[] = {

@@ -27,7 +27,8 @@ constexpr VocabularyRow kRows[] = {
     {C::JobTitle, O::None, false, "en", "job title|position|job|role|occupation|profession"},
 
     // ---- Phones and e-mail.
-    {C::Phone, O::None, false, "en", "phone|telephone|tel|phone number|voice|callback|car phone|isdn|radio phone"},
+    {C::Phone, O::None, false, "en",
+     "phone|telephone|tel|phone number|voice|callback|car phone|isdn|radio phone"},
     {C::Mobile, O::None, false, "en", "mobile|cell|cellular|mobile phone|cell phone"},
     {C::Fax, O::None, false, "en", "fax|facsimile"},
     {C::Pager, O::None, false, "en", "pager|beeper"},
@@ -43,7 +44,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "en", "note|notes|comment|comments|remarks|memo|description"},
     {C::Category, O::None, false, "en", "category|categories|group|groups|labels|group membership"},
-    {C::Birthday, O::None, false, "en", "birthday|date of birth|birth date|birthdate|dob|birth year|birth month|birth day"},
+    {C::Birthday, O::None, false, "en",
+     "birthday|date of birth|birth date|birthdate|dob|birth year|birth month|birth day"},
     {C::Anniversary, O::None, false, "en", "anniversary|wedding anniversary"},
     {C::WebPage, O::None, false, "en", "web page|webpage|website|web site|homepage|url|web"},
     {C::Custom, O::None, false, "en", "custom|user|user field|custom field"},
@@ -62,7 +64,8 @@ constexpr VocabularyRow kRows[] = {
      "e-mail type|e-mail display name|email type|email display name"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "en", "number|no|nr|of|the|primary|secondary|alternate|main|line|tty|tdd"},
+    {C::None, O::None, false, "en",
+     "number|no|nr|of|the|primary|secondary|alternate|main|line|tty|tdd"},
 };
 
 }  // namespace

@@ -17,5 +17,9 @@ std::span<const VocabularyRow> spanish();
 std::span<const VocabularyRow> italian();
 std::span<const VocabularyRow> dutch();
 std::span<const VocabularyRow> portuguese();
+std::span<const VocabularyRow> russian();
+std::span<const VocabularyRow> ukrainian();
+std::span<const VocabularyRow> bulgarian();
+std::span<const VocabularyRow> greek();
 
 }  // namespace csv::languages
