@@ -20,7 +20,8 @@ constexpr Language kLanguages[] = {
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
     {"pt", "Portuguese", languages::portuguese}, {"ru", "Russian", languages::russian},
     {"uk", "Ukrainian", languages::ukrainian},   {"bg", "Bulgarian", languages::bulgarian},
-    {"el", "Greek", languages::greek},
+    {"el", "Greek", languages::greek},           {"he", "Hebrew", languages::hebrew},
+    {"ar", "Arabic", languages::arabic},
 };
 
 constexpr Rule kRules[] = {

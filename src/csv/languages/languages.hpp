@@ -21,5 +21,7 @@ std::span<const VocabularyRow> russian();
 std::span<const VocabularyRow> ukrainian();
 std::span<const VocabularyRow> bulgarian();
 std::span<const VocabularyRow> greek();
+std::span<const VocabularyRow> hebrew();
+std::span<const VocabularyRow> arabic();
 
 }  // namespace csv::languages
