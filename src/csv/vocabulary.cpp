@@ -15,13 +15,22 @@ namespace {
 using C = Concept;
 
 constexpr Language kLanguages[] = {
-    {"en", "English", languages::english},       {"de", "German", languages::german},
-    {"fr", "French", languages::french},         {"es", "Spanish", languages::spanish},
-    {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
-    {"pt", "Portuguese", languages::portuguese}, {"ru", "Russian", languages::russian},
-    {"uk", "Ukrainian", languages::ukrainian},   {"bg", "Bulgarian", languages::bulgarian},
-    {"el", "Greek", languages::greek},           {"he", "Hebrew", languages::hebrew},
+    {"en", "English", languages::english},
+    {"de", "German", languages::german},
+    {"fr", "French", languages::french},
+    {"es", "Spanish", languages::spanish},
+    {"it", "Italian", languages::italian},
+    {"nl", "Dutch", languages::dutch},
+    {"pt", "Portuguese", languages::portuguese},
+    {"ru", "Russian", languages::russian},
+    {"uk", "Ukrainian", languages::ukrainian},
+    {"bg", "Bulgarian", languages::bulgarian},
+    {"el", "Greek", languages::greek},
+    {"he", "Hebrew", languages::hebrew},
     {"ar", "Arabic", languages::arabic},
+    {"ja", "Japanese", languages::japanese},
+    {"zh", "Chinese (simplified and traditional)", languages::chinese},
+    {"ko", "Korean", languages::korean},
 };
 
 constexpr Rule kRules[] = {

@@ -23,5 +23,8 @@ std::span<const VocabularyRow> bulgarian();
 std::span<const VocabularyRow> greek();
 std::span<const VocabularyRow> hebrew();
 std::span<const VocabularyRow> arabic();
+std::span<const VocabularyRow> japanese();
+std::span<const VocabularyRow> chinese();
+std::span<const VocabularyRow> korean();
 
 }  // namespace csv::languages
