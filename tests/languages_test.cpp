@@ -175,7 +175,21 @@ struct Exception {
   std::string why;
 };
 
-const std::vector<Exception> kExceptions = {};
+const std::vector<Exception> kExceptions = {
+    // ---- Western and northern Europe.
+    {"outlook-de.txt", 45, m(Concept::Mobile, Owner::None, 2),
+     "its radio phone is \"Mobiltelefon 2\", a second mobile by its name"},
+    {"outlook-de.txt", 74, m(Concept::City),
+     "\"Ort\" alone is its location column, but with an owner (\"Ort privat\") its city, "
+     "and a user's \"Ort\" is a city"},
+    {"outlook-es.txt", 37, m(Concept::Private, Owner::Home),
+     "Spain's program writes \"Particular\" for the home phone, Brazil's for the private "
+     "flag; the word keeps the flag's meaning"},
+    {"outlook-pt-BR.txt", 19, m(Concept::State),
+     "Brazil's program writes the home state as \"Estado\", with no word for whose"},
+    {"outlook-pt-BR.txt", 25, m(Concept::City), "and the other address's city as \"Cidade\""},
+    {"outlook-pt-BR.txt", 27, m(Concept::PostalCode), "and its postal code as \"CEP\""},
+};
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }
 

@@ -477,6 +477,10 @@ bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t
       return std::any_of(
           map.words.begin() + static_cast<std::ptrdiff_t>(at) + 1, map.words.end(),
           [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
+    case Condition::AnotherOfTheSameEarlier:
+      return std::any_of(
+          map.words.begin(), map.words.begin() + static_cast<std::ptrdiff_t>(at),
+          [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
     case Condition::FamilyWithoutGiven: return h.family && !h.given;
     case Condition::GivenWithoutFamily: return h.given && !h.family;
   }

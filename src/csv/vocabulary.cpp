@@ -23,8 +23,10 @@ constexpr Language kLanguages[] = {
 
 constexpr Rule kRules[] = {
     // "Title" beside "Job Title", "Position" or "Fonction" is the prefix
-    // ("Dr."); so is the first of two, as one mail program writes "Titre"
-    // for both.
+    // ("Dr."); of two, as one mail program writes "Titre" for both, the
+    // first is the prefix and the second the job title, even beside its
+    // "Profession".
+    {C::Title, Condition::AnotherOfTheSameEarlier, C::JobTitle},
     {C::Title, Condition::HeaderHasJobTitle, C::NamePrefix},
     {C::Title, Condition::AnotherOfTheSameLater, C::NamePrefix},
     {C::Title, Condition::Always, C::JobTitle},

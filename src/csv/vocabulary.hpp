@@ -85,7 +85,8 @@ enum class Condition : std::uint8_t {
   Always,
   HeaderHasJobTitle,      // another column is a job title
   AnotherOfTheSameLater,  // a later column has the same word ("Titre" ... "Titre")
-  FamilyWithoutGiven,     // the header has a family name and no given name
+  AnotherOfTheSameEarlier,
+  FamilyWithoutGiven,  // the header has a family name and no given name
   GivenWithoutFamily,
 };
 
