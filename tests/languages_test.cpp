@@ -189,6 +189,13 @@ const std::vector<Exception> kExceptions = {
      "Brazil's program writes the home state as \"Estado\", with no word for whose"},
     {"outlook-pt-BR.txt", 25, m(Concept::City), "and the other address's city as \"Cidade\""},
     {"outlook-pt-BR.txt", 27, m(Concept::PostalCode), "and its postal code as \"CEP\""},
+    {"outlook-sv.txt", 44, m(Concept::Phone, Owner::None, 1),
+     "Sweden's program writes the primary phone as \"Telefon 1\""},
+    {"outlook-sv.txt", 45, m(Concept::Phone, Owner::None, 2),
+     "and the radio phone as \"Telefon 2\""},
+    {"outlook-fi.txt", 16, m(Concept::Street, Owner::None, 2),
+     "Finland's program writes the home address's second street with no word for whose"},
+    {"outlook-fi.txt", 17, m(Concept::Street, Owner::None, 3), "and its third"},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

@@ -18,7 +18,10 @@ constexpr Language kLanguages[] = {
     {"en", "English", languages::english},       {"de", "German", languages::german},
     {"fr", "French", languages::french},         {"es", "Spanish", languages::spanish},
     {"it", "Italian", languages::italian},       {"nl", "Dutch", languages::dutch},
-    {"pt", "Portuguese", languages::portuguese},
+    {"pt", "Portuguese", languages::portuguese}, {"sv", "Swedish", languages::swedish},
+    {"da", "Danish", languages::danish},         {"no", "Norwegian", languages::norwegian},
+    {"fi", "Finnish", languages::finnish},       {"is", "Icelandic", languages::icelandic},
+    {"ca", "Catalan", languages::catalan},
 };
 
 constexpr Rule kRules[] = {

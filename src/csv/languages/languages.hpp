@@ -17,5 +17,11 @@ std::span<const VocabularyRow> spanish();
 std::span<const VocabularyRow> italian();
 std::span<const VocabularyRow> dutch();
 std::span<const VocabularyRow> portuguese();
+std::span<const VocabularyRow> swedish();
+std::span<const VocabularyRow> danish();
+std::span<const VocabularyRow> norwegian();
+std::span<const VocabularyRow> finnish();
+std::span<const VocabularyRow> icelandic();
+std::span<const VocabularyRow> catalan();
 
 }  // namespace csv::languages
