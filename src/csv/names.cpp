@@ -759,9 +759,22 @@ namespace {
 constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00",      "00.00.00",
                                               "Normal", "Unspecified", "Not specified"};
 // And what a flag column writes when it is not set.
-constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux",
-                                                  "falso", "onwaar", "0"};
-constexpr std::size_t kLongestPlaceholder = 13;
+// In the archive's character set (Windows-1252).
+constexpr std::string_view kFlagPlaceholders[] = {
+    "false", "0", "no", "off",
+    // ---- Western and northern Europe.
+    "falsch", "aus", "nein", "faux", "non", "falso", "onwaar", "uit", "nee", "n\xE3o", "falskt",
+    "falsk", "nej", "nei", "av", "ep\xE4tosi", "ei", "\xF3satt", "\xD3satt", "fals",
+    // ---- Central and eastern Europe, Turkey.
+    // ---- Other scripts.
+};
+constexpr std::size_t longest(std::span<const std::string_view> texts) {
+  std::size_t n = 0;
+  for (std::string_view t : texts) n = std::max(n, t.size());
+  return n;
+}
+constexpr std::size_t kLongestPlaceholder =
+    std::max(longest(kPlaceholders), longest(kFlagPlaceholders));
 
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;
