@@ -182,9 +182,6 @@ const std::vector<Exception> kExceptions = {
     {"outlook-de.txt", 74, m(Concept::City),
      "\"Ort\" alone is its location column, but with an owner (\"Ort privat\") its city, "
      "and a user's \"Ort\" is a city"},
-    {"outlook-es.txt", 37, m(Concept::Private, Owner::Home),
-     "Spain's program writes \"Particular\" for the home phone, Brazil's for the private "
-     "flag; the word keeps the flag's meaning"},
     {"outlook-pt-BR.txt", 19, m(Concept::State),
      "Brazil's program writes the home state as \"Estado\", with no word for whose"},
     {"outlook-pt-BR.txt", 25, m(Concept::City), "and the other address's city as \"Cidade\""},
@@ -243,7 +240,7 @@ void expect_header(const csv::Vocabulary& vocabulary, const std::string& file,
     Meaning got;
     if (r) {
       got = {r->what, r->owner, r->ordinal};
-      if (r->what == Concept::Title || r->what == Concept::BareName) got.what = settled[i + 1];
+      if (r->what >= Concept::Title) got.what = settled[i + 1];  // a word with two meanings
     }
     EXPECT_EQ(describe(got), describe(want))
         << file << " column " << i + 1 << " \"" << names[i] << "\"";

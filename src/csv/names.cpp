@@ -451,6 +451,7 @@ struct HeaderFacts {
   bool job_title = false;
   bool given = false;
   bool family = false;
+  bool private_flag = false;
 };
 
 HeaderFacts facts_of(const NameMap& map) {
@@ -460,11 +461,13 @@ HeaderFacts facts_of(const NameMap& map) {
     h.job_title = h.job_title || f.field == 3;
     h.given = h.given || f.field == 2;
     h.family = h.family || f.field == 1;
+    h.private_flag = h.private_flag || f.field == contact::kPrivate;
   }
   for (const Understood& u : map.words) {
     h.job_title = h.job_title || u.reading.what == Concept::JobTitle;
     h.given = h.given || u.reading.what == Concept::GivenName;
     h.family = h.family || u.reading.what == Concept::FamilyName;
+    h.private_flag = h.private_flag || u.reading.what == Concept::Private;
   }
   return h;
 }
@@ -483,6 +486,7 @@ bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t
           [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
     case Condition::FamilyWithoutGiven: return h.family && !h.given;
     case Condition::GivenWithoutFamily: return h.given && !h.family;
+    case Condition::HeaderHasPrivate: return h.private_flag;
   }
   return false;
 }

@@ -38,9 +38,13 @@ constexpr Rule kRules[] = {
     {C::BareName, Condition::FamilyWithoutGiven, C::GivenName},
     {C::BareName, Condition::GivenWithoutFamily, C::FamilyName},
     {C::BareName, Condition::Always, C::FullName},
+    // "Particular" beside "Privado" is the home phone, as Spain's desktop
+    // mail program writes it; alone, Brazil's private flag.
+    {C::Particular, Condition::HeaderHasPrivate, C::Phone},
+    {C::Particular, Condition::Always, C::Private},
 };
 
-constexpr std::array<std::string_view, 31> kConceptLabels = {
+constexpr std::array<std::string_view, 32> kConceptLabels = {
     "",
     "ignored",
     "e-mail",
@@ -72,6 +76,7 @@ constexpr std::array<std::string_view, 31> kConceptLabels = {
     "company",
     "title",
     "name",
+    "particular",
 };
 
 constexpr std::array<std::string_view, 5> kOwnerLabels = {"", "work", "home", "mailing", "other"};

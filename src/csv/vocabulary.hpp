@@ -45,8 +45,9 @@ enum class Concept : std::uint8_t {
   JobTitle,
   Company,
   // Words whose meaning the rest of the header decides (kRules).
-  Title,     // a job title, or a name prefix
-  BareName,  // "Name", "Nom", "Nome": a full, given or family name
+  Title,       // a job title, or a name prefix
+  BareName,    // "Name", "Nom", "Nome": a full, given or family name
+  Particular,  // "Particular": the home phone (Spain), or the private flag (Brazil)
 };
 
 // Whose it is.
@@ -88,6 +89,7 @@ enum class Condition : std::uint8_t {
   AnotherOfTheSameEarlier,
   FamilyWithoutGiven,  // the header has a family name and no given name
   GivenWithoutFamily,
+  HeaderHasPrivate,  // another column is the private flag
 };
 
 struct Rule {

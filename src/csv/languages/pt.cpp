@@ -49,8 +49,8 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Work, false, "pt", "comercial|escritório|da empresa"},
     {C::None, O::Home, false, "pt", "residencial|pessoal|residência"},
     // Brazil's program writes it for the private flag, Spain's for the home
-    // phone; the flag is kept.
-    {C::Private, O::Home, true, "pt", "particular"},
+    // phone: the header decides.
+    {C::Particular, O::Home, true, "pt", "particular"},
     {C::Phone, O::Other, true, "pt", "outro"},
     {C::None, O::Other, false, "pt", "outra"},
 
