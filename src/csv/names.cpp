@@ -768,7 +768,7 @@ constexpr std::string_view kFlagPlaceholders[] = {
     "false", "0", "no", "off",
     // ---- Western and northern Europe.
     "falsch", "aus", "nein", "faux", "non", "falso", "onwaar", "uit", "nee", "n\xE3o", "falskt",
-    "falsk", "nej", "nei", "av", "ep\xE4tosi", "ei", "\xF3satt", "\xD3satt", "fals",
+    "falsk", "nej", "nei", "usann", "av", "ep\xE4tosi", "ei", "\xF3satt", "\xD3satt", "fals",
     // ---- Central and eastern Europe, Turkey.
     // ---- Other scripts.
 };
