@@ -193,6 +193,19 @@ const std::vector<Exception> kExceptions = {
     {"outlook-fi.txt", 16, m(Concept::Street, Owner::None, 2),
      "Finland's program writes the home address's second street with no word for whose"},
     {"outlook-fi.txt", 17, m(Concept::Street, Owner::None, 3), "and its third"},
+    {"thunderbird-sv.txt", 2, kNote,
+     "Sweden's mail client names the display name \"Visa\" (\"show\"), too common a word to "
+     "be a name"},
+    {"thunderbird-sv.txt", 12, m(Concept::Street, Owner::Home, 1),
+     "it numbers the first street line: \"Adress privat (rad 1)\""},
+    {"thunderbird-sv.txt", 18, m(Concept::Street, Owner::Work, 1), "and \"Adress arbete (rad 1)\""},
+    {"thunderbird-sv.txt", 27, m(Concept::WebPage, Owner::Home),
+     "its two web pages are the home and the work one"},
+    {"thunderbird-sv.txt", 28, m(Concept::WebPage, Owner::Work), "(the work one)"},
+    {"thunderbird-sv.txt", 33, m(Concept::Custom, Owner::None, 1),
+     "it names all four custom fields \"Annan uppgift 1\""},
+    {"thunderbird-sv.txt", 34, m(Concept::Custom, Owner::None, 1), "(the third)"},
+    {"thunderbird-sv.txt", 35, m(Concept::Custom, Owner::None, 1), "(the fourth)"},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

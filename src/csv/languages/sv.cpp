@@ -38,17 +38,17 @@ constexpr VocabularyRow kRows[] = {
     {C::Street, O::Home, false, "sv", "hemadress"},
     {C::City, O::None, false, "sv", "ort|stad|postort"},
     {C::City, O::Home, false, "sv", "hemort"},
-    {C::State, O::None, false, "sv", "region|län|delstat"},
+    {C::State, O::None, false, "sv", "region|län|delstat|landsdel|stat"},
     {C::PostalCode, O::None, false, "sv", "postnummer|postnr|postadress"},
     {C::Country, O::None, false, "sv", "land"},
 
     // ---- The rest.
     {C::Note, O::None, false, "sv", "anteckningar|anteckning|kommentar|anmärkning"},
     {C::Category, O::None, false, "sv", "kategori|kategorier|grupp|grupper"},
-    {C::Birthday, O::None, false, "sv", "födelsedag|födelsedatum"},
+    {C::Birthday, O::None, false, "sv", "födelsedag|födelsedatum|född år|född månad|född dag"},
     {C::Anniversary, O::None, false, "sv", "årsdag|bröllopsdag"},
     {C::WebPage, O::None, false, "sv", "webbsida|hemsida|webbplats"},
-    {C::Custom, O::None, false, "sv", "användare|anpassad"},
+    {C::Custom, O::None, false, "sv", "användare|anpassad|annan uppgift"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "sv", "arbete|jobb"},
@@ -61,7 +61,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "sv", "e-posttyp|e-postnamn"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "sv", "nummer|nr"},
+    {C::None, O::None, false, "sv", "nummer|nr|rad|ytterligare"},
 };
 
 }  // namespace
