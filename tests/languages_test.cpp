@@ -206,6 +206,26 @@ const std::vector<Exception> kExceptions = {
      "it names all four custom fields \"Annan uppgift 1\""},
     {"thunderbird-sv.txt", 34, m(Concept::Custom, Owner::None, 1), "(the third)"},
     {"thunderbird-sv.txt", 35, m(Concept::Custom, Owner::None, 1), "(the fourth)"},
+    {"thunderbird-nl.txt", 12, m(Concept::Street),
+     "the Dutch mail client writes the home address with no word for whose: \"Adres\""},
+    {"thunderbird-nl.txt", 13, m(Concept::Street, Owner::None, 2), "\"Adres 2\""},
+    {"thunderbird-nl.txt", 14, m(Concept::City), "\"Woonplaats\""},
+    {"thunderbird-nl.txt", 15, m(Concept::State), "\"Provincie\""},
+    {"thunderbird-nl.txt", 16, m(Concept::PostalCode), "\"Postcode\""},
+    {"thunderbird-nl.txt", 17, m(Concept::Country), "\"Land\""},
+    {"thunderbird-fr.txt", 14, m(Concept::City),
+     "the French mail client writes both addresses' cities, states and postal codes with no "
+     "word for whose, the state as \"Pays/État\" and the country as \"Région\""},
+    {"thunderbird-fr.txt", 15, m(Concept::Country), "\"Pays/État\", its home state"},
+    {"thunderbird-fr.txt", 16, m(Concept::PostalCode), "\"Code postal\""},
+    {"thunderbird-fr.txt", 17, m(Concept::State), "\"Région\", its home country"},
+    {"thunderbird-fr.txt", 20, m(Concept::City), "\"Ville\", the work city"},
+    {"thunderbird-fr.txt", 21, m(Concept::Country), "\"Pays/État\", its work state"},
+    {"thunderbird-fr.txt", 22, m(Concept::PostalCode), "\"Code postal\""},
+    {"thunderbird-fr.txt", 23, m(Concept::State), "\"Région\", its work country"},
+    {"thunderbird-fr.txt", 30, kNote,
+     "its birth month and day are \"Mois\" and \"Jour\", too common to be a birthday"},
+    {"thunderbird-fr.txt", 31, kNote, "(the day)"},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

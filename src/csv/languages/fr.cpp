@@ -61,7 +61,8 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "fr", "type de messagerie|nom complet de l'adresse de messagerie"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "fr", "de|du|des|la|le|l|d|principal|principale|secondaire|numéro|n"},
+    {C::None, O::None, false, "fr",
+     "de|du|des|la|le|l|d|principal|principale|secondaire|numéro|n|première|deuxième"},
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "nl", "notitie|notities|opmerkingen|aantekeningen"},
     {C::Category, O::None, false, "nl", "categorieën|groep|groepen"},
-    {C::Birthday, O::None, false, "nl", "verjaardag|geboortedatum|geboortejaar|geboortemaand"},
+    {C::Birthday, O::None, false, "nl",
+     "verjaardag|geboortedatum|geboortejaar|geboortemaand|geboortedag"},
     {C::Anniversary, O::None, false, "nl", "trouwdag|jubileum|speciale datum"},
     {C::WebPage, O::None, false, "nl", "webpagina"},
     {C::Custom, O::None, false, "nl", "gebruiker"},
@@ -56,10 +57,12 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Work, true, "nl", "werk"},
     {C::None, O::Work, false, "nl", "zakelijk|kantoor"},
     {C::Phone, O::Home, true, "nl", "thuis"},
-    {C::None, O::Other, false, "nl", "overig|overige|ander|andere|anders"},
+    // The mail client names its custom fields "Overig 1" to "Overig 4".
+    {C::Custom, O::None, true, "nl", "overig"},
+    {C::None, O::Other, false, "nl", "overige|ander|andere|anders"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "nl", "van|het|op|primair|secundair|nummer"},
+    {C::None, O::None, false, "nl", "van|het|op|primair|secundair|nummer|eerste|tweede"},
 };
 
 }  // namespace

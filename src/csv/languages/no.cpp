@@ -20,7 +20,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Title, O::None, false, "no", "tittel"},
 
     // ---- Work.
-    {C::Company, O::None, false, "no", "firma|bedrift"},
+    {C::Company, O::None, false, "no", "firma|bedrift|organisasjon"},
     {C::Department, O::None, false, "no", "avdeling"},
     {C::JobTitle, O::None, false, "no", "stilling|yrke|jobbtittel"},
 
@@ -28,7 +28,8 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::None, false, "no",
      "telefon|telefonnummer|tilbakeringing|biltelefon|radiotelefon|hovedtelefon|"
      "telefon for hørselshemmede"},
-    {C::Phone, O::Work, false, "no", "hovedtelefon for firma"},
+    {C::Phone, O::Work, false, "no", "hovedtelefon for firma|arbeidstelefon"},
+    {C::Phone, O::Home, false, "no", "hjemmetelefon"},
     {C::Mobile, O::None, false, "no", "mobil|mobiltelefon"},
     {C::Fax, O::None, false, "no", "telefaks|faks"},
     {C::Pager, O::None, false, "no", "personsøker"},
@@ -46,10 +47,10 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "no", "notater|merknader|kommentar"},
     {C::Category, O::None, false, "no", "kategori|kategorier|gruppe|grupper"},
-    {C::Birthday, O::None, false, "no", "fødselsdag|fødselsdato"},
+    {C::Birthday, O::None, false, "no", "fødselsdag|fødselsdato|fødselsår|fødselsmåned"},
     {C::Anniversary, O::None, false, "no", "merkedag|bryllupsdag"},
     {C::WebPage, O::None, false, "no", "webside|hjemmeside|nettside"},
-    {C::Custom, O::None, false, "no", "bruker"},
+    {C::Custom, O::None, false, "no", "bruker|egendefinert"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "no", "arbeid|jobb"},
