@@ -226,6 +226,16 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-fr.txt", 30, kNote,
      "its birth month and day are \"Mois\" and \"Jour\", too common to be a birthday"},
     {"thunderbird-fr.txt", 31, kNote, "(the day)"},
+    {"thunderbird-es.txt", 15, m(Concept::State),
+     "the Spanish mail client writes the home state and postal code with no word for whose"},
+    {"thunderbird-es.txt", 16, m(Concept::PostalCode), "\"Código postal\""},
+    {"thunderbird-pt-BR.txt", 12, m(Concept::Street),
+     "Brazil's mail client writes the home address with no word for whose: \"Endereço\""},
+    {"thunderbird-pt-BR.txt", 13, m(Concept::Street, Owner::None, 2), "\"Endereço 2\""},
+    {"thunderbird-pt-BR.txt", 14, m(Concept::City), "\"Cidade\""},
+    {"thunderbird-pt-BR.txt", 15, m(Concept::State), "\"Estado\""},
+    {"thunderbird-pt-BR.txt", 16, m(Concept::PostalCode), "\"CEP\""},
+    {"thunderbird-pt-BR.txt", 17, m(Concept::Country), "\"País\""},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

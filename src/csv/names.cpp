@@ -487,6 +487,7 @@ bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t
     case Condition::FamilyWithoutGiven: return h.family && !h.given;
     case Condition::GivenWithoutFamily: return h.given && !h.family;
     case Condition::HeaderHasPrivate: return h.private_flag;
+    case Condition::HeaderHasFamily: return h.family;
   }
   return false;
 }

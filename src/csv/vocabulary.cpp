@@ -42,9 +42,13 @@ constexpr Rule kRules[] = {
     // mail program writes it; alone, Brazil's private flag.
     {C::Particular, Condition::HeaderHasPrivate, C::Phone},
     {C::Particular, Condition::Always, C::Private},
+    // "Apelido" beside "Sobrenome" is the nickname, as Brazil's mail client
+    // writes it; alone, Portugal's family name.
+    {C::Apelido, Condition::HeaderHasFamily, C::Nickname},
+    {C::Apelido, Condition::Always, C::FamilyName},
 };
 
-constexpr std::array<std::string_view, 32> kConceptLabels = {
+constexpr std::array<std::string_view, 33> kConceptLabels = {
     "",
     "ignored",
     "e-mail",
@@ -77,6 +81,7 @@ constexpr std::array<std::string_view, 32> kConceptLabels = {
     "title",
     "name",
     "particular",
+    "apelido",
 };
 
 constexpr std::array<std::string_view, 5> kOwnerLabels = {"", "work", "home", "mailing", "other"};

@@ -48,6 +48,7 @@ enum class Concept : std::uint8_t {
   Title,       // a job title, or a name prefix
   BareName,    // "Name", "Nom", "Nome": a full, given or family name
   Particular,  // "Particular": the home phone (Spain), or the private flag (Brazil)
+  Apelido,     // "Apelido": the family name (Portugal), or the nickname (Brazil)
 };
 
 // Whose it is.
@@ -90,6 +91,7 @@ enum class Condition : std::uint8_t {
   FamilyWithoutGiven,  // the header has a family name and no given name
   GivenWithoutFamily,
   HeaderHasPrivate,  // another column is the private flag
+  HeaderHasFamily,   // another column is the family name
 };
 
 struct Rule {

@@ -42,7 +42,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "es", "notas|comentarios|observaciones"},
     {C::Category, O::None, false, "es", "categoría|categorías|grupo|grupos"},
-    {C::Birthday, O::None, false, "es", "cumpleaños|fecha de nacimiento|año de nacimiento"},
+    {C::Birthday, O::None, false, "es",
+     "cumpleaños|fecha de nacimiento|año de nacimiento|mes de nacimiento|día de nacimiento"},
     {C::Anniversary, O::None, false, "es", "aniversario"},
     {C::WebPage, O::None, false, "es", "página web|sitio web"},
     {C::Custom, O::None, false, "es", "personalizado|usuario"},

@@ -11,12 +11,13 @@ using O = Owner;
 constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "pt", "primeiro nome|nome próprio"},
-    {C::FamilyName, O::None, false, "pt", "sobrenome|último nome|apelido"},
-    {C::FullName, O::None, false, "pt", "nome completo|nome de exibição"},
+    {C::FamilyName, O::None, false, "pt", "sobrenome|último nome"},
+    {C::FullName, O::None, false, "pt", "nome completo|nome de exibição|apresentar como"},
     {C::MiddleName, O::None, false, "pt", "segundo nome|nome do meio|outros nomes/apelidos"},
     {C::NamePrefix, O::None, false, "pt", "tratamento|prefixo"},
     {C::NameSuffix, O::None, false, "pt", "sufixo"},
     {C::Nickname, O::None, false, "pt", "alcunha"},
+    {C::Apelido, O::None, false, "pt", "apelido"},
 
     // ---- Work.
     {C::Company, O::None, false, "pt", "companhia|organização"},
@@ -39,7 +40,8 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- The rest.
     {C::Note, O::None, false, "pt", "observações|comentários|anotações|notas"},
-    {C::Birthday, O::None, false, "pt", "data de nascimento|ano de nascimento"},
+    {C::Birthday, O::None, false, "pt",
+     "data de nascimento|ano de nascimento|mês de nascimento|nascimento"},
     {C::WebPage, O::None, false, "pt", "site|página na web|página da web"},
     {C::Anniversary, O::None, false, "pt", "datas especiais"},
     {C::Custom, O::None, false, "pt", "utilizador"},
@@ -55,7 +57,7 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Other, false, "pt", "outra"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "pt", "do|da|secundário|secundária"},
+    {C::None, O::None, false, "pt", "do|da|primário|primária|secundário|secundária"},
 };
 
 }  // namespace
