@@ -236,6 +236,22 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-pt-BR.txt", 15, m(Concept::State), "\"Estado\""},
     {"thunderbird-pt-BR.txt", 16, m(Concept::PostalCode), "\"CEP\""},
     {"thunderbird-pt-BR.txt", 17, m(Concept::Country), "\"País\""},
+    {"thunderbird-pt.txt", 14, kNote,
+     "Portugal's mail client names the home city \"Naturalidade\" (birthplace) and the home "
+     "country \"Nacionalidade\" (nationality): a user's such column is neither"},
+    {"thunderbird-pt.txt", 15, m(Concept::State), "its home state has no word for whose"},
+    {"thunderbird-pt.txt", 16, m(Concept::PostalCode), "nor its home postal code"},
+    {"thunderbird-pt.txt", 17, kNote, "\"Nacionalidade\""},
+    {"thunderbird-pt.txt", 20, kNote,
+     "its work city is \"Local de trabalho\" (workplace), the words that say whose the "
+     "work state, postal code and country are"},
+    {"thunderbird-is.txt", 12, m(Concept::Street),
+     "Iceland's mail client writes the home address with no word for whose: \"Heimilisfang\""},
+    {"thunderbird-is.txt", 13, m(Concept::Street, Owner::None, 2), "\"Heimilisfang 2\""},
+    {"thunderbird-is.txt", 14, m(Concept::City), "\"Borg\""},
+    {"thunderbird-is.txt", 15, m(Concept::State), "\"Ríki\""},
+    {"thunderbird-is.txt", 16, m(Concept::PostalCode), "\"Póstnúmer\""},
+    {"thunderbird-is.txt", 17, m(Concept::Country), "\"Land\""},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

@@ -26,7 +26,9 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "is", "sími|símanúmer|svarhringing|bílasími|aðalsími|talstöð"},
-    {C::Phone, O::Work, false, "is", "aðalsími fyrirtækis"},
+    {C::Phone, O::Work, false, "is", "aðalsími fyrirtækis|vinnusími"},
+    {C::Phone, O::Home, false, "is", "heimasími"},
+    {C::Fax, O::None, false, "is", "faxnúmer"},
     {C::Mobile, O::None, false, "is", "farsími"},
     {C::Pager, O::None, false, "is", "símboði"},
     {C::Email, O::None, false, "is", "netfang|tölvupóstur|tölvupóstfang"},
@@ -34,17 +36,18 @@ constexpr VocabularyRow kRows[] = {
     // ---- Addresses.
     {C::Street, O::None, false, "is", "gata|heimilisfang"},
     {C::City, O::None, false, "is", "staður|bær|borg"},
-    {C::State, O::None, false, "is", "svæði"},
+    {C::State, O::None, false, "is", "svæði|ríki"},
+    {C::Street, O::Work, false, "is", "vinnustaður"},
     {C::PostalCode, O::None, false, "is", "póstnúmer"},
     {C::Country, O::None, false, "is", "land"},
 
     // ---- The rest.
     {C::Note, O::None, false, "is", "athugasemdir|minnispunktar"},
     {C::Category, O::None, false, "is", "flokkar|flokkur|hópur"},
-    {C::Birthday, O::None, false, "is", "afmælisdagur|fæðingardagur"},
+    {C::Birthday, O::None, false, "is", "afmælisdagur|fæðingardagur|fæðingarár|fæðingarmánuður"},
     {C::Anniversary, O::None, false, "is", "brúðkaupsafmæli"},
     {C::WebPage, O::None, false, "is", "vefsíða|heimasíða"},
-    {C::Custom, O::None, false, "is", "notandi"},
+    {C::Custom, O::None, false, "is", "notandi|sérsniðið"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "is", "vinna|vinnu"},
@@ -54,6 +57,9 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "is", "gerð netfangs|birtingarnafn netfangs"},
+
+    // ---- Words that change nothing.
+    {C::None, O::None, false, "is", "aðal|auka"},
 };
 
 }  // namespace

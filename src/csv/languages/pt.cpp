@@ -12,7 +12,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "pt", "primeiro nome|nome próprio"},
     {C::FamilyName, O::None, false, "pt", "sobrenome|último nome"},
-    {C::FullName, O::None, false, "pt", "nome completo|nome de exibição|apresentar como"},
+    {C::FullName, O::None, false, "pt",
+     "nome completo|nome de exibição|nome exibido|apresentar como"},
     {C::MiddleName, O::None, false, "pt", "segundo nome|nome do meio|outros nomes/apelidos"},
     {C::NamePrefix, O::None, false, "pt", "tratamento|prefixo"},
     {C::NameSuffix, O::None, false, "pt", "sufixo"},
@@ -30,7 +31,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Work, false, "pt", "telefone comercial"},
     {C::Mobile, O::None, false, "pt", "telemóvel"},
     {C::Pager, O::None, false, "pt", "bip"},
-    {C::Email, O::None, false, "pt", "correio eletrônico|correio electrónico"},
+    {C::Email, O::None, false, "pt", "correio|correio eletrônico|correio electrónico"},
 
     // ---- Addresses.
     {C::Street, O::None, false, "pt", "rua|endereço|morada|logradouro"},
@@ -41,14 +42,15 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "pt", "observações|comentários|anotações|notas"},
     {C::Birthday, O::None, false, "pt",
-     "data de nascimento|ano de nascimento|mês de nascimento|nascimento"},
+     "data de nascimento|ano de nascimento|mês de nascimento|dia de nascimento|nascimento"},
     {C::WebPage, O::None, false, "pt", "site|página na web|página da web"},
     {C::Anniversary, O::None, false, "pt", "datas especiais"},
     {C::Custom, O::None, false, "pt", "utilizador"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "pt", "trabalho"},
-    {C::None, O::Work, false, "pt", "comercial|escritório|da empresa"},
+    {C::None, O::Work, false, "pt",
+     "comercial|profissional|escritório|da empresa|local de trabalho"},
     {C::None, O::Home, false, "pt", "residencial|pessoal|residência"},
     // Brazil's program writes it for the private flag, Spain's for the home
     // phone: the header decides.
