@@ -42,7 +42,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "it", "commenti|osservazioni|annotazioni"},
     {C::Category, O::None, false, "it", "categoria|categorie|gruppo|gruppi"},
-    {C::Birthday, O::None, false, "it", "compleanno|data di nascita|anno di nascita"},
+    {C::Birthday, O::None, false, "it",
+     "compleanno|data di nascita|anno di nascita|mese di nascita|giorno di nascita"},
     {C::Anniversary, O::None, false, "it", "anniversario"},
     {C::WebPage, O::None, false, "it", "pagina web|sito web"},
     {C::Custom, O::None, false, "it", "personalizzato|utente"},
