@@ -252,6 +252,8 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-is.txt", 15, m(Concept::State), "\"Ríki\""},
     {"thunderbird-is.txt", 16, m(Concept::PostalCode), "\"Póstnúmer\""},
     {"thunderbird-is.txt", 17, m(Concept::Country), "\"Land\""},
+    {"thunderbird-ca.txt", 6, m(Concept::FullName),
+     "the Catalan mail client names its screen name as its display name, \"Nom a mostrar\""},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

@@ -12,7 +12,7 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "ca", "nom de pila"},
     {C::FamilyName, O::None, false, "ca", "cognom|cognoms|primer cognom"},
-    {C::FullName, O::None, false, "ca", "nom complet|nom de visualització"},
+    {C::FullName, O::None, false, "ca", "nom complet|nom de visualització|nom a mostrar"},
     {C::BareName, O::None, false, "ca", "nom"},
     {C::MiddleName, O::None, false, "ca", "segon nom"},
     {C::NamePrefix, O::None, false, "ca", "tractament"},
@@ -29,23 +29,24 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::None, false, "ca",
      "telèfon|devolució de trucada|telèfon del cotxe|radiotelèfon|xdsi"},
     {C::Mobile, O::None, false, "ca", "mòbil"},
-    {C::Pager, O::None, false, "ca", "cercapersones"},
+    {C::Pager, O::None, false, "ca", "cercapersones|buscapersones"},
     {C::Email, O::None, false, "ca", "adreça electrònica|correu electrònic|correu"},
 
     // ---- Addresses.
     {C::Street, O::None, false, "ca", "carrer|adreça"},
     {C::City, O::None, false, "ca", "ciutat|població|localitat"},
-    {C::State, O::None, false, "ca", "província|regió"},
+    {C::State, O::None, false, "ca", "província|regió|comarca"},
     {C::PostalCode, O::None, false, "ca", "codi postal"},
     {C::Country, O::None, false, "ca", "país"},
 
     // ---- The rest.
-    {C::Note, O::None, false, "ca", "notes|observacions|comentaris"},
+    {C::Note, O::None, false, "ca", "notes|observacions|comentaris|anotacions"},
     {C::Category, O::None, false, "ca", "categoria|categories|grup|grups"},
-    {C::Birthday, O::None, false, "ca", "data de naixement"},
+    {C::Birthday, O::None, false, "ca",
+     "data de naixement|any de naixement|mes de naixement|dia de naixement"},
     {C::Anniversary, O::None, false, "ca", "aniversari"},
     {C::WebPage, O::None, false, "ca", "pàgina web|lloc web"},
-    {C::Custom, O::None, false, "ca", "usuari"},
+    {C::Custom, O::None, false, "ca", "usuari|personalitzat"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "ca", "feina|treball"},
