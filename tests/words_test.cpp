@@ -210,6 +210,14 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Nom", is(Concept::BareName)},
       {"Nome", is(Concept::BareName)},
       {"Company Name", is(Concept::Company)},  // a concept word before "name"
+      {"Arbete", is(Concept::Phone, Owner::Work)},
+      {"Hem", is(Concept::Phone, Owner::Home)},
+      {"Ufficio 2", is(Concept::Phone, Owner::Work, 2)},
+      {"Particular", is(Concept::Particular, Owner::Home)},
+      {"Fax particular", is(Concept::Fax, Owner::Home)},  // with another word, only whose
+      {"Teléfono particular", is(Concept::Phone, Owner::Home)},
+      {"Apelido", is(Concept::Apelido)},
+      {"Yksityinen", is(Concept::Private, Owner::Home)},
   });
 }
 

@@ -19,9 +19,15 @@ constexpr Language kLanguages[] = {
     {"de", "German", languages::german},
     {"fr", "French", languages::french},
     {"es", "Spanish", languages::spanish},
+    {"ca", "Catalan", languages::catalan},
     {"it", "Italian", languages::italian},
     {"pt", "Portuguese", languages::portuguese},
     {"nl", "Dutch", languages::dutch},
+    {"sv", "Swedish", languages::swedish},
+    {"da", "Danish", languages::danish},
+    {"no", "Norwegian", languages::norwegian},
+    {"fi", "Finnish", languages::finnish},
+    {"is", "Icelandic", languages::icelandic},
     {"et", "Estonian", languages::estonian},
     {"lv", "Latvian", languages::latvian},
     {"lt", "Lithuanian", languages::lithuanian},
@@ -47,8 +53,10 @@ constexpr Language kLanguages[] = {
 
 constexpr Rule kRules[] = {
     // "Title" beside "Job Title", "Position" or "Fonction" is the prefix
-    // ("Dr."); so is the first of two, as one mail program writes "Titre"
-    // for both.
+    // ("Dr."); of two, as one mail program writes "Titre" for both, the
+    // first is the prefix and the second the job title, even beside its
+    // "Profession".
+    {C::Title, Condition::AnotherOfTheSameEarlier, C::JobTitle},
     {C::Title, Condition::HeaderHasJobTitle, C::NamePrefix},
     {C::Title, Condition::AnotherOfTheSameLater, C::NamePrefix},
     {C::Title, Condition::Always, C::JobTitle},
@@ -57,9 +65,17 @@ constexpr Rule kRules[] = {
     {C::BareName, Condition::FamilyWithoutGiven, C::GivenName},
     {C::BareName, Condition::GivenWithoutFamily, C::FamilyName},
     {C::BareName, Condition::Always, C::FullName},
+    // "Particular" beside "Privado" is the home phone, as Spain's desktop
+    // mail program writes it; alone, Brazil's private flag.
+    {C::Particular, Condition::HeaderHasPrivate, C::Phone},
+    {C::Particular, Condition::Always, C::Private},
+    // "Apelido" beside "Sobrenome" is the nickname, as Brazil's mail client
+    // writes it; alone, Portugal's family name.
+    {C::Apelido, Condition::HeaderHasFamily, C::Nickname},
+    {C::Apelido, Condition::Always, C::FamilyName},
 };
 
-constexpr std::array<std::string_view, 31> kConceptLabels = {
+constexpr std::array<std::string_view, 33> kConceptLabels = {
     "",
     "ignored",
     "e-mail",
@@ -91,6 +107,8 @@ constexpr std::array<std::string_view, 31> kConceptLabels = {
     "company",
     "title",
     "name",
+    "particular",
+    "apelido",
 };
 
 constexpr std::array<std::string_view, 5> kOwnerLabels = {"", "work", "home", "mailing", "other"};

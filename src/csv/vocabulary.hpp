@@ -45,8 +45,10 @@ enum class Concept : std::uint8_t {
   JobTitle,
   Company,
   // Words whose meaning the rest of the header decides (kRules).
-  Title,     // a job title, or a name prefix
-  BareName,  // "Name", "Nom", "Nome": a full, given or family name
+  Title,       // a job title, or a name prefix
+  BareName,    // "Name", "Nom", "Nome": a full, given or family name
+  Particular,  // "Particular": the home phone (Spain), or the private flag (Brazil)
+  Apelido,     // "Apelido": the family name (Portugal), or the nickname (Brazil)
 };
 
 // Whose it is.
@@ -85,8 +87,11 @@ enum class Condition : std::uint8_t {
   Always,
   HeaderHasJobTitle,      // another column is a job title
   AnotherOfTheSameLater,  // a later column has the same word ("Titre" ... "Titre")
-  FamilyWithoutGiven,     // the header has a family name and no given name
+  AnotherOfTheSameEarlier,
+  FamilyWithoutGiven,  // the header has a family name and no given name
   GivenWithoutFamily,
+  HeaderHasPrivate,  // another column is the private flag
+  HeaderHasFamily,   // another column is the family name
 };
 
 struct Rule {

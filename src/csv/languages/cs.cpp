@@ -44,7 +44,7 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::Other, false, "cs", "kraj jiná"},
     {C::State, O::None, false, "cs", "oblast|okres"},
     {C::PostalCode, O::None, false, "cs", "psč|poštovní směrovací číslo"},
-    {C::Country, O::None, false, "cs", "země|stát"},
+    {C::Country, O::None, false, "cs", "země"},
 
     // ---- The rest.
     {C::Note, O::None, false, "cs", "poznámky|poznámka|komentář"},

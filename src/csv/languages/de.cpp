@@ -25,7 +25,10 @@ constexpr VocabularyRow kRows[] = {
     {C::JobTitle, O::None, false, "de", "position|arbeitstitel|berufsbezeichnung|beruf|funktion"},
 
     // ---- Phones and e-mail.
-    {C::Phone, O::None, false, "de", "telefon|telefonnummer|rufnummer|haupttelefon|autotelefon"},
+    {C::Phone, O::None, false, "de",
+     "telefon|telefonnummer|rufnummer|haupttelefon|autotelefon|rückmeldung|telefon für "
+     "hörbehinderte"},
+    {C::Phone, O::Work, false, "de", "telefon firma"},
     {C::Mobile, O::None, false, "de", "mobil|mobiltelefon|handy|mobilnummer"},
     {C::Fax, O::None, false, "de", "telefax|faxnummer"},
     {C::Pager, O::None, false, "de", "piepser"},

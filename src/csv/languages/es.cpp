@@ -26,7 +26,8 @@ constexpr VocabularyRow kRows[] = {
     {C::JobTitle, O::None, false, "es", "puesto|cargo|profesión"},
 
     // ---- Phones and e-mail.
-    {C::Phone, O::None, false, "es", "teléfono"},
+    {C::Phone, O::None, false, "es", "teléfono|devolución de llamada|radioteléfono|teletipo"},
+    {C::Phone, O::Work, false, "es", "centralita|centralita de la organización"},
     {C::Mobile, O::None, false, "es", "móvil|celular"},
     {C::Pager, O::None, false, "es", "buscapersonas|localizador"},
     {C::Email, O::None, false, "es", "correo|correo electrónico"},
@@ -41,17 +42,18 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "es", "notas|comentarios|observaciones"},
     {C::Category, O::None, false, "es", "categoría|categorías|grupo|grupos"},
-    {C::Birthday, O::None, false, "es", "cumpleaños|fecha de nacimiento|año de nacimiento"},
+    {C::Birthday, O::None, false, "es",
+     "cumpleaños|fecha de nacimiento|año de nacimiento|mes de nacimiento|día de nacimiento"},
     {C::Anniversary, O::None, false, "es", "aniversario"},
     {C::WebPage, O::None, false, "es", "página web|sitio web"},
-    {C::Custom, O::None, false, "es", "personalizado"},
+    {C::Custom, O::None, false, "es", "personalizado|usuario"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "es", "trabajo"},
     {C::None, O::Work, false, "es", "oficina|laboral"},
     {C::Phone, O::Home, true, "es", "casa"},
     {C::Private, O::Home, true, "es", "privado"},
-    {C::None, O::Home, false, "es", "particular|domicilio|residencia|donde vive"},
+    {C::None, O::Home, false, "es", "domicilio|residencia|donde vive"},
     {C::Phone, O::Other, true, "es", "otro"},
     {C::None, O::Other, false, "es", "otra"},
 

@@ -52,7 +52,7 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Work, false, "et", "töö|ettevõtte"},
     {C::Private, O::Home, true, "et", "privaatne"},
     {C::None, O::Home, false, "et", "kodu"},
-    {C::None, O::Other, false, "et", "muu"},
+    {C::Phone, O::Other, true, "et", "muu"},
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "et", "e-posti tüüp|e-posti kuvatav nimi"},

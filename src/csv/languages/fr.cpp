@@ -26,7 +26,8 @@ constexpr VocabularyRow kRows[] = {
     {C::JobTitle, O::None, false, "fr", "fonction|poste|profession"},
 
     // ---- Phones and e-mail.
-    {C::Phone, O::None, false, "fr", "téléphone|tél"},
+    {C::Phone, O::None, false, "fr", "téléphone|tél|rappel|rnis|radio téléphone|téléphone voiture"},
+    {C::Phone, O::Work, false, "fr", "téléphone société"},
     {C::Mobile, O::None, false, "fr", "portable|mobile"},
     {C::Fax, O::None, false, "fr", "télécopie"},
     {C::Pager, O::None, false, "fr", "radiomessagerie|récepteur de radiomessagerie"},
@@ -46,7 +47,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Anniversary, O::None, false, "fr",
      "anniversaire de mariage|anniversaire de mariage ou fête"},
     {C::WebPage, O::None, false, "fr", "site web|page web|site internet"},
-    {C::Custom, O::None, false, "fr", "divers|personnalisé|personnalisation"},
+    {C::Custom, O::None, false, "fr", "divers|personnalisé|personnalisation|utilisateur"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "fr", "travail"},
@@ -60,7 +61,8 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "fr", "type de messagerie|nom complet de l'adresse de messagerie"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "fr", "de|du|des|la|le|l|d|principal|principale|secondaire|numéro|n"},
+    {C::None, O::None, false, "fr",
+     "de|du|des|la|le|l|d|principal|principale|secondaire|numéro|n|première|deuxième"},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr VocabularyRow kRows[] = {
     {C::FamilyName, O::None, false, "nl", "achternaam|familienaam"},
     {C::FullName, O::None, false, "nl", "volledige naam|weergavenaam"},
     {C::BareName, O::None, false, "nl", "naam"},
-    {C::MiddleName, O::None, false, "nl", "tussenvoegsel|tweede voornaam"},
+    {C::MiddleName, O::None, false, "nl", "tussenvoegsel|tweede voornaam|middelste naam"},
     {C::NamePrefix, O::None, false, "nl", "aanhef|voorvoegsel"},
     {C::NameSuffix, O::None, false, "nl", "achtervoegsel"},
     {C::Nickname, O::None, false, "nl", "bijnaam"},
@@ -25,8 +25,10 @@ constexpr VocabularyRow kRows[] = {
     {C::JobTitle, O::None, false, "nl", "functie|werkfunctie|beroep"},
 
     // ---- Phones and e-mail.
-    {C::Phone, O::None, false, "nl", "telefoon|telefoonnummer"},
-    {C::Mobile, O::None, false, "nl", "mobiel|gsm"},
+    {C::Phone, O::None, false, "nl",
+     "telefoon|telefoonnummer|terugbellen|autotelefoon|hoofdtelefoon|radiotelefoon|teksttelefoon"},
+    {C::Phone, O::Work, false, "nl", "hoofdtelefoon bedrijf"},
+    {C::Mobile, O::None, false, "nl", "mobiel|mobiele|gsm"},
     {C::Fax, O::None, false, "nl", "faxnummer"},
     {C::Pager, O::None, false, "nl", "pieper|piepernummer|semafoon"},
     {C::Email, O::None, false, "nl", "e-mailadres|mailadres"},
@@ -34,6 +36,7 @@ constexpr VocabularyRow kRows[] = {
     // ---- Addresses.
     {C::Street, O::None, false, "nl", "straat|adres"},
     {C::Street, O::Work, false, "nl", "werkadres"},
+    {C::Street, O::Home, false, "nl", "huisadres|thuisadres"},
     {C::City, O::None, false, "nl", "plaats|woonplaats|stad"},
     {C::City, O::Work, false, "nl", "werklocatie|werkplaats"},
     {C::State, O::None, false, "nl", "provincie|regio"},
@@ -44,18 +47,22 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "nl", "notitie|notities|opmerkingen|aantekeningen"},
     {C::Category, O::None, false, "nl", "categorieën|groep|groepen"},
-    {C::Birthday, O::None, false, "nl", "verjaardag|geboortedatum|geboortejaar|geboortemaand"},
-    {C::Anniversary, O::None, false, "nl", "trouwdag|jubileum"},
+    {C::Birthday, O::None, false, "nl",
+     "verjaardag|geboortedatum|geboortejaar|geboortemaand|geboortedag"},
+    {C::Anniversary, O::None, false, "nl", "trouwdag|jubileum|speciale datum"},
     {C::WebPage, O::None, false, "nl", "webpagina"},
+    {C::Custom, O::None, false, "nl", "gebruiker"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Phone, O::Work, true, "nl", "werk"},
     {C::None, O::Work, false, "nl", "zakelijk|kantoor"},
     {C::Phone, O::Home, true, "nl", "thuis"},
-    {C::None, O::Other, false, "nl", "overig|overige|ander|andere"},
+    // The mail client names its custom fields "Overig 1" to "Overig 4".
+    {C::Custom, O::None, true, "nl", "overig"},
+    {C::None, O::Other, false, "nl", "overige|ander|andere|anders"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "nl", "van|het|primair|secundair|nummer"},
+    {C::None, O::None, false, "nl", "van|het|op|primair|secundair|nummer|eerste|tweede"},
 };
 
 }  // namespace

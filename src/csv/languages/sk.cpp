@@ -40,7 +40,7 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::Home, false, "sk", "kraj domov"},
     {C::State, O::Other, false, "sk", "kraj iné"},
     {C::PostalCode, O::None, false, "sk", "psč"},
-    {C::Country, O::None, false, "sk", "krajina|štát"},
+    {C::Country, O::None, false, "sk", "krajina"},
 
     // ---- The rest.
     {C::Note, O::None, false, "sk", "poznámky|poznámka"},
