@@ -176,7 +176,50 @@ struct Exception {
   std::string why;
 };
 
-const std::vector<Exception> kExceptions = {};
+// The mail client's reasons, in a few of its languages.
+const std::string kScreenName =
+    "the mail client writes another column's name over its screen name's column";
+const std::string kNoOwner =
+    "the mail client writes the same name for its home and its work address, with no owner";
+
+const std::vector<Exception> kExceptions = {
+    {"thunderbird-cs.txt", 6, m(Concept::FullName), kScreenName},
+    {"thunderbird-cs.txt", 14, m(Concept::City), kNoOwner},
+    // "Kraj" alone is the country that the Polish programs write.
+    {"thunderbird-cs.txt", 15, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 16, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-cs.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-cs.txt", 21, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 22, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-cs.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-sk.txt", 6, m(Concept::Nickname), kScreenName},
+    {"thunderbird-hu.txt", 14, m(Concept::City), "the home address's names carry no owner"},
+    {"thunderbird-hu.txt", 15, m(Concept::State), "the home address's names carry no owner"},
+    {"thunderbird-hu.txt", 16, m(Concept::PostalCode), "the home address's names carry no owner"},
+    {"thunderbird-hu.txt", 17, m(Concept::Country), "the home address's names carry no owner"},
+    {"thunderbird-ro.txt", 6, m(Concept::FullName), kScreenName},
+    {"thunderbird-lt.txt", 14, m(Concept::City), kNoOwner},
+    {"thunderbird-lt.txt", 15, m(Concept::State), kNoOwner},
+    {"thunderbird-lt.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-lt.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-lt.txt", 21, m(Concept::State), kNoOwner},
+    {"thunderbird-lt.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-lt.txt", 32, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 33, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 34, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 35, kNote, "the custom fields' names are their numbers alone"},
+    // "Özel" is also the desktop program's private flag, and nothing in the
+    // header tells the two apart.
+    {"thunderbird-tr.txt", 32, m(Concept::Private, Owner::Home, 1),
+     "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 33, m(Concept::Private, Owner::Home, 2),
+     "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 34, m(Concept::Private, Owner::Home, 3),
+     "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 35, m(Concept::Private, Owner::Home, 4),
+     "custom fields named \"private\""},
+};
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }
 
