@@ -21,18 +21,18 @@ constexpr VocabularyRow kRows[] = {
     {C::Nickname, O::None, false, "ja", "ニックネーム"},
 
     // ---- Work.
-    {C::Company, O::None, false, "ja", "会社名"},
+    {C::Company, O::None, false, "ja", "会社名|組織"},
     {C::Department, O::None, false, "ja", "部署"},
     {C::JobTitle, O::None, false, "ja", "役職|職業"},
 
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "ja", "電話|電話番号|コールバック|自動車電話|通常の電話|無線電話"},
-    {C::Phone, O::Work, false, "ja", "会社電話|会社代表電話|勤務先電話"},
-    {C::Phone, O::Home, false, "ja", "自宅電話"},
+    {C::Phone, O::Work, false, "ja", "会社電話|会社代表電話|勤務先電話|勤務先電話番号"},
+    {C::Phone, O::Home, false, "ja", "自宅電話|自宅電話番号"},
     {C::Phone, O::Other, false, "ja", "その他の電話"},
-    {C::Mobile, O::None, false, "ja", "携帯電話|携帯"},
-    {C::Fax, O::None, false, "ja", "ファクス"},
-    {C::Pager, O::None, false, "ja", "ポケットベル"},
+    {C::Mobile, O::None, false, "ja", "携帯電話|携帯|携帯電話番号"},
+    {C::Fax, O::None, false, "ja", "ファクス|ファックス"},
+    {C::Pager, O::None, false, "ja", "ポケットベル|ポケベル|ポケベル番号"},
     {C::Email, O::None, false, "ja", "電子メール|電子メール アドレス|メールアドレス|メール"},
 
     // ---- Addresses.
@@ -45,10 +45,10 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "ja", "メモ|備考"},
     {C::Category, O::None, false, "ja", "分類|カテゴリ|グループ"},
-    {C::Birthday, O::None, false, "ja", "誕生日|生年月日"},
+    {C::Birthday, O::None, false, "ja", "誕生日|生年月日|誕生年|誕生月"},
     {C::Anniversary, O::None, false, "ja", "記念日"},
     {C::WebPage, O::None, false, "ja", "web ページ|ホームページ"},
-    {C::Custom, O::None, false, "ja", "ユーザー"},
+    {C::Custom, O::None, false, "ja", "ユーザー|カスタム"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "ja", "会社|勤務先"},
@@ -59,6 +59,17 @@ constexpr VocabularyRow kRows[] = {
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "ja",
      "電子メールの種類|電子メール表示名|電子メール の種類|電子メール 表示名"},
+    {C::Street, O::Home, false, "ja", "自宅住所"},
+    {C::Street, O::Work, false, "ja", "勤務先住所"},
+    {C::City, O::Home, false, "ja", "自宅市区町村"},
+    {C::City, O::Work, false, "ja", "勤務先市区町村"},
+    {C::State, O::Home, false, "ja", "自宅都道府県"},
+    {C::State, O::Work, false, "ja", "勤務先都道府県"},
+    {C::PostalCode, O::Home, false, "ja", "自宅郵便番号"},
+    {C::PostalCode, O::Work, false, "ja", "勤務先郵便番号"},
+    {C::Country, O::Home, false, "ja", "自宅国"},
+    {C::Country, O::Work, false, "ja", "勤務先国"},
+    {C::None, O::None, false, "ja", "番号|第"},
 };
 
 }  // namespace
