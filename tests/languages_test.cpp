@@ -254,7 +254,6 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-sr.txt", 21, m(Concept::State), kNoOwner},
     {"thunderbird-sr.txt", 22, m(Concept::PostalCode), kNoOwner},
     {"thunderbird-sr.txt", 23, m(Concept::Country), kNoOwner},
-    {"thunderbird-ja.txt", 5, m(Concept::Email, Owner::None, 2), "the second e-mail is numbered"},
     {"thunderbird-zh.txt", 14, m(Concept::City), kNoOwner},
     {"thunderbird-zh.txt", 16, m(Concept::PostalCode), kNoOwner},
     {"thunderbird-zh.txt", 20, m(Concept::City), kNoOwner},
