@@ -35,6 +35,9 @@ constexpr VocabularyRow kRows[] = {
     // ---- Addresses.
     {C::Street, O::None, false, "bg", "улица|адрес"},
     {C::City, O::None, false, "bg", "град"},
+    // The place one lives, and the place one works: the cities of the two addresses.
+    {C::City, O::Home, false, "bg", "местоживеене"},
+    {C::City, O::Work, false, "bg", "месторабота"},
     {C::State, O::None, false, "bg", "област|регион"},
     {C::PostalCode, O::None, false, "bg", "пощенски код|zip код"},
     {C::Country, O::None, false, "bg", "държава"},
@@ -59,8 +62,6 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "bg", "основен|номер|на|основна|допълнителна"},
-    {C::City, O::Home, false, "bg", "местоживеене"},
-    {C::City, O::Work, false, "bg", "месторабота"},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr VocabularyRow kRows[] = {
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "et",
      "telefon|telefoninumber|tagasihelistamine|raadiotelefon|põhitelefon"},
+    {C::Phone, O::Work, false, "et", "töötelefon"},
     {C::Mobile, O::None, false, "et", "mobiiltelefon|mobiil|mobiilinumber"},
     {C::Fax, O::None, false, "et", "faks"},
     {C::Pager, O::None, false, "et", "piipar|peiler|peileri"},
@@ -35,6 +36,7 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Addresses.
     {C::Street, O::None, false, "et", "tänav|aadress"},
+    {C::Street, O::Work, false, "et", "tööaadress"},
     {C::City, O::None, false, "et", "linn"},
     {C::State, O::None, false, "et", "maakond|regioon"},
     {C::PostalCode, O::None, false, "et", "sihtnumber|postiindeks"},
@@ -59,8 +61,6 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "et", "esmane|number|peamine"},
-    {C::Phone, O::Work, false, "et", "töötelefon"},
-    {C::Street, O::Work, false, "et", "tööaadress"},
 };
 
 }  // namespace

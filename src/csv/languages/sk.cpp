@@ -39,6 +39,7 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::Work, false, "sk", "kraj práca"},
     {C::State, O::Home, false, "sk", "kraj domov"},
     {C::State, O::Other, false, "sk", "kraj iné"},
+    {C::State, O::None, false, "sk", "štát oblasť|oblasť"},
     {C::PostalCode, O::None, false, "sk", "psč"},
     {C::Country, O::None, false, "sk", "krajina|štát"},
 
@@ -62,7 +63,6 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sk", "primárny|hlavný|alebo|číslo|primárna|ďalšia|do"},
-    {C::State, O::None, false, "sk", "štát oblasť|oblasť"},
 };
 
 }  // namespace

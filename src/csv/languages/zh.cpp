@@ -46,6 +46,19 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::None, false, "zh", "省/市/自治区|省|地区|省/市|地區|縣/市"},
     {C::PostalCode, O::None, false, "zh", "邮政编码|郵遞區號"},
     {C::Country, O::None, false, "zh", "国家|國家"},
+    // Whole names that carry their owner. "商务地址" alone is the street;
+    // beside another part's word ("商务地址 邮政编码") it gives that part's owner.
+    {C::Street, O::Work, false, "zh", "商务地址|商務地址|工作地址"},
+    {C::Street, O::Home, false, "zh", "住宅地址|住家地址|家庭地址"},
+    {C::Street, O::Other, false, "zh", "其他地址"},
+    {C::City, O::Home, false, "zh", "居住縣市"},
+    {C::City, O::Work, false, "zh", "商務縣市"},
+    {C::State, O::Home, false, "zh", "居住地省/自治区/直辖市|住家省市"},
+    {C::State, O::Work, false, "zh", "工作地省/自治区/直辖市|商務省市"},
+    {C::PostalCode, O::Home, false, "zh", "住家郵遞區號"},
+    {C::PostalCode, O::Work, false, "zh", "商務郵遞區號"},
+    {C::Country, O::Home, false, "zh", "居住国家/地区|居住國家"},
+    {C::Country, O::Work, false, "zh", "工作国家/地区|商務國家"},
 
     // ---- The rest.
     {C::Note, O::None, false, "zh", "备注|備註|注释|註解"},
@@ -56,23 +69,14 @@ constexpr VocabularyRow kRows[] = {
     {C::Custom, O::None, false, "zh", "用户|使用者|定制|自訂"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
-    {C::Street, O::Work, false, "zh", "商务地址|商務地址|工作地址"},
     {C::Private, O::Home, true, "zh", "私有|私人"},
-    {C::Street, O::Home, false, "zh", "住宅地址|住家地址|家庭地址"},
-    {C::Street, O::Other, false, "zh", "其他地址"},
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "zh",
      "电子邮件类型|电子邮件显示名称|电子邮件 类型|电子邮件 "
      "显示名称|電子郵件類型|電子郵件顯示名稱|電子郵件 類型|電子郵件 顯示名稱"},
-    {C::City, O::Home, false, "zh", "居住縣市"},
-    {C::City, O::Work, false, "zh", "商務縣市"},
-    {C::State, O::Home, false, "zh", "居住地省/自治区/直辖市|住家省市"},
-    {C::State, O::Work, false, "zh", "工作地省/自治区/直辖市|商務省市"},
-    {C::PostalCode, O::Home, false, "zh", "住家郵遞區號"},
-    {C::PostalCode, O::Work, false, "zh", "商務郵遞區號"},
-    {C::Country, O::Home, false, "zh", "居住国家/地区|居住國家"},
-    {C::Country, O::Work, false, "zh", "工作国家/地区|商務國家"},
+
+    // ---- Words that change nothing.
     {C::None, O::None, false, "zh", "主要|次要"},
 };
 
