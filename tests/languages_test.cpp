@@ -210,16 +210,12 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-lt.txt", 33, kNote, "the custom fields' names are their numbers alone"},
     {"thunderbird-lt.txt", 34, kNote, "the custom fields' names are their numbers alone"},
     {"thunderbird-lt.txt", 35, kNote, "the custom fields' names are their numbers alone"},
-    // "Özel" is also the desktop program's private flag, and nothing in the
-    // header tells the two apart.
-    {"thunderbird-tr.txt", 32, m(Concept::Private, Owner::Home, 1),
-     "custom fields named \"private\""},
-    {"thunderbird-tr.txt", 33, m(Concept::Private, Owner::Home, 2),
-     "custom fields named \"private\""},
-    {"thunderbird-tr.txt", 34, m(Concept::Private, Owner::Home, 3),
-     "custom fields named \"private\""},
-    {"thunderbird-tr.txt", 35, m(Concept::Private, Owner::Home, 4),
-     "custom fields named \"private\""},
+    // "Özel" is also the desktop program's private flag; numbered, it is
+    // no flag, and the custom fields' values are kept in the note.
+    {"thunderbird-tr.txt", 32, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 33, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 34, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 35, kNote, "custom fields named \"private\""},
     {"thunderbird-ru.txt", 12, m(Concept::Street), kHomeNoOwner},
     {"thunderbird-ru.txt", 13, m(Concept::Street, Owner::None, 2), kHomeNoOwner},
     {"thunderbird-ru.txt", 14, m(Concept::City), kHomeNoOwner},
