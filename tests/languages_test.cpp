@@ -176,6 +176,13 @@ struct Exception {
   std::string why;
 };
 
+// The mail client's reasons, in a few of its languages.
+const std::string kScreenName =
+    "the mail client writes another column's name over its screen name's column";
+const std::string kNoOwner =
+    "the mail client writes the same name for its home and its work address, with no owner";
+const std::string kHomeNoOwner = "the mail client's names of the home address carry no owner";
+
 const std::vector<Exception> kExceptions = {
     // ---- Western and northern Europe.
     {"outlook-de.txt", 45, m(Concept::Mobile, Owner::None, 2),
@@ -255,6 +262,88 @@ const std::vector<Exception> kExceptions = {
     {"thunderbird-is.txt", 17, m(Concept::Country), "\"Land\""},
     {"thunderbird-ca.txt", 6, m(Concept::FullName),
      "the Catalan mail client names its screen name as its display name, \"Nom a mostrar\""},
+    // ---- The mail client in central and eastern Europe and other scripts.
+    {"thunderbird-cs.txt", 6, m(Concept::FullName), kScreenName},
+    {"thunderbird-cs.txt", 14, m(Concept::City), kNoOwner},
+    // "Kraj" alone is the country that the Polish programs write.
+    {"thunderbird-cs.txt", 15, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 16, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-cs.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-cs.txt", 21, m(Concept::Country), kNoOwner},
+    {"thunderbird-cs.txt", 22, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-cs.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-sk.txt", 6, m(Concept::Nickname), kScreenName},
+    {"thunderbird-hu.txt", 14, m(Concept::City), kHomeNoOwner},
+    {"thunderbird-hu.txt", 15, m(Concept::State), kHomeNoOwner},
+    {"thunderbird-hu.txt", 16, m(Concept::PostalCode), kHomeNoOwner},
+    {"thunderbird-hu.txt", 17, m(Concept::Country), kHomeNoOwner},
+    {"thunderbird-ro.txt", 6, m(Concept::FullName), kScreenName},
+    {"thunderbird-lt.txt", 14, m(Concept::City), kNoOwner},
+    {"thunderbird-lt.txt", 15, m(Concept::State), kNoOwner},
+    {"thunderbird-lt.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-lt.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-lt.txt", 21, m(Concept::State), kNoOwner},
+    {"thunderbird-lt.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-lt.txt", 32, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 33, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 34, kNote, "the custom fields' names are their numbers alone"},
+    {"thunderbird-lt.txt", 35, kNote, "the custom fields' names are their numbers alone"},
+    // "Özel" is also the desktop program's private flag; numbered, it is
+    // no flag, and the custom fields' values are kept in the note.
+    {"thunderbird-tr.txt", 32, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 33, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 34, kNote, "custom fields named \"private\""},
+    {"thunderbird-tr.txt", 35, kNote, "custom fields named \"private\""},
+    {"thunderbird-ru.txt", 12, m(Concept::Street), kHomeNoOwner},
+    {"thunderbird-ru.txt", 13, m(Concept::Street, Owner::None, 2), kHomeNoOwner},
+    {"thunderbird-ru.txt", 14, m(Concept::City), kHomeNoOwner},
+    {"thunderbird-ru.txt", 15, m(Concept::State), kHomeNoOwner},
+    {"thunderbird-ru.txt", 16, m(Concept::PostalCode), kHomeNoOwner},
+    {"thunderbird-ru.txt", 17, m(Concept::Country), kHomeNoOwner},
+    {"thunderbird-uk.txt", 6, m(Concept::FullName), kScreenName},
+    {"thunderbird-uk.txt", 8, m(Concept::Phone), kHomeNoOwner},
+    {"thunderbird-uk.txt", 12, m(Concept::Street), kHomeNoOwner},
+    {"thunderbird-uk.txt", 13, m(Concept::Street, Owner::None, 2), kHomeNoOwner},
+    {"thunderbird-uk.txt", 14, m(Concept::City), kHomeNoOwner},
+    {"thunderbird-uk.txt", 15, m(Concept::State), kHomeNoOwner},
+    {"thunderbird-uk.txt", 16, m(Concept::PostalCode), kHomeNoOwner},
+    {"thunderbird-uk.txt", 17, m(Concept::Country), kHomeNoOwner},
+    {"thunderbird-bg.txt", 15, m(Concept::State), kNoOwner},
+    {"thunderbird-bg.txt", 16, m(Concept::PostalCode), kHomeNoOwner},
+    {"thunderbird-bg.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-bg.txt", 21, m(Concept::State), kNoOwner},
+    {"thunderbird-bg.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-el.txt", 6, m(Concept::FullName), kScreenName},
+    // The Serbian mail client writes Cyrillic, and its family name,
+    // "Презиме", is the Bulgarian desktop program's middle name; without a
+    // family name, the header takes "Име" for the full name.
+    {"thunderbird-sr.txt", 0, m(Concept::FullName), "no family name settles \"Име\""},
+    {"thunderbird-sr.txt", 1, m(Concept::MiddleName), "the Bulgarian middle name"},
+    {"thunderbird-sr.txt", 6, m(Concept::Nickname), kScreenName},
+    {"thunderbird-sr.txt", 14, m(Concept::City), kNoOwner},
+    {"thunderbird-sr.txt", 15, m(Concept::State), kNoOwner},
+    {"thunderbird-sr.txt", 16, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-sr.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-sr.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-sr.txt", 21, m(Concept::State), kNoOwner},
+    {"thunderbird-sr.txt", 22, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-sr.txt", 23, m(Concept::Country), kNoOwner},
+    {"thunderbird-zh.txt", 14, m(Concept::City), kNoOwner},
+    {"thunderbird-zh.txt", 16, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-zh.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-zh.txt", 22, m(Concept::PostalCode), kNoOwner},
+    // "주소1": the first street line, numbered.
+    {"thunderbird-ko.txt", 12, m(Concept::Street, Owner::Home, 1), "the first line is numbered"},
+    {"thunderbird-ko.txt", 18, m(Concept::Street, Owner::Work, 1), "the first line is numbered"},
+    {"thunderbird-ko.txt", 14, m(Concept::City), kNoOwner},
+    {"thunderbird-ko.txt", 15, m(Concept::State), kNoOwner},
+    {"thunderbird-ko.txt", 16, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-ko.txt", 17, m(Concept::Country), kNoOwner},
+    {"thunderbird-ko.txt", 20, m(Concept::City), kNoOwner},
+    {"thunderbird-ko.txt", 21, m(Concept::State), kNoOwner},
+    {"thunderbird-ko.txt", 22, m(Concept::PostalCode), kNoOwner},
+    {"thunderbird-ko.txt", 23, m(Concept::Country), kNoOwner},
 };
 
 std::string headers_dir() { return std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers"; }

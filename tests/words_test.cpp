@@ -202,6 +202,7 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Domicile", is(Concept::Phone, Owner::Home)},
       {"Privat", is(Concept::Private, Owner::Home)},
       {"Privé", is(Concept::Private, Owner::Home)},
+      {"Özel", is(Concept::Private, Owner::Home)},
       {"Telefon privat", is(Concept::Phone, Owner::Home)},
       {"Straße privat", is(Concept::Street, Owner::Home)},
       {"Title", is(Concept::Title)},
@@ -231,6 +232,8 @@ TEST(Words, NamesThatMeanNothingKnown) {
       {"Nom complet de l'adresse de messagerie", std::nullopt},
       {"Telefon Assistent", std::nullopt},
       {"Business", std::nullopt},  // an owner alone that is no phone
+      {"Özel 1", std::nullopt},    // the private flag has no number
+      {"Private 2", std::nullopt},
       {"Büro", std::nullopt},
       {"Number", std::nullopt},
       {"2", std::nullopt},

@@ -154,6 +154,10 @@ std::optional<Reading> Vocabulary::read(std::string_view name) const {
   }
   if (r.what == Concept::None) r.what = alone;
   if (r.what == Concept::None || r.what == Concept::Ignored) return std::nullopt;
+  // A contact has one private flag: a numbered "private" is some other
+  // field ("Özel 1", the Turkish mail client's first custom field), and its
+  // values are kept in the note rather than read as the flag.
+  if (r.what == Concept::Private && r.ordinal != 0) return std::nullopt;
   return r;
 }
 

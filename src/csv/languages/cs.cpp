@@ -30,7 +30,7 @@ constexpr VocabularyRow kRows[] = {
      "telefon|telefonní číslo|zpětné volání|telefon do auta|autotelefon|radiotelefon"},
     {C::Phone, O::Work, false, "cs", "telefon společnosti"},
     {C::Mobile, O::None, false, "cs", "mobilní telefon|mobil|mobilní"},
-    {C::Fax, O::None, false, "cs", "fax"},
+    {C::Fax, O::None, false, "cs", "fax|faxové"},
     {C::Pager, O::None, false, "cs", "pager"},
     {C::Email, O::None, false, "cs", "e-mailová adresa|e-mailová|e-mail|email"},
 
@@ -44,15 +44,16 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::Other, false, "cs", "kraj jiná"},
     {C::State, O::None, false, "cs", "oblast|okres"},
     {C::PostalCode, O::None, false, "cs", "psč|poštovní směrovací číslo"},
-    {C::Country, O::None, false, "cs", "země"},
+    {C::Country, O::None, false, "cs", "země|stát"},
 
     // ---- The rest.
     {C::Note, O::None, false, "cs", "poznámky|poznámka|komentář"},
     {C::Category, O::None, false, "cs", "kategorie|skupina|skupiny"},
-    {C::Birthday, O::None, false, "cs", "narozeniny|datum narození"},
+    {C::Birthday, O::None, false, "cs",
+     "narozeniny|datum narození|rok narození|měsíc narození|den narození"},
     {C::Anniversary, O::None, false, "cs", "výročí"},
     {C::WebPage, O::None, false, "cs", "webová stránka|web|webové stránky"},
-    {C::Custom, O::None, false, "cs", "uživatel|uživatelské pole"},
+    {C::Custom, O::None, false, "cs", "uživatel|uživatelské pole|vlastní"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "cs", "zaměstnání|pracovní|práce|firemní"},
@@ -64,7 +65,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "cs", "typ e-mailu|zobrazované jméno e-mailu"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "cs", "číslo|primární|hlavní|do|v|na"},
+    {C::None, O::None, false, "cs", "číslo|primární|hlavní|do|v|na|první|druhý"},
 };
 
 }  // namespace

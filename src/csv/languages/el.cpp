@@ -22,30 +22,31 @@ constexpr VocabularyRow kRows[] = {
     // ---- Work.
     {C::Company, O::None, false, "el", "εταιρεία|οργανισμός"},
     {C::Department, O::None, false, "el", "τμήμα"},
-    {C::JobTitle, O::None, false, "el", "θέση εργασίας|επάγγελμα|ιδιότητα"},
+    {C::JobTitle, O::None, false, "el", "θέση εργασίας|επάγγελμα|ιδιότητα|τίτλος εργασίας"},
 
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "el",
      "τηλέφωνο|αριθμός τηλεφώνου|επιστροφή κλήσης|τηλέφωνο αυτοκινήτου|ραδιοτηλέφωνο"},
-    {C::Mobile, O::None, false, "el", "κινητό τηλέφωνο|κινητό"},
+    {C::Mobile, O::None, false, "el", "κινητό τηλέφωνο|κινητό|κινητού"},
     {C::Fax, O::None, false, "el", "φαξ"},
-    {C::Pager, O::None, false, "el", "βομβητής"},
+    {C::Pager, O::None, false, "el", "βομβητής|βομβητή"},
     {C::Email, O::None, false, "el", "ηλεκτρονικού ταχυδρομείου|ηλεκτρονικό ταχυδρομείο|email"},
 
     // ---- Addresses.
     {C::Street, O::None, false, "el", "οδός|διεύθυνση"},
     {C::City, O::None, false, "el", "πόλη"},
-    {C::State, O::None, false, "el", "νομός|περιοχή|περιφέρεια"},
-    {C::PostalCode, O::None, false, "el", "ταχυδρομικός κώδικας|τ.κ."},
+    {C::State, O::None, false, "el", "νομός|περιοχή|περιφέρεια|πολιτεία"},
+    {C::PostalCode, O::None, false, "el", "ταχυδρομικός κώδικας|τ.κ.|ταχ κώδικας"},
     {C::Country, O::None, false, "el", "χώρα"},
 
     // ---- The rest.
     {C::Note, O::None, false, "el", "σημειώσεις|σημείωση|σχόλια"},
     {C::Category, O::None, false, "el", "κατηγορίες|κατηγορία|ομάδα"},
-    {C::Birthday, O::None, false, "el", "γενέθλια|ημερομηνία γέννησης"},
+    {C::Birthday, O::None, false, "el",
+     "γενέθλια|ημερομηνία γέννησης|έτος γέννησης|μήνας γέννησης|ημέρα γέννησης"},
     {C::Anniversary, O::None, false, "el", "επέτειος"},
     {C::WebPage, O::None, false, "el", "ιστοσελίδα|τοποθεσία web"},
-    {C::Custom, O::None, false, "el", "χρήστης"},
+    {C::Custom, O::None, false, "el", "χρήστης|προσαρμοσμένο"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "el", "εργασία|εργασίας|εταιρείας"},
@@ -58,7 +59,7 @@ constexpr VocabularyRow kRows[] = {
      "τύπος ηλεκτρονικού ταχυδρομείου|εμφανιζόμενο όνομα ηλεκτρονικού ταχυδρομείου"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "el", "κύριο|κεντρικό|αριθμός"},
+    {C::None, O::None, false, "el", "κύριο|κεντρικό|αριθμός|δευτερεύον"},
 };
 
 }  // namespace

@@ -28,37 +28,39 @@ constexpr VocabularyRow kRows[] = {
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "et",
      "telefon|telefoninumber|tagasihelistamine|raadiotelefon|põhitelefon"},
-    {C::Mobile, O::None, false, "et", "mobiiltelefon|mobiil"},
+    {C::Phone, O::Work, false, "et", "töötelefon"},
+    {C::Mobile, O::None, false, "et", "mobiiltelefon|mobiil|mobiilinumber"},
     {C::Fax, O::None, false, "et", "faks"},
-    {C::Pager, O::None, false, "et", "piipar"},
-    {C::Email, O::None, false, "et", "e-posti aadress|e-post|e-posti"},
+    {C::Pager, O::None, false, "et", "piipar|peiler|peileri"},
+    {C::Email, O::None, false, "et", "e-posti aadress|e-post|e-posti|muu e-posti aadress"},
 
     // ---- Addresses.
     {C::Street, O::None, false, "et", "tänav|aadress"},
+    {C::Street, O::Work, false, "et", "tööaadress"},
     {C::City, O::None, false, "et", "linn"},
     {C::State, O::None, false, "et", "maakond|regioon"},
-    {C::PostalCode, O::None, false, "et", "sihtnumber"},
+    {C::PostalCode, O::None, false, "et", "sihtnumber|postiindeks"},
     {C::Country, O::None, false, "et", "riik"},
 
     // ---- The rest.
     {C::Note, O::None, false, "et", "märkmed|märkus|märkused"},
     {C::Category, O::None, false, "et", "kategooriad|kategooria|rühm"},
-    {C::Birthday, O::None, false, "et", "sünnipäev|sünnikuupäev"},
+    {C::Birthday, O::None, false, "et", "sünnipäev|sünnikuupäev|sünniaasta|sünnikuu"},
     {C::Anniversary, O::None, false, "et", "aastapäev"},
     {C::WebPage, O::None, false, "et", "veebileht|veebisait"},
-    {C::Custom, O::None, false, "et", "kasutaja"},
+    {C::Custom, O::None, false, "et", "kasutaja|kohandatud"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "et", "töö|ettevõtte"},
     {C::Private, O::Home, true, "et", "privaatne"},
-    {C::None, O::Home, false, "et", "kodu"},
+    {C::None, O::Home, false, "et", "kodu|kodune"},
     {C::Phone, O::Other, true, "et", "muu"},
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "et", "e-posti tüüp|e-posti kuvatav nimi"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "et", "esmane|number"},
+    {C::None, O::None, false, "et", "esmane|number|peamine"},
 };
 
 }  // namespace

@@ -29,35 +29,35 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::None, false, "he", "טלפון|מספר טלפון|התקשרות חוזרת|טלפון ברכב|רדיו טלפון"},
     {C::Mobile, O::None, false, "he", "טלפון נייד|נייד"},
     {C::Fax, O::None, false, "he", "פקס"},
-    {C::Pager, O::None, false, "he", "זימונית"},
+    {C::Pager, O::None, false, "he", "זימונית|איתורית"},
     {C::Email, O::None, false, "he", "דואר אלקטרוני|דוא\"ל"},
 
     // ---- Addresses.
     {C::Street, O::None, false, "he", "רחוב|כתובת"},
     {C::City, O::None, false, "he", "עיר|יישוב"},
-    {C::State, O::None, false, "he", "מחוז|אזור"},
+    {C::State, O::None, false, "he", "מחוז|אזור|מדינת"},
     {C::PostalCode, O::None, false, "he", "מיקוד"},
     {C::Country, O::None, false, "he", "מדינה|ארץ"},
 
     // ---- The rest.
     {C::Note, O::None, false, "he", "הערות|הערה"},
     {C::Category, O::None, false, "he", "קטגוריות|קטגוריה|קבוצה"},
-    {C::Birthday, O::None, false, "he", "יום הולדת|תאריך לידה"},
+    {C::Birthday, O::None, false, "he", "יום הולדת|תאריך לידה|שנת לידה|חודש לידה|יום לידה"},
     {C::Anniversary, O::None, false, "he", "יום נישואין"},
-    {C::WebPage, O::None, false, "he", "דף אינטרנט|אתר אינטרנט"},
-    {C::Custom, O::None, false, "he", "משתמש"},
+    {C::WebPage, O::None, false, "he", "דף אינטרנט|אתר אינטרנט|אתר"},
+    {C::Custom, O::None, false, "he", "משתמש|התאמה אישית"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "he", "בעבודה|עבודה|בחברה"},
     {C::Private, O::Home, true, "he", "פרטי"},
-    {C::None, O::Home, false, "he", "בבית|בית"},
+    {C::None, O::Home, false, "he", "בבית|בית|מגורים"},
     {C::None, O::Other, false, "he", "אחר|אחרת"},
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "he", "סוג דואר אלקטרוני|שם תצוגה של דואר אלקטרוני"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "he", "ראשי|מספר"},
+    {C::None, O::None, false, "he", "ראשי|מספר|משני"},
 };
 
 }  // namespace

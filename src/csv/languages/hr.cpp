@@ -22,7 +22,7 @@ constexpr VocabularyRow kRows[] = {
     // ---- Work.
     {C::Company, O::None, false, "hr", "tvrtka|poduzeće|organizacija"},
     {C::Department, O::None, false, "hr", "odjel"},
-    {C::JobTitle, O::None, false, "hr", "radno mjesto|zanimanje|funkcija"},
+    {C::JobTitle, O::None, false, "hr", "radno mjesto|zanimanje|funkcija|poslovna titula"},
 
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "hr", "telefon|broj telefona|povratni poziv|telefon u automobilu"},
@@ -41,10 +41,11 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "hr", "bilješke|bilješka|napomena"},
     {C::Category, O::None, false, "hr", "kategorije|kategorija|grupa"},
-    {C::Birthday, O::None, false, "hr", "rođendan|datum rođenja"},
+    {C::Birthday, O::None, false, "hr",
+     "rođendan|datum rođenja|godina rođenja|mjesec rođenja|dan rođenja"},
     {C::Anniversary, O::None, false, "hr", "godišnjica"},
     {C::WebPage, O::None, false, "hr", "web-stranica|web stranica"},
-    {C::Custom, O::None, false, "hr", "korisnik"},
+    {C::Custom, O::None, false, "hr", "korisnik|korisničko polje"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "hr", "posao|poslovni|poslovna|tvrtke|ured|ureda"},
@@ -56,7 +57,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "hr", "vrsta e-pošte|ime za prikaz e-pošte"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "hr", "primarni|glavni|broj|u"},
+    {C::None, O::None, false, "hr", "primarni|glavni|broj|u|glavna|dodatna"},
 };
 
 }  // namespace

@@ -12,7 +12,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "hu", "utónév|keresztnév"},
     {C::FamilyName, O::None, false, "hu", "vezetéknév|családi név"},
-    {C::FullName, O::None, false, "hu", "teljes név|megjelenített név|mentés másként"},
+    {C::FullName, O::None, false, "hu",
+     "teljes név|megjelenített név|mentés másként|megjelenő név"},
     {C::BareName, O::None, false, "hu", "név"},
     {C::MiddleName, O::None, false, "hu", "második utónév"},
     {C::NamePrefix, O::None, false, "hu", "megszólítás|előtag"},
@@ -32,17 +33,18 @@ constexpr VocabularyRow kRows[] = {
     // ---- Addresses.
     {C::Street, O::None, false, "hu", "utca|cím"},
     {C::City, O::None, false, "hu", "település|város"},
-    {C::State, O::None, false, "hu", "megye|régió"},
+    {C::State, O::None, false, "hu", "megye|régió|állam"},
     {C::PostalCode, O::None, false, "hu", "irányítószám"},
     {C::Country, O::None, false, "hu", "ország"},
 
     // ---- The rest.
     {C::Note, O::None, false, "hu", "megjegyzések|megjegyzés"},
     {C::Category, O::None, false, "hu", "kategóriák|kategória|csoport"},
-    {C::Birthday, O::None, false, "hu", "születésnap|születési dátum"},
+    {C::Birthday, O::None, false, "hu",
+     "születésnap|születési dátum|születési év|születési hónap|születési nap"},
     {C::Anniversary, O::None, false, "hu", "évforduló"},
     {C::WebPage, O::None, false, "hu", "weblap|weboldal|honlap"},
-    {C::Custom, O::None, false, "hu", "felhasználó|egyéni mező"},
+    {C::Custom, O::None, false, "hu", "felhasználó|egyéni mező|egyéni"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "hu", "munkahelyi|munkahely|cég fő"},
@@ -54,7 +56,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "hu", "e-mail típusa|e-mail megjelenített neve"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "hu", "elsődleges|fő|szám"},
+    {C::None, O::None, false, "hu", "elsődleges|fő|szám|másodlagos"},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr VocabularyRow kRows[] = {
     {C::GivenName, O::None, false, "pl", "imię|pierwsze imię"},
     {C::FamilyName, O::None, false, "pl", "nazwisko"},
     {C::FullName, O::None, false, "pl",
-     "imię i nazwisko|nazwa wyświetlana|pełna nazwa|zapisz jako"},
+     "imię i nazwisko|nazwa wyświetlana|pełna nazwa|zapisz jako|wyświetlana nazwa"},
     {C::MiddleName, O::None, false, "pl", "drugie imię"},
     {C::NamePrefix, O::None, false, "pl", "zwrot grzecznościowy|prefiks"},
     {C::NameSuffix, O::None, false, "pl", "sufiks"},
@@ -28,8 +28,9 @@ constexpr VocabularyRow kRows[] = {
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "pl",
      "telefon|numer telefonu|wywołanie zwrotne|telefon w samochodzie|radiotelefon"},
-    {C::Mobile, O::None, false, "pl", "telefon komórkowy|komórka|komórkowy"},
-    {C::Fax, O::None, false, "pl", "faks"},
+    {C::Mobile, O::None, false, "pl",
+     "telefon komórkowy|komórka|komórkowy|telefonu komórkowego|komórkowego"},
+    {C::Fax, O::None, false, "pl", "faks|faksu"},
     {C::Pager, O::None, false, "pl", "pager"},
     {C::Email, O::None, false, "pl", "adres e-mail|e-mail|poczta e-mail"},
 
@@ -43,10 +44,11 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "pl", "notatki|notatka|uwagi|komentarz"},
     {C::Category, O::None, false, "pl", "kategorie|kategoria|grupa|grupy"},
-    {C::Birthday, O::None, false, "pl", "urodziny|data urodzenia"},
+    {C::Birthday, O::None, false, "pl",
+     "urodziny|data urodzenia|urodziny rok|urodziny miesiąc|urodziny dzień"},
     {C::Anniversary, O::None, false, "pl", "rocznica"},
     {C::WebPage, O::None, false, "pl", "strona sieci web|strona www|strona internetowa|witryna"},
-    {C::Custom, O::None, false, "pl", "użytkownik|pole niestandardowe"},
+    {C::Custom, O::None, false, "pl", "użytkownik|pole niestandardowe|informacja"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "pl",

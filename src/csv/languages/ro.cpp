@@ -13,7 +13,7 @@ constexpr VocabularyRow kRows[] = {
     {C::GivenName, O::None, false, "ro", "prenume"},
     {C::BareName, O::None, false, "ro", "nume"},
     {C::FamilyName, O::None, false, "ro", "nume de familie"},
-    {C::FullName, O::None, false, "ro", "nume complet|nume afișat|îndosariere ca"},
+    {C::FullName, O::None, false, "ro", "nume complet|nume afișat|îndosariere ca|nume de afișat"},
     {C::MiddleName, O::None, false, "ro", "al doilea prenume"},
     {C::NamePrefix, O::None, false, "ro", "formulă de adresare|prefix"},
     {C::NameSuffix, O::None, false, "ro", "sufix"},
@@ -40,10 +40,11 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "ro", "note|notă|observații"},
     {C::Category, O::None, false, "ro", "categorii|categorie|grup"},
-    {C::Birthday, O::None, false, "ro", "zi de naștere|data nașterii"},
+    {C::Birthday, O::None, false, "ro",
+     "zi de naștere|data nașterii|anul nașterii|lună de naștere"},
     {C::Anniversary, O::None, false, "ro", "aniversare"},
     {C::WebPage, O::None, false, "ro", "pagină web|site web"},
-    {C::Custom, O::None, false, "ro", "utilizator|câmp personalizat"},
+    {C::Custom, O::None, false, "ro", "utilizator|câmp personalizat|diverse"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "ro", "serviciu|birou|principal companie"},
@@ -54,7 +55,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "ro", "tip e-mail|nume afișat e-mail"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "ro", "număr|nr"},
+    {C::None, O::None, false, "ro", "număr|nr|primar|secundar"},
 };
 
 }  // namespace

@@ -27,9 +27,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::None, false, "ru",
      "телефон|номер телефона|обратный вызов|телефон в машине|радиотелефон|телетайп телефон с "
      "титрами"},
-    {C::Mobile, O::None, false, "ru", "мобильный телефон|мобильный|сотовый"},
-    {C::Fax, O::None, false, "ru", "факс"},
-    {C::Pager, O::None, false, "ru", "пейджер"},
+    {C::Mobile, O::None, false, "ru",
+     "мобильный телефон|мобильный|сотовый|мобильного телефона|мобильного"},
+    {C::Fax, O::None, false, "ru", "факс|факса"},
+    {C::Pager, O::None, false, "ru", "пейджер|пейджера"},
     {C::Email, O::None, false, "ru",
      "эл почты|эл почта|электронная почта|электронной почты|e-mail"},
 
@@ -43,10 +44,10 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "ru", "заметки|заметка|примечание|примечания|комментарий"},
     {C::Category, O::None, false, "ru", "категории|категория|группа|группы"},
-    {C::Birthday, O::None, false, "ru", "день рождения|дата рождения"},
+    {C::Birthday, O::None, false, "ru", "день рождения|дата рождения|год рождения|месяц рождения"},
     {C::Anniversary, O::None, false, "ru", "годовщина"},
     {C::WebPage, O::None, false, "ru", "веб-страница|веб-сайт|сайт"},
-    {C::Custom, O::None, false, "ru", "пользователь|пользовательское поле"},
+    {C::Custom, O::None, false, "ru", "пользователь|пользовательское поле|прочее"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::None, O::Work, false, "ru", "раб|рабочий|рабочая|рабочее|организации"},
@@ -58,7 +59,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "ru", "тип эл почты|краткое имя эл почты"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "ru", "основной|номер|или|в"},
+    {C::None, O::None, false, "ru", "основной|номер|или|в|альтернативный"},
 };
 
 }  // namespace

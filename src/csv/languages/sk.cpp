@@ -39,19 +39,21 @@ constexpr VocabularyRow kRows[] = {
     {C::State, O::Work, false, "sk", "kraj práca"},
     {C::State, O::Home, false, "sk", "kraj domov"},
     {C::State, O::Other, false, "sk", "kraj iné"},
+    {C::State, O::None, false, "sk", "štát oblasť|oblasť"},
     {C::PostalCode, O::None, false, "sk", "psč"},
-    {C::Country, O::None, false, "sk", "krajina"},
+    {C::Country, O::None, false, "sk", "krajina|štát"},
 
     // ---- The rest.
     {C::Note, O::None, false, "sk", "poznámky|poznámka"},
     {C::Category, O::None, false, "sk", "kategórie|kategória|skupina"},
-    {C::Birthday, O::None, false, "sk", "narodeniny|dátum narodenia"},
+    {C::Birthday, O::None, false, "sk",
+     "narodeniny|dátum narodenia|rok narodenia|mesiac narodenia|deň narodenia"},
     {C::Anniversary, O::None, false, "sk", "výročie"},
     {C::WebPage, O::None, false, "sk", "webová stránka"},
-    {C::Custom, O::None, false, "sk", "používateľ|používateľské pole"},
+    {C::Custom, O::None, false, "sk", "používateľ|používateľské pole|ostatné"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
-    {C::None, O::Work, false, "sk", "práca|pracovný|pracovná|pracovné"},
+    {C::None, O::Work, false, "sk", "práca|pracovný|pracovná|pracovné|zamestnanie|zamestnania"},
     {C::Private, O::Home, true, "sk", "súkromné|súkromný"},
     {C::None, O::Home, false, "sk", "domov|domáci"},
     {C::None, O::Other, false, "sk", "iné|iný|iná|ďalší"},
@@ -60,7 +62,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "sk", "zobrazované meno e-mailu"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "sk", "primárny|hlavný|alebo|číslo"},
+    {C::None, O::None, false, "sk", "primárny|hlavný|alebo|číslo|primárna|ďalšia|do"},
 };
 
 }  // namespace

@@ -58,6 +58,31 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sr", "primarni|glavni|broj|u"},
+
+    // ---- The mail client writes Serbian in Cyrillic. "Презиме" (its family
+    // name) is left out: the Bulgarian desktop program's middle name.
+    {C::BareName, O::None, false, "sr", "име"},
+    {C::FullName, O::None, false, "sr", "име за приказ|пуно име"},
+    {C::Nickname, O::None, false, "sr", "надимак"},
+    {C::Company, O::None, false, "sr", "организација|предузеће"},
+    {C::Department, O::None, false, "sr", "одељење"},
+    {C::JobTitle, O::None, false, "sr", "титула на послу|радно место"},
+    {C::Phone, O::None, false, "sr", "телефон"},
+    {C::Mobile, O::None, false, "sr", "мобилног|мобилни"},
+    {C::Fax, O::None, false, "sr", "факс|факса"},
+    {C::Pager, O::None, false, "sr", "пејџер|пејџера"},
+    {C::Email, O::None, false, "sr", "мејл|е-пошта"},
+    {C::Street, O::None, false, "sr", "адреса|улица"},
+    {C::City, O::None, false, "sr", "град"},
+    {C::State, O::None, false, "sr", "област|регија"},
+    {C::PostalCode, O::None, false, "sr", "поштански број"},
+    {C::Country, O::None, false, "sr", "држава"},
+    {C::Note, O::None, false, "sr", "белешке|белешка"},
+    {C::Birthday, O::None, false, "sr", "година рођења|месец рођења|дан рођења|рођендан"},
+    {C::Custom, O::None, false, "sr", "произвољно"},
+    {C::None, O::Work, false, "sr", "пословни|пословна"},
+    {C::None, O::Home, false, "sr", "кућни|кућна"},
+    {C::None, O::None, false, "sr", "број|примарни|секундарни"},
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Street, O::Home, false, "sv", "hemadress"},
     {C::City, O::None, false, "sv", "ort|stad|postort"},
     {C::City, O::Home, false, "sv", "hemort"},
-    {C::State, O::None, false, "sv", "region|län|delstat|landsdel|stat"},
+    {C::State, O::None, false, "sv", "region|län|delstat|landsdel|landsdel (stat)"},
     {C::PostalCode, O::None, false, "sv", "postnummer|postnr|postadress"},
     {C::Country, O::None, false, "sv", "land"},
 

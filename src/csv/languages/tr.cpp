@@ -13,15 +13,16 @@ constexpr VocabularyRow kRows[] = {
     {C::BareName, O::None, false, "tr", "ad|adı|isim"},
     {C::GivenName, O::None, false, "tr", "ilk ad"},
     {C::FamilyName, O::None, false, "tr", "soyadı|soyad|soyisim"},
-    {C::FullName, O::None, false, "tr", "tam ad|ad soyad|görünen ad|farklı kaydet"},
+    {C::FullName, O::None, false, "tr",
+     "tam ad|ad soyad|görünen ad|farklı kaydet|görüntülenecek isim"},
     {C::MiddleName, O::None, false, "tr", "ikinci ad"},
     {C::NamePrefix, O::None, false, "tr", "hitap|ön ek"},
     {C::NameSuffix, O::None, false, "tr", "sonek|son ek"},
-    {C::Nickname, O::None, false, "tr", "takma ad|lakap"},
+    {C::Nickname, O::None, false, "tr", "takma ad|lakap|takma adı"},
     {C::Title, O::None, false, "tr", "unvan"},
 
     // ---- Work.
-    {C::Company, O::None, false, "tr", "şirket|firma adı|kuruluş"},
+    {C::Company, O::None, false, "tr", "şirket|firma adı|kuruluş|kurum"},
     {C::Department, O::None, false, "tr", "bölüm|departman"},
     {C::JobTitle, O::None, false, "tr", "iş unvanı|meslek|görev|pozisyon"},
 
@@ -35,15 +36,15 @@ constexpr VocabularyRow kRows[] = {
 
     // ---- Addresses.
     {C::Street, O::None, false, "tr", "adres|adresi|sokak|cadde"},
-    {C::City, O::None, false, "tr", "şehir|kent"},
-    {C::State, O::None, false, "tr", "il|bölge|eyalet"},
+    {C::City, O::None, false, "tr", "şehir|kent|şehri"},
+    {C::State, O::None, false, "tr", "il|bölge|eyalet|bölgesi"},
     {C::PostalCode, O::None, false, "tr", "posta kodu"},
-    {C::Country, O::None, false, "tr", "ülke"},
+    {C::Country, O::None, false, "tr", "ülke|ülkesi"},
 
     // ---- The rest.
     {C::Note, O::None, false, "tr", "notlar|not|açıklama"},
     {C::Category, O::None, false, "tr", "kategoriler|kategori|grup|gruplar"},
-    {C::Birthday, O::None, false, "tr", "doğum günü|doğum tarihi"},
+    {C::Birthday, O::None, false, "tr", "doğum günü|doğum tarihi|doğum yılı|doğum ayı"},
     {C::Anniversary, O::None, false, "tr", "yıldönümü"},
     {C::WebPage, O::None, false, "tr", "web sayfası|web sitesi"},
     {C::Custom, O::None, false, "tr", "kullanıcı|özel alan"},
@@ -59,7 +60,7 @@ constexpr VocabularyRow kRows[] = {
     {C::Ignored, O::None, false, "tr", "e-posta türü|e-posta görünen adı"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "tr", "birincil|ana|numarası|numara|no"},
+    {C::None, O::None, false, "tr", "birincil|ana|numarası|numara|no|birinci|ikinci"},
 };
 
 }  // namespace

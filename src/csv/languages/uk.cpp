@@ -12,7 +12,7 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::BareName, O::None, false, "uk", "ім'я"},
     {C::FamilyName, O::None, false, "uk", "прізвище"},
-    {C::FullName, O::None, false, "uk", "повне ім'я|відображуване ім'я|піб"},
+    {C::FullName, O::None, false, "uk", "повне ім'я|відображуване ім'я|піб|ім'я для показу"},
     {C::MiddleName, O::None, false, "uk", "по батькові"},
     {C::NamePrefix, O::None, false, "uk", "звертання"},
     {C::NameSuffix, O::None, false, "uk", "суфікс"},
@@ -26,9 +26,9 @@ constexpr VocabularyRow kRows[] = {
     // ---- Phones and e-mail.
     {C::Phone, O::None, false, "uk",
      "телефон|номер телефону|зворотний виклик|автомобільний телефон|радіотелефон"},
-    {C::Mobile, O::None, false, "uk", "мобільний телефон|мобільний"},
-    {C::Fax, O::None, false, "uk", "факс"},
-    {C::Pager, O::None, false, "uk", "пейджер"},
+    {C::Mobile, O::None, false, "uk", "мобільний телефон|мобільний|мобільного телефону|мобільного"},
+    {C::Fax, O::None, false, "uk", "факс|факсу"},
+    {C::Pager, O::None, false, "uk", "пейджер|пейджера"},
     {C::Email, O::None, false, "uk", "електронної пошти|електронна пошта|ел пошта"},
 
     // ---- Addresses.
@@ -41,23 +41,24 @@ constexpr VocabularyRow kRows[] = {
     // ---- The rest.
     {C::Note, O::None, false, "uk", "примітки|примітка|нотатки"},
     {C::Category, O::None, false, "uk", "категорії|категорія|група"},
-    {C::Birthday, O::None, false, "uk", "день народження|дата народження"},
+    {C::Birthday, O::None, false, "uk",
+     "день народження|дата народження|рік народження|місяць народження"},
     {C::Anniversary, O::None, false, "uk", "річниця"},
-    {C::WebPage, O::None, false, "uk", "веб-сторінка|веб-сайт"},
-    {C::Custom, O::None, false, "uk", "користувач"},
+    {C::WebPage, O::None, false, "uk", "веб-сторінка|веб-сайт|вебсторінка"},
+    {C::Custom, O::None, false, "uk", "користувач|інше"},
 
     // ---- Whose it is; alone, some of these words are a phone or the flag.
-    {C::None, O::Work, false, "uk", "робоча|робочий|робоче|організації"},
+    {C::None, O::Work, false, "uk", "робоча|робочий|робоче|організації|роб"},
     {C::Private, O::Home, true, "uk", "приватне|особисте"},
     {C::None, O::Home, false, "uk", "домашня|домашній|домашнє"},
-    {C::None, O::Other, false, "uk", "інша|інший|інше"},
+    {C::None, O::Other, false, "uk", "інша|інший"},
 
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "uk",
      "тип електронної пошти|відображуване ім'я електронної пошти"},
 
     // ---- Words that change nothing.
-    {C::None, O::None, false, "uk", "основний|номер|або"},
+    {C::None, O::None, false, "uk", "основний|номер|або|альтернативна"},
 };
 
 }  // namespace
