@@ -160,10 +160,42 @@ TEST(Standard, RecordsLongerThanTheCutAreReadWhole) {
 
 TEST(Standard, PrivateWords) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"yes", "1"},     {"Y", "1"},    {"x", "1"},       {"ON", "1"},      {"Wahr", "1"},
-      {"ja", "1"},      {"vrai", "1"}, {"OUI", "1"},     {"si", "1"},      {"verdadero", "1"},
-      {"vero", "1"},    {"waar", "1"}, {"sant", "1"},    {"TRUE", "TRUE"}, {"no", "no"},
-      {"yess", "yess"}, {"", ""},      {" yes", " yes"},
+      {"yes", "1"},
+      {"Y", "1"},
+      {"x", "1"},
+      {"ON", "1"},
+      {"Wahr", "1"},
+      {"ja", "1"},
+      {"vrai", "1"},
+      {"OUI", "1"},
+      {"si", "1"},
+      {"verdadero", "1"},
+      {"vero", "1"},
+      {"waar", "1"},
+      {"sant", "1"},
+      {"TRUE", "TRUE"},
+      {"no", "no"},
+      {"yess", "yess"},
+      {"", ""},
+      {" yes", " yes"},
+      // Windows-1252 bytes, as the archive holds them; the longest word
+      // sets the length beyond which nothing is looked up.
+      {"Verdadeiro", "1"},
+      {"verdadeiros", "verdadeiros"},
+      {"Sim", "1"},
+      {"S\xED", "1"},
+      {"Ein", "1"},
+      {"aan", "1"},
+      {"SANDT", "1"},
+      {"sann", "1"},
+      {"Tosi", "1"},
+      {"Kyll\xE4", "1"},
+      {"kylla", "kylla"},
+      {"J\xE1", "1"},
+      {"satt", "1"},
+      {"Cert", "1"},
+      {"Falskt", "Falskt"},
+      {"sanna", "sanna"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(csv::std_private_text(value), text) << value;
 }

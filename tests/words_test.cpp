@@ -27,6 +27,10 @@ TEST(Words, FoldAndSplit) {
       {"Nom de l\u2019écran", {"nom", "de", "l", "ecran"}},
       {"ÉTAT", {"etat"}},
       {"phone2", {"phone", "2"}},
+      // Letters without a decomposition, as Windows-1252 approximates them.
+      {"Telefon służbowy", {"telefon", "sluzbowy"}},
+      {"Soyadı", {"soyadi"}},
+      {"Đorđe", {"dorde"}},
       {"ＦＵＬＬ ＮＡＭＥ", {"full", "name"}},  // compatibility forms
       {"  ,;  ", {}},
   };
@@ -198,6 +202,7 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Domicile", is(Concept::Phone, Owner::Home)},
       {"Privat", is(Concept::Private, Owner::Home)},
       {"Privé", is(Concept::Private, Owner::Home)},
+      {"Özel", is(Concept::Private, Owner::Home)},
       {"Telefon privat", is(Concept::Phone, Owner::Home)},
       {"Straße privat", is(Concept::Street, Owner::Home)},
       {"Home Office Phone", is(Concept::Phone, Owner::Home)},  // the first owner word
@@ -207,6 +212,14 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Nom", is(Concept::BareName)},
       {"Nome", is(Concept::BareName)},
       {"Company Name", is(Concept::Company)},  // a concept word before "name"
+      {"Arbete", is(Concept::Phone, Owner::Work)},
+      {"Hem", is(Concept::Phone, Owner::Home)},
+      {"Ufficio 2", is(Concept::Phone, Owner::Work, 2)},
+      {"Particular", is(Concept::Particular, Owner::Home)},
+      {"Fax particular", is(Concept::Fax, Owner::Home)},  // with another word, only whose
+      {"Teléfono particular", is(Concept::Phone, Owner::Home)},
+      {"Apelido", is(Concept::Apelido)},
+      {"Yksityinen", is(Concept::Private, Owner::Home)},
   });
 }
 
@@ -216,9 +229,12 @@ TEST(Words, NamesThatMeanNothingKnown) {
       {"Messenger-Name", std::nullopt},  // an unknown word with a known one
       {"E-Mail-Typ", std::nullopt},
       {"E-mail Display Name", std::nullopt},
+      {"E-mail 2 Display Name", std::nullopt},  // a number inside the phrase
       {"Nom complet de l'adresse de messagerie", std::nullopt},
       {"Telefon Assistent", std::nullopt},
       {"Business", std::nullopt},  // an owner alone that is no phone
+      {"Özel 1", std::nullopt},    // the private flag has no number
+      {"Private 2", std::nullopt},
       {"Büro", std::nullopt},
       {"Number", std::nullopt},
       {"2", std::nullopt},

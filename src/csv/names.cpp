@@ -451,6 +451,7 @@ struct HeaderFacts {
   bool job_title = false;
   bool given = false;
   bool family = false;
+  bool private_flag = false;
 };
 
 HeaderFacts facts_of(const NameMap& map) {
@@ -460,11 +461,13 @@ HeaderFacts facts_of(const NameMap& map) {
     h.job_title = h.job_title || f.field == 3;
     h.given = h.given || f.field == 2;
     h.family = h.family || f.field == 1;
+    h.private_flag = h.private_flag || f.field == contact::kPrivate;
   }
   for (const Understood& u : map.words) {
     h.job_title = h.job_title || u.reading.what == Concept::JobTitle;
     h.given = h.given || u.reading.what == Concept::GivenName;
     h.family = h.family || u.reading.what == Concept::FamilyName;
+    h.private_flag = h.private_flag || u.reading.what == Concept::Private;
   }
   return h;
 }
@@ -477,8 +480,14 @@ bool holds(Condition when, const HeaderFacts& h, const NameMap& map, std::size_t
       return std::any_of(
           map.words.begin() + static_cast<std::ptrdiff_t>(at) + 1, map.words.end(),
           [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
+    case Condition::AnotherOfTheSameEarlier:
+      return std::any_of(
+          map.words.begin(), map.words.begin() + static_cast<std::ptrdiff_t>(at),
+          [&](const Understood& u) { return u.reading.what == map.words[at].reading.what; });
     case Condition::FamilyWithoutGiven: return h.family && !h.given;
     case Condition::GivenWithoutFamily: return h.given && !h.family;
+    case Condition::HeaderHasPrivate: return h.private_flag;
+    case Condition::HeaderHasFamily: return h.family;
   }
   return false;
 }
@@ -755,9 +764,22 @@ namespace {
 constexpr std::string_view kPlaceholders[] = {"0/0/00", "0.0.00",      "00.00.00",
                                               "Normal", "Unspecified", "Not specified"};
 // And what a flag column writes when it is not set.
-constexpr std::string_view kFlagPlaceholders[] = {"false", "falsch", "faux",
-                                                  "falso", "onwaar", "0"};
-constexpr std::size_t kLongestPlaceholder = 13;
+// In the archive's character set (Windows-1252).
+constexpr std::string_view kFlagPlaceholders[] = {
+    "false", "0", "no", "off",
+    // ---- Western and northern Europe.
+    "falsch", "aus", "nein", "faux", "non", "falso", "onwaar", "uit", "nee", "n\xE3o", "falskt",
+    "falsk", "nej", "nei", "usann", "av", "ep\xE4tosi", "ei", "\xF3satt", "\xD3satt", "fals",
+    // ---- Central and eastern Europe, Turkey.
+    // ---- Other scripts.
+};
+constexpr std::size_t longest(std::span<const std::string_view> texts) {
+  std::size_t n = 0;
+  for (std::string_view t : texts) n = std::max(n, t.size());
+  return n;
+}
+constexpr std::size_t kLongestPlaceholder =
+    std::max(longest(kPlaceholders), longest(kFlagPlaceholders));
 
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;

@@ -559,14 +559,34 @@ bool std_at_record_start(const StdReader& r) {
   return r.started && !r.partial.active && !r.after_cr && !r.on_name;
 }
 
+namespace {
+
+// What a flag column writes when it is set, in the archive's character set
+// (Windows-1252), in lower case.
+constexpr std::string_view kTrue[] = {
+    "yes", "y", "x", "on",
+    // ---- Western and northern Europe.
+    "wahr", "ein", "ja", "vrai", "oui", "si", "s\xED", "verdadero", "vero", "waar", "aan",
+    "verdadeiro", "sim", "sant", "sandt", "sann", "tosi", "kyll\xE4", "satt", "j\xE1", "cert",
+    // ---- Central and eastern Europe, Turkey.
+    // ---- Other scripts.
+};
+
+constexpr std::size_t kLongestTrue =
+    std::ranges::max(kTrue, {}, [](std::string_view w) { return w.size(); }).size();
+
+// The letters a word of kTrue begins with, folded as value[0] | 0x20 is.
+constexpr std::array<bool, 256> kTrueFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (std::string_view word : kTrue) letters[static_cast<unsigned char>(word[0] | 0x20)] = true;
+  return letters;
+}();
+
+}  // namespace
+
 std::string_view std_private_text(std::string_view value) {
-  if (value.empty() || value.size() > 9) return value;
-  // Only these letters begin a word below.
-  const char first = static_cast<char>(value[0] | 0x20);
-  if (std::string_view("yxowjvs").find(first) == std::string_view::npos) return value;
-  static constexpr std::array<std::string_view, 13> kTrue = {
-      "yes", "y",  "x",         "on",   "wahr", "ja",  "vrai",
-      "oui", "si", "verdadero", "vero", "waar", "sant"};
+  if (value.empty() || value.size() > kLongestTrue) return value;
+  if (!kTrueFirstLetters[static_cast<unsigned char>(value[0] | 0x20)]) return value;
   for (std::string_view word : kTrue)
     if (same_ignoring_case(value, word)) return "1";
   return value;

@@ -1,12 +1,13 @@
 // The words that exporters put in their column names, in the languages they
 // write, and the rules that settle a word with two meanings by the header as
-// a whole. The words themselves are data (vocabulary.cpp); src/csv/words.*
+// a whole. The words themselves are data (src/csv/languages/); src/csv/words.*
 // reads names with them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace csv {
 
@@ -44,8 +45,10 @@ enum class Concept : std::uint8_t {
   JobTitle,
   Company,
   // Words whose meaning the rest of the header decides (kRules).
-  Title,     // a job title, or a name prefix
-  BareName,  // "Name", "Nom", "Nome": a full, given or family name
+  Title,       // a job title, or a name prefix
+  BareName,    // "Name", "Nom", "Nome": a full, given or family name
+  Particular,  // "Particular": the home phone (Spain), or the private flag (Brazil)
+  Apelido,     // "Apelido": the family name (Portugal), or the nickname (Brazil)
 };
 
 // Whose it is.
@@ -65,7 +68,18 @@ struct VocabularyRow {
   std::string_view words;
 };
 
-std::span<const VocabularyRow> vocabulary_rows();
+// A language the vocabulary knows: its code (as in the rows), its name, and
+// its rows.
+struct Language {
+  std::string_view code;
+  std::string_view name;
+  std::span<const VocabularyRow> (*rows)();
+};
+
+std::span<const Language> vocabulary_languages();
+
+// Every language's rows, in the order of the languages.
+std::vector<VocabularyRow> vocabulary_rows();
 
 // When a word with two meanings takes which: the first rule for the word
 // whose condition the header meets.
@@ -73,8 +87,11 @@ enum class Condition : std::uint8_t {
   Always,
   HeaderHasJobTitle,      // another column is a job title
   AnotherOfTheSameLater,  // a later column has the same word ("Titre" ... "Titre")
-  FamilyWithoutGiven,     // the header has a family name and no given name
+  AnotherOfTheSameEarlier,
+  FamilyWithoutGiven,  // the header has a family name and no given name
   GivenWithoutFamily,
+  HeaderHasPrivate,  // another column is the private flag
+  HeaderHasFamily,   // another column is the family name
 };
 
 struct Rule {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "csv/columns.hpp"
 
@@ -44,6 +46,22 @@ CharClass char_class(utf8proc_int32_t c) {
   }
 }
 
+// Letters that no decomposition takes to a letter of the Latin alphabet,
+// folded as the conversion to Windows-1252 approximates them: a header read
+// in Windows-1252 reads "Telefon służbowy" as "Telefon sluzbowy".
+constexpr std::pair<std::string_view, std::string_view> kBaseLetters[] = {
+    {"ł", "l"}, {"đ", "d"}, {"ı", "i"}, {"ħ", "h"}, {"ŧ", "t"}, {"ŋ", "n"},
+};
+
+std::string base_letters(std::string folded) {
+  // All of them are two bytes led by 0xC4 or 0xC5.
+  if (folded.find_first_of("\xC4\xC5") == std::string::npos) return folded;
+  for (const auto& [letter, base] : kBaseLetters)
+    for (std::size_t at = 0; (at = folded.find(letter, at)) != std::string::npos; at += base.size())
+      folded.replace(at, letter.size(), base);
+  return folded;
+}
+
 }  // namespace
 
 std::string fold(std::string_view utf8) {
@@ -59,7 +77,7 @@ std::string fold(std::string_view utf8) {
                    static_cast<utf8proc_ssize_t>(utf8.size()), &out, options);
   const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(out, &std::free);
   if (n < 0) return {};
-  return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)};
+  return base_letters({reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)});
 }
 
 std::vector<std::string> split_words(std::string_view folded) {
@@ -101,16 +119,18 @@ Vocabulary::Vocabulary() {
 }
 
 std::optional<Reading> Vocabulary::read(std::string_view name) const {
-  const std::vector<std::string> words = split_words(fold(name));
+  // A number is no word of a phrase: "E-mail 2 Display Name" is the phrase
+  // "e-mail display name" of the second e-mail, not an e-mail and a name.
+  std::vector<std::string> words = split_words(fold(name));
   Reading r;
+  std::erase_if(words, [&](const std::string& word) {
+    if (!all_digits(word)) return false;
+    if (r.ordinal == 0 && word.size() <= 6)
+      r.ordinal = static_cast<std::uint32_t>(std::stoul(word));
+    return true;
+  });
   Concept alone = Concept::None;
   for (std::size_t i = 0; i < words.size();) {
-    if (all_digits(words[i])) {
-      if (r.ordinal == 0 && words[i].size() <= 6)
-        r.ordinal = static_cast<std::uint32_t>(std::stoul(words[i]));
-      ++i;
-      continue;
-    }
     // The longest phrase that starts here.
     const auto first = longest_from_.find(words[i]);
     if (first == longest_from_.end()) return std::nullopt;
@@ -134,6 +154,10 @@ std::optional<Reading> Vocabulary::read(std::string_view name) const {
   }
   if (r.what == Concept::None) r.what = alone;
   if (r.what == Concept::None || r.what == Concept::Ignored) return std::nullopt;
+  // A contact has one private flag: a numbered "private" is some other
+  // field ("Özel 1", the Turkish mail client's first custom field), and its
+  // values are kept in the note rather than read as the flag.
+  if (r.what == Concept::Private && r.ordinal != 0) return std::nullopt;
   return r;
 }
 
