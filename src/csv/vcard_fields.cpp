@@ -281,15 +281,15 @@ Feeding property_feeding(std::span<const std::string> names) {
 }
 
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
-  // The archive's own set is taken as it is, the five bytes it leaves
-  // undefined too.
-  if (same_ignoring_case(charset, "WINDOWS-1252") || same_ignoring_case(charset, "CP1252")) {
+  // The archive's own set is taken as it is, the five bytes Windows-1252
+  // leaves undefined too.
+  if (contact::find_code_page(charset) == page_) {
     out.assign(bytes);
     return true;
   }
   auto at = decoders_.find(charset);
   if (at == decoders_.end()) {
-    DecoderPtr d = open_decoder(std::string(charset));
+    DecoderPtr d = open_decoder(std::string(charset), *page_);
     if (!d) return decode(bytes, file_charset_ == charset ? "UTF-8" : file_charset_, out);
     at = decoders_.emplace(std::string(charset), std::move(d)).first;
   }
@@ -303,6 +303,7 @@ bool ValueText::decode(std::string_view bytes, std::string_view charset, std::st
   if (const std::uint64_t n = counts(d).approximated; n > 0) {
     if (approximated == 0) first_line = line;
     approximated += n;
+    fits &= counts(d).fits;
   }
   return true;
 }
@@ -498,7 +499,7 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from) {
 }  // namespace
 
 void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
-                  CardContact& out, NoteTally& tally) {
+                  CardContact& out, NoteTally& tally, const contact::CodePage& page) {
   for (std::string& t : out.texts) t.clear();
   out.extras = {};
   card_groups(card, out.groups, categories);
@@ -677,7 +678,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   std::string& note = out.texts[15];
   if (!note.empty()) note.append("\n\n");
   note.append(rest.lines());
-  cut_note(note, tally);
+  cut_note(note, tally, page);
 }
 
 }  // namespace csv::vcard
