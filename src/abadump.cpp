@@ -112,19 +112,19 @@ struct Out {
     if (to != kNoConversion) iconv_close(to);
   }
 
-  void flush(bool last = false) {
+  // Blocks end with a line feed, so that none cuts a character.
+  void flush() {
     if (to != kNoConversion) {
-      // A two-byte character cut by the block's end waits for the next.
-      buf.erase(0, convert(last));
+      convert();
       put(converted);
     } else {
       put(buf);
-      buf.clear();
     }
+    buf.clear();
   }
   // The end of the output, where a shift state is closed.
   void finish() {
-    flush(true);
+    flush();
     if (to == kNoConversion) return;
     converted.assign(64, '\0');
     char* out = converted.data();
@@ -139,8 +139,7 @@ struct Out {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
       die("can't write standard output");
   }
-  // Returns the bytes of buf it took.
-  std::size_t convert(bool last) {
+  void convert() {
     converted.assign(buf.size() * 8 + 16, '\0');
     char* in = buf.data();
     std::size_t in_left = buf.size();
@@ -148,14 +147,13 @@ struct Out {
     std::size_t out_left = converted.size();
     while (in_left > 0) {
       if (iconv(to, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG || (errno == EINVAL && !last)) break;
+      if (errno == E2BIG) break;
       *out++ = '?';  // a byte that the code page leaves undefined, or one the charset lacks
       --out_left;
       ++in;
       --in_left;
     }
     converted.resize(static_cast<std::size_t>(out - converted.data()));
-    return buf.size() - in_left;
   }
 };
 

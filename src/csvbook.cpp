@@ -384,6 +384,10 @@ void convert_files(std::FILE* to, Args& args) {
   if (args.page_name && (page = contact::find_code_page(*args.page_name)) == nullptr)
     die(to, "-t " + std::string(*args.page_name) + ": no code page of the archive's texts (" +
                 std::string(kCodePageNames) + ")");
+  // A separator must never be the second byte of a character.
+  if (page->two_byte() && args.sep >= 0x40 && args.sep <= 0x7E)
+    die(to, "-d " + std::string(1, args.sep) + ": in " + std::string(page->name) +
+                " a character's second byte may be " + std::string(1, args.sep));
   std::string category;
   csv::DecoderPtr decoder;
   if (args.charset) {

@@ -53,11 +53,29 @@ bool exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+namespace {
+
+Result run_program(const char* program, const std::vector<std::string>& args,
+                   const RunOptions& opts);
+
+}  // namespace
+
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
+  return run_program(CSVBOOK_EXE, args, opts);
+}
+
+Result run_abadump(const std::vector<std::string>& args, const RunOptions& opts) {
+  return run_program(ABADUMP_EXE, args, opts);
+}
+
+namespace {
+
+Result run_program(const char* program, const std::vector<std::string>& args,
+                   const RunOptions& opts) {
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
-  std::string exe = CSVBOOK_EXE;
+  std::string exe = program;
   std::vector<std::string> copies(args);
   std::vector<char*> argv{exe.data()};
   for (std::string& a : copies) argv.push_back(a.data());
@@ -151,6 +169,8 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   r.err = read_file(err_path);
   return r;
 }
+
+}  // namespace
 
 RunOptions no_room_for_threads() {
   RunOptions opts;

@@ -308,13 +308,35 @@ bool ValueText::decode(std::string_view bytes, std::string_view charset, std::st
   return true;
 }
 
+namespace {
+
+// In a two-byte code page a character's second byte may be a backslash,
+// which escapes nothing: it is doubled, so that unescaping gives it back.
+void keep_second_backslashes(std::string& value, const contact::CodePage& page) {
+  if (!page.two_byte() || value.find('\\') == std::string::npos) return;
+  std::string kept;
+  kept.reserve(value.size() + 16);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    kept += value[i];
+    if (!page.leads(static_cast<unsigned char>(value[i])) || i + 1 == value.size()) continue;
+    kept += value[++i];
+    if (value[i] == '\\') kept += '\\';
+  }
+  value.swap(kept);
+}
+
+}  // namespace
+
 std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   const bool v21 = is_version_2_1(card);
   std::string bytes;
   for (Property& p : card.properties) {
     if (&p == card.properties.data() + card.size) break;
     const bool b64 = !p.decoded && is_base64(p);
-    if (!p.decoded && !b64) continue;
+    if (!p.decoded && !b64) {
+      keep_second_backslashes(p.value, text.page());
+      continue;
+    }
     if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written
     if (b64) p.value.swap(bytes);
     const std::optional<std::string_view> named = param(p, "CHARSET");
@@ -328,6 +350,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
+    keep_second_backslashes(p.value, text.page());
     p.decoded = false;
   }
   return std::nullopt;

@@ -54,6 +54,7 @@ class ValueText {
   // False if the bytes are not text of the set.
   bool decode(std::string_view bytes, std::string_view charset, std::string& out);
   std::string_view file_charset() const { return file_charset_; }
+  const contact::CodePage& page() const { return *page_; }
   // Lets the decoders go (a few MiB each); they are opened again as needed.
   void release() { decoders_.clear(); }
 
