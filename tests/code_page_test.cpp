@@ -264,6 +264,49 @@ TEST(CodePages, TheHintNamesACodePage) {
                        "on line 3); -t Windows-1251 would keep them\n");
 }
 
+// Converted by several threads, the characters of every stretch count: the
+// Cyrillic of the first and the Hebrew of the last have no code page.
+TEST(CodePages, TheHintWeighsEveryStretch) {
+  const TempDir dir;
+  std::string list = "name,first\n\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,x\n";
+  for (int i = 0; i < 400000; ++i) list += "Ann,Berg\n";
+  write_file(dir.path("in.csv"), list + "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D,x\n");
+  for (const std::string threads : {"1", "4"}) {
+    const support::Result r =
+        run_csvbook({"-j", threads, "-e", "UTF-8", dir.path("in.csv"), dir.path("out.aba")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "csvbook: " + dir.path("in.csv") +
+                         ": 8 characters have no Windows-1252 form and were approximated (the "
+                         "first on line 2)\n")
+        << threads;
+  }
+}
+
+// A header's names are read in the code page: by the vocabulary, and by -v
+// in UTF-8; é and Ж are GBK's two-byte characters.
+TEST(CodePages, HeaderNamesReadInTheCodePage) {
+  const TempDir dir;
+  write_file(dir.path("in.csv"),
+             "name,Pr\xC3\xA9nom,\xD0\x96\xD0\xB8\xD1\x80\xD0\xB0\xD1\x84\nA,B,C\n");
+  const support::Result r = run_csvbook(
+      {"-v", "-s", "-h", "-e", "UTF-8", "-t", "GBK", dir.path("in.csv"), dir.path("out.aba")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "csvbook: name <- \"name\"\n"
+            "csvbook: first <- \"Pr\xC3\xA9nom\" (given name)\n"
+            "csvbook: the note, a line each <- \"\xD0\x96\xD0\xB8\xD1\x80\xD0\xB0\xD1\x84\"\n"
+            "csvbook: 1 values kept in the notes, from 1 columns\n"
+            "csvbook: 1 contacts written to " +
+                dir.path("out.aba") + " (category Unfiled), 0 empty records skipped\n");
+  reference::Archive expected;
+  reference::header(expected, static_cast<const std::string*>(nullptr), 1);
+  reference::record(expected, 1,
+                    {"A", "B", "", "", "", "", "", "", "", "", "", "", "", "",
+                     hex("A7 A8 A7 DA A7 E2 A7 D1 A7 E6") + ": C"},
+                    reference::identity());
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
+}
+
 TEST(CodePages, NamesAndRefusals) {
   struct Case {
     std::string given;
