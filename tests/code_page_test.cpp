@@ -307,6 +307,20 @@ TEST(CodePages, HeaderNamesReadInTheCodePage) {
   EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected.bytes));
 }
 
+// ポ is 0x83 0x7C in Shift_JIS: -a does not take its second byte for the
+// separator, though it would give the header more columns.
+TEST(CodePages, TheSeparatorFoundIsNeverASecondByte) {
+  const TempDir dir;
+  const std::string po = "\xE3\x83\x9D";
+  const std::string four = po + po + po + po;
+  write_file(dir.path("in.csv"), "name," + four + "\nA," + four + "\n");
+  const support::Result r =
+      run_csvbook({"-v", "-a", "-t", "Shift_JIS", dir.path("in.csv"), dir.path("out.aba")});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "csvbook: read as utf-8 (valid UTF-8), separator ',' (from the header)");
+}
+
 TEST(CodePages, NamesAndRefusals) {
   struct Case {
     std::string given;

@@ -361,7 +361,7 @@ class StandardDialect : public Dialect {
         if (!eof && pending.size() < kSeparatorLook &&
             line_feeds(pending) <= csv::kSeparatorRecords)
           return Step::More;
-        r.sep = csv::std_find_separator(pending, eof);
+        r.sep = csv::std_find_separator(pending, eof, rules_.page->two_byte());
       }
       phase_ = Phase::Start;
     }
