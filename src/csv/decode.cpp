@@ -34,7 +34,6 @@ struct Form {
   std::uint8_t size = 0;
   bool approximated = false;
   std::uint8_t line_feeds = 0;
-  std::uint16_t fits = 0;  // approximated: the code pages that hold it (see DecodeCounts)
   std::array<char, 8> bytes{};
 };
 
@@ -50,8 +49,12 @@ struct Decoder {
   iconv_t to_utf8 = kNoConversion;  // none if the input is UTF-8
   iconv_t to_1252 = kNoConversion;  // to the code page, Windows-1252 or another
   // Into Windows-1252: to each other code page, to learn which would hold
-  // a character it lacks; opened when the first such character comes.
+  // a character it lacks; opened when the first such character comes. Each
+  // character is converted once and its form kept, so the pages are
+  // narrowed then, out of the way of the characters that follow: over every
+  // character the decoder has met, which all come from the same input.
   bool hinting = false;
+  std::uint16_t fits = DecodeCounts::kAllPages;
   std::array<iconv_t, contact::kCodePages.size()> others = [] {
     std::array<iconv_t, contact::kCodePages.size()> none{};
     none.fill(kNoConversion);
@@ -195,7 +198,8 @@ Form convert_one(Decoder& d, const char* seq, std::size_t n, std::string& longer
   f.state = Form::Known;
   f.approximated = r > 0;
   f.line_feeds = static_cast<std::uint8_t>(std::count(out.data(), put, '\n'));
-  if (f.approximated && d.hinting) f.fits = pages_holding(d, seq, n);
+  if (f.approximated)
+    d.fits = d.hinting ? static_cast<std::uint16_t>(d.fits & pages_holding(d, seq, n)) : 0;
   if (size <= f.bytes.size()) {
     f.size = static_cast<std::uint8_t>(size);
     std::memcpy(f.bytes.data(), out.data(), size);
@@ -310,10 +314,7 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
       d.counts.lines += f.line_feeds;
     }
     i += n;
-    if (f.approximated) {
-      if (d.counts.approximated++ == 0) d.counts.first_line = d.counts.lines;
-      d.counts.fits &= f.fits;
-    }
+    if (f.approximated && d.counts.approximated++ == 0) d.counts.first_line = d.counts.lines;
   }
   r.used = i;
   r.made = o;
@@ -360,7 +361,11 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
   return r;
 }
 
-DecodeCounts counts(const Decoder& d) { return d.counts; }
+DecodeCounts counts(const Decoder& d) {
+  DecodeCounts c = d.counts;
+  c.fits = d.fits;
+  return c;
+}
 
 void reset(Decoder& d) {
   if (d.to_utf8 != kNoConversion) iconv(d.to_utf8, nullptr, nullptr, nullptr, nullptr);

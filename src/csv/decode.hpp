@@ -43,7 +43,7 @@ struct DecodeCounts {
   std::uint64_t approximated = 0;  // characters without a form in the code page
   std::uint64_t first_line = 0;    // the line of the first of them
   // Decoding into Windows-1252: the code pages (bit k for contact::kCodePages[k])
-  // that hold every one of them.
+  // that hold every one of them, and of those it met before a reset.
   std::uint16_t fits = kAllPages;
   static constexpr std::uint16_t kAllPages = (1u << contact::kCodePages.size()) - 1;
 };
