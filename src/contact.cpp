@@ -7,11 +7,12 @@
 
 namespace contact {
 
-std::string utf8_from_code_page(std::string_view text, const CodePage& from) {
-  if (&from == &kWindows1252 || from.iconv == kWindows1252.iconv)
-    return utf8_from_windows_1252(text);
-  const iconv_t to = iconv_open("UTF-8", std::string(from.iconv).c_str());
-  if (to == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return utf8_from_windows_1252(text);
+namespace {
+
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(std::intptr_t{-1});
+
+std::string converted(iconv_t to, std::string_view text) {
+  iconv(to, nullptr, nullptr, nullptr, nullptr);
   std::string out;
   std::string piece(4 * text.size() + 16, '\0');
   char* in = const_cast<char*>(text.data());
@@ -31,8 +32,25 @@ std::string utf8_from_code_page(std::string_view text, const CodePage& from) {
     ++in;
     --in_left;
   }
-  iconv_close(to);
   return out;
+}
+
+bool is_windows_1252(const CodePage& page) { return page.iconv == kWindows1252.iconv; }
+
+}  // namespace
+
+void utf8_from_code_page(std::span<std::string> texts, const CodePage& from) {
+  const iconv_t to =
+      is_windows_1252(from) ? kNoConversion : iconv_open("UTF-8", std::string(from.iconv).c_str());
+  for (std::string& text : texts)
+    text = to == kNoConversion ? utf8_from_windows_1252(text) : converted(to, text);
+  if (to != kNoConversion) iconv_close(to);
+}
+
+std::string utf8_from_code_page(std::string_view text, const CodePage& from) {
+  std::string one(text);
+  utf8_from_code_page(std::span<std::string>(&one, 1), from);
+  return one;
 }
 
 }  // namespace contact

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,8 @@ inline std::size_t whole_length(std::string_view text, std::size_t limit, const 
 // A text of the code page in UTF-8: Windows-1252 as below; in another, a
 // byte that begins no character of it is read as Windows-1252 reads it.
 std::string utf8_from_code_page(std::string_view text, const CodePage& from);
+// The same for several texts at once, in place.
+void utf8_from_code_page(std::span<std::string> texts, const CodePage& from);
 
 // Windows-1252, the archive's character set, in UTF-8 (the five bytes it
 // leaves undefined become the control characters of the same number, as

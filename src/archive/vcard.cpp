@@ -172,8 +172,12 @@ void put_card(std::string& out, const ArchiveRecord& rec, std::string_view categ
   // A two-byte character's second byte may be a backslash: the texts are
   // escaped once they are UTF-8.
   ArchiveRecord in_utf8 = rec;
-  for (std::string& text : in_utf8.texts) text = contact::utf8_from_code_page(text, page);
-  put_card_of(out, in_utf8, contact::utf8_from_code_page(category, page), true);
+  std::array<std::string, contact::kFields + 2> texts;
+  std::move(in_utf8.texts.begin(), in_utf8.texts.end(), texts.begin());
+  texts.back() = category;
+  contact::utf8_from_code_page(texts, page);
+  std::move(texts.begin(), texts.end() - 1, in_utf8.texts.begin());
+  put_card_of(out, in_utf8, texts.back(), true);
 }
 
 }  // namespace archive
