@@ -403,6 +403,33 @@ Measured measure(const std::string& csvbook, const Mode& m, const fs::path& dir,
   return r;
 }
 
+// The archive's texts in Windows-1250 (-t) against the default Windows-1252,
+// decoding the same UTF-8 lists: only the code page the characters become
+// differs.
+void code_page_cost(const std::string& csvbook, const std::vector<fs::path>& lists,
+                    unsigned threads, int times) {
+  std::printf("-t Windows-1250 / the default (decoded from UTF-8, to /dev/null):");
+  double worst = 0;
+  for (const fs::path& list : lists) {
+    for (const std::string& j : {std::to_string(threads), std::string("1")}) {
+      const auto args = [&](std::vector<std::string> options) {
+        std::vector<std::string> a = {csvbook, "-j", j, "-e", "UTF-8"};
+        if (list.filename().string().find("header") != std::string::npos)
+          a.insert(a.end(), {"-s", "-h"});
+        a.insert(a.end(), options.begin(), options.end());
+        a.insert(a.end(), {list.string(), "/dev/null"});
+        return a;
+      };
+      const Run page = best_of(times, args({"-t", "Windows-1250"}));
+      const Run plain = best_of(times, args({}));
+      worst = std::max(worst, page.seconds / plain.seconds);
+      std::printf(" %.2f (%s, %s threads: %.3f s, %.3f s)", page.seconds / plain.seconds,
+                  list.filename().c_str(), j.c_str(), page.seconds, plain.seconds);
+    }
+  }
+  std::printf("; worst %.2f, target: at most 1.10\n", worst);
+}
+
 void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   const fs::path plain = dir / "contacts.csv";
   const fs::path with_header = dir / "contacts-header.csv";
@@ -522,6 +549,7 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   }
   std::printf("; target: at most 1.2\n");
   fs::remove(archive);
+  code_page_cost(csvbook, {plain, standard_header}, threads, times);
 
   // An address book's export against the plain list of the same contacts.
   const fs::path exported = dir / "contacts-export.csv";

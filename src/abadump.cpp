@@ -25,13 +25,15 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: abadump [-i] [-V] [-e CHARSET] <archive>";
+constexpr std::string_view kUsage = "usage: abadump [-i] [-V] [-e CHARSET] [-t CHARSET] <archive>";
 constexpr std::string_view kHelp =
-    "usage: abadump [-i] [-V] [-e CHARSET] <archive>\n"
+    "usage: abadump [-i] [-V] [-e CHARSET] [-t CHARSET] <archive>\n"
     "Writes the contacts of an address archive to standard output as standard CSV.\n"
     "  -i           say what the archive holds: its categories, records and size\n"
     "  -V           write vCard 3.0 (UTF-8) instead, which csvbook -a reads back\n"
     "  -e CHARSET   write the texts in CHARSET (UTF-8, ...), not as stored (Windows-1252)\n"
+    "  -t CHARSET   the texts are stored in CHARSET (as csvbook -t wrote them): Windows-1250\n"
+    "               to Windows-1258, Windows-874, Shift_JIS, GBK, Big5, UHC\n"
     "  --help       print this help\n"
     "  --version    print the version";
 
@@ -50,6 +52,7 @@ struct Args {
   bool info = false;
   bool vcard = false;
   std::optional<std::string> charset;
+  const contact::CodePage* page = &contact::kWindows1252;  // of the texts stored
   const char* path = nullptr;
 };
 
@@ -74,6 +77,13 @@ Request parse_args(int argc, char** argv, Args& args) {
     } else if (arg == "-e" && i + 1 < argc) {
       args.charset = argv[i + 1];
       i += 2;
+    } else if (arg == "-t" && i + 1 < argc) {
+      args.page = contact::find_code_page(argv[i + 1]);
+      if (args.page == nullptr)
+        die("-t " + std::string(argv[i + 1]) +
+            ": no code page of the archive's texts (Windows-1250 to Windows-1258, Windows-874, "
+            "Shift_JIS, GBK, Big5 or UHC)");
+      i += 2;
     } else {
       return Request::Usage;
     }
@@ -85,9 +95,9 @@ Request parse_args(int argc, char** argv, Args& args) {
 
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(std::intptr_t{-1});
 
-// Standard output, written in large blocks of Windows-1252 text (texts as
-// stored and the CSV around them), or of that text converted to the
-// charset asked for as one stream: a byte-order mark once at the start, and
+// Standard output, written in large blocks of the stored texts' code page
+// (texts as stored and the CSV around them), or of that text converted to
+// the charset asked for as one stream: a byte-order mark once at the start, and
 // a shift state (UTF-7's) carried from block to block and closed at the end.
 // A failed write is an error.
 struct Out {
@@ -102,6 +112,7 @@ struct Out {
     if (to != kNoConversion) iconv_close(to);
   }
 
+  // Blocks end with a line feed, so that none cuts a character.
   void flush() {
     if (to != kNoConversion) {
       convert();
@@ -137,7 +148,7 @@ struct Out {
     while (in_left > 0) {
       if (iconv(to, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1)) break;
       if (errno == E2BIG) break;
-      *out++ = '?';  // a byte that Windows-1252 leaves undefined, or one the charset lacks
+      *out++ = '?';  // a byte that the code page leaves undefined, or one the charset lacks
       --out_left;
       ++in;
       --in_left;
@@ -202,12 +213,12 @@ void dump(archive::Reader& r, Out& out, bool slots) {
 
 // Each record as a card; a category is named but for the first one's when
 // it is Unfiled.
-void dump_cards(archive::Reader& r, Out& out) {
+void dump_cards(archive::Reader& r, Out& out, const contact::CodePage& page) {
   archive::ArchiveRecord rec;
   while (archive::read_record(r, rec)) {
     const std::string& name = r.head.categories[rec.category].name;
     const bool named = rec.category != 0 || name != archive::kUnfiledName;
-    archive::put_card(out.buf, rec, named ? std::string_view(name) : std::string_view());
+    archive::put_card(out.buf, rec, named ? std::string_view(name) : std::string_view(), page);
     if (out.buf.size() >= 256 * 1024) out.flush();
   }
 }
@@ -296,7 +307,7 @@ int open_archive(const Args& args, run::Source& src) {
 int dump_archive(const Args& args) {
   Out out;
   if (args.charset) {
-    out.to = iconv_open(args.charset->c_str(), "WINDOWS-1252");
+    out.to = iconv_open(args.charset->c_str(), std::string(args.page->iconv).c_str());
     if (out.to == kNoConversion) die("unknown encoding " + *args.charset);
   }
   run::Source src;
@@ -323,7 +334,7 @@ int dump_archive(const Args& args) {
   if (args.info)
     info(r, out);
   else if (args.vcard)
-    dump_cards(r, out);
+    dump_cards(r, out, *args.page);
   else
     dump(r, out, slots);
   if (r.fault.fault != archive::Fault::None)

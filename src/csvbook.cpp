@@ -38,6 +38,8 @@
 namespace {
 
 constexpr std::string_view kUsage = "usage: csvbook [-h] [-c category] <infile> <outfile>";
+constexpr std::string_view kCodePageNames =
+    "Windows-1250 to Windows-1258, Windows-874, Shift_JIS, GBK, Big5 or UHC";
 constexpr std::string_view kHelp =
     "usage: csvbook [-h] [-c category] <infile> <outfile>\n"
     "Converts a contact list (comma-separated text) into an address archive.\n"
@@ -57,6 +59,11 @@ constexpr std::string_view kHelp =
     "               instead of adding them to the note\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
     "               are written in Windows-1252, as the desktop software reads them\n"
+    "  -t CHARSET   write the archive's texts in CHARSET, the code page of the Windows\n"
+    "               the desktop software runs on: Windows-1250 to Windows-1258,\n"
+    "               Windows-874, Shift_JIS, GBK, Big5, UHC (default Windows-1252);\n"
+    "               with -e, -a or -V the input is decoded into it, else its bytes\n"
+    "               are taken to be in it\n"
     "  -j N         convert with N threads (1 to 256; default: the processors\n"
     "               available, at most 8)\n"
     "  --help       print this help\n"
@@ -93,6 +100,7 @@ struct Args {
   std::optional<std::string_view> category;
   std::optional<std::string_view> shown_category;  // as given
   std::optional<std::string> charset;              // of the input, with -e
+  std::optional<std::string_view> page_name;       // of the archive's texts, with -t
   std::size_t threads = 0;                         // 0: as many as default_threads() gives
   const char* in = nullptr;
   const char* out = nullptr;
@@ -145,6 +153,9 @@ Request parse_args(int argc, char** argv, Args& args) {
       i += 2;
     } else if (letter == 'e' && i + 1 < argc) {
       args.charset = argv[i + 1];
+      i += 2;
+    } else if (letter == 't' && i + 1 < argc) {
+      args.page_name = argv[i + 1];
       i += 2;
     } else if (letter == 'j' && i + 1 < argc && (args.threads = thread_count(argv[i + 1])) != 0) {
       i += 2;
@@ -351,20 +362,42 @@ std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
          std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
 }
 
+// "csvbook: FILE: 212 characters have no Windows-1252 form and were
+// approximated (the first on line 2)", and which code page would keep them.
+std::string approximated_line(const Args& args, const contact::CodePage& page,
+                              const csv::DecodeCounts& decoded) {
+  std::string line = std::string("csvbook: ") + args.in + ": " +
+                     std::to_string(decoded.approximated) + " characters have no " +
+                     std::string(page.name) + " form and were approximated (the first on line " +
+                     std::to_string(decoded.first_line) + ")";
+  const contact::CodePage* keeping = csv::fitting_page(decoded.fits);
+  if (!args.page_name && keeping != nullptr)
+    line.append("; -t ").append(keeping->name).append(" would keep them");
+  return line;
+}
+
 void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
   // A file of cards is UTF-8 unless it is said to be in another set.
   if (args.vcard && !args.charset && !args.finding) args.charset = "UTF-8";
+  const contact::CodePage* page = &contact::kWindows1252;
+  if (args.page_name && (page = contact::find_code_page(*args.page_name)) == nullptr)
+    die(to, "-t " + std::string(*args.page_name) + ": no code page of the archive's texts (" +
+                std::string(kCodePageNames) + ")");
+  // A separator must never be the second byte of a character.
+  if (page->two_byte() && args.sep >= 0x40 && args.sep <= 0x7E)
+    die(to, "-d " + std::string(1, args.sep) + ": in " + std::string(page->name) +
+                " a character's second byte may be " + std::string(1, args.sep));
   std::string category;
   csv::DecoderPtr decoder;
   if (args.charset) {
-    decoder = csv::open_decoder(*args.charset);
+    decoder = csv::open_decoder(*args.charset, *page);
     if (!decoder)
       run::fail(run::Error{.kind = run::ErrorKind::UnknownCharset, .charset = *args.charset});
   }
   if (args.charset || args.finding) {
     if (args.category) {
-      if (!csv::utf8_to_windows_1252(*args.category, category))
+      if (!csv::utf8_to_code_page(*args.category, *page, category))
         run::fail(run::ErrorKind::CategoryNotUtf8);
       args.category = category;
     }
@@ -384,6 +417,7 @@ void convert_files(std::FILE* to, Args& args) {
   job.rules.sep = args.sep;
   job.rules.sep_given = args.sep_given;
   job.rules.keep_rest = args.keep_rest;
+  job.rules.page = page;
   job.rules.find_sep = args.finding;
   job.find_charset = args.finding;
   job.find_dialect = args.finding;
@@ -410,10 +444,7 @@ void convert_files(std::FILE* to, Args& args) {
     std::fprintf(stderr, "csvbook: %llu notes were longer than 65535 bytes and were cut\n",
                  static_cast<unsigned long long>(job.notes.total.cut));
   // The run succeeded; it says how the texts were approximated.
-  if (job.decoded.approximated > 0)
-    say(to, std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +
-                " characters have no Windows-1252 form and were approximated (the first on line " +
-                std::to_string(job.decoded.first_line) + ")");
+  if (job.decoded.approximated > 0) say(to, approximated_line(args, *page, job.decoded));
 }
 // Whether the archive goes to standard output: "-", or a path that names
 // its file (/dev/stdout, /proc/self/fd/1, the file it was redirected to).

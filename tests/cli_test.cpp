@@ -275,7 +275,7 @@ TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
   const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
   EXPECT_EQ(options, (std::vector<std::string>{"-a", "-c", "-h", "-s", "-V", "-d", "-v", "-n", "-e",
-                                               "-j", "--help", "--version"}));
+                                               "-t", "-j", "--help", "--version"}));
   const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1.in");
   for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";

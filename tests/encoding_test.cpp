@@ -137,7 +137,7 @@ TEST(Encoding, ConversionRuns) {
     EXPECT_EQ(from_utf8.status, 0);
     EXPECT_EQ(from_utf8.out, "csvbook: " + in +
                                  ": 2 characters have no Windows-1252 form and were approximated "
-                                 "(the first on line 3)\n");
+                                 "(the first on line 3); -t Windows-1250 would keep them\n");
     const std::string archive = support::read_file(out);
     aba_reader::Archive a;
     ASSERT_EQ(aba_reader::read_archive(support::as_bytes(archive), a), "");

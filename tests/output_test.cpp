@@ -52,7 +52,7 @@ TEST(Output, MessagesNeverMixWithTheArchive) {
   EXPECT_TRUE(support::same_bytes(r.out, read_file(dir.path("file.aba"))));
   EXPECT_EQ(r.err, "csvbook: " + dir.path("in.csv") +
                        ": 2 characters have no Windows-1252 form and were approximated (the first "
-                       "on line 1)\n");
+                       "on line 1); -t Windows-1250 would keep them\n");
 }
 
 TEST(Output, AMessageThatCannotBeWrittenIsAFailure) {

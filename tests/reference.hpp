@@ -155,8 +155,10 @@ inline std::vector<int> identity() {
 }
 
 // The archive header with its categories (entry k is categories[k - 1])
-// and its entry count.
-inline void header(Archive& a, const std::vector<std::string>& categories, std::size_t records) {
+// and its entry count; a category's short name is its first 8 bytes unless
+// `short_names` gives it.
+inline void header(Archive& a, const std::vector<std::string>& categories, std::size_t records,
+                   const std::vector<std::string>& short_names = {}) {
   for (unsigned b : {0x00u, 0x01u, 0x42u, 0x41u}) a.byte(b);
   a.str("C:\\PalmAddress.aba");
   a.str("Custom 1\nCustom 2\nCustom 3\nCustom 4\n01234\n1\n\n\n\n1\n\n");
@@ -167,7 +169,7 @@ inline void header(Archive& a, const std::vector<std::string>& categories, std::
     a.lng(k);
     a.lng(0);
     a.str(categories[k - 1]);
-    a.str(categories[k - 1].substr(0, 8));
+    a.str(k <= short_names.size() ? short_names[k - 1] : categories[k - 1].substr(0, 8));
   }
   for (unsigned long v : {0x4Aul, 30ul, 0ul, 1ul, 2ul}) a.lng(v);
   const unsigned types[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,

@@ -80,6 +80,9 @@ bool refuse_unnamed_files() {
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+Result run_program(const char* program, const std::vector<std::string>& args,
+                   const RunOptions& opts);
+
 }  // namespace
 
 std::optional<std::string> unprivileged_user() {
@@ -89,6 +92,17 @@ std::optional<std::string> unprivileged_user() {
 }
 
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts) {
+  return run_program(CSVBOOK_EXE, args, opts);
+}
+
+Result run_abadump(const std::vector<std::string>& args, const RunOptions& opts) {
+  return run_program(ABADUMP_EXE, args, opts);
+}
+
+namespace {
+
+Result run_program(const char* program, const std::vector<std::string>& args,
+                   const RunOptions& opts) {
   // Looked up before the fork: the child only calls what is safe there.
   std::optional<std::pair<uid_t, gid_t>> user;
   if (!opts.user.empty()) {
@@ -99,7 +113,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
-  std::string exe = CSVBOOK_EXE;
+  std::string exe = program;
   std::vector<std::string> copies(args);
   std::vector<char*> argv{exe.data()};
   for (std::string& a : copies) argv.push_back(a.data());
@@ -200,6 +214,8 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   r.err = read_file(err_path);
   return r;
 }
+
+}  // namespace
 
 RunOptions no_room_for_threads() {
   RunOptions opts;

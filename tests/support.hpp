@@ -94,6 +94,8 @@ void write_long_list(const std::string& path, std::size_t bytes = 3 << 20);
 // Runs the program with these arguments, standard input /dev/null unless
 // `opts` gives it.
 Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts = {});
+// The same for abadump.
+Result run_abadump(const std::vector<std::string>& args, const RunOptions& opts = {});
 
 // Compares two byte strings, reporting their sizes and first difference
 // rather than their contents.

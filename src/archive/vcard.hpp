@@ -11,7 +11,9 @@
 
 namespace archive {
 
-// Appends the card of a record filed under `category` (empty: none).
-void put_card(std::string& out, const ArchiveRecord& rec, std::string_view category);
+// Appends the card of a record filed under `category` (empty: none), whose
+// texts are in `page`.
+void put_card(std::string& out, const ArchiveRecord& rec, std::string_view category,
+              const contact::CodePage& page = contact::kWindows1252);
 
 }  // namespace archive

@@ -49,12 +49,14 @@ void aba_shrt(Sink& out, std::uint32_t val) { put_shrt(grow(out, 2), val); }
 void aba_long(Sink& out, std::uint32_t val) { put_long(grow(out, 4), val); }
 void aba_cstr(Sink& out, std::string_view str) { put_cstr(grow(out, cstr_size(str)), str); }
 
-void aba_header(Sink& out, std::optional<std::string_view> category) {
+void aba_header(Sink& out, std::optional<std::string_view> category,
+                const contact::CodePage& page) {
   const std::string_view name = category.value_or(kUnfiled);
-  aba_header(out, std::span<const std::string_view>(&name, 1));
+  aba_header(out, std::span<const std::string_view>(&name, 1), page);
 }
 
-void aba_header(Sink& out, std::span<const std::string_view> categories) {
+void aba_header(Sink& out, std::span<const std::string_view> categories,
+                const contact::CodePage& page) {
   for (std::uint8_t b : kSignature) aba_char(out, b);
   aba_cstr(out, kArchiveName);
   aba_cstr(out, kLabels);
@@ -66,7 +68,7 @@ void aba_header(Sink& out, std::span<const std::string_view> categories) {
     aba_long(out, 0);  // dirty
     const std::string_view name = categories[k - 1];
     aba_cstr(out, name);
-    aba_cstr(out, name.substr(0, kShortNameLength));
+    aba_cstr(out, name.substr(0, contact::whole_length(name, kShortNameLength, page)));
   }
   aba_long(out, 0x4A);
   aba_long(out, kFieldsPerRecord);

@@ -43,10 +43,13 @@ void aba_cstr(Sink& out, std::string_view str);
 
 inline constexpr std::string_view kUnfiledName = "Unfiled";
 
-// The archive header; without a category the records are "Unfiled".
-void aba_header(Sink& out, std::optional<std::string_view> category);
+// The archive header; without a category the records are "Unfiled". The
+// names are texts of `page`: a short name is cut between its characters.
+void aba_header(Sink& out, std::optional<std::string_view> category,
+                const contact::CodePage& page = contact::kWindows1252);
 // With several categories: entry k (from 1) is categories[k - 1].
-void aba_header(Sink& out, std::span<const std::string_view> categories);
+void aba_header(Sink& out, std::span<const std::string_view> categories,
+                const contact::CodePage& page = contact::kWindows1252);
 inline constexpr std::size_t kMostCategories = 16;  // what the desktop software keeps
 
 // One record: contact field k's text is texts[k]. `source`, if given, is a

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "csv/decode.hpp"
 #include "csv/names.hpp"
 #include "csv/standard.hpp"
 
@@ -44,6 +45,9 @@ struct Rules {
   bool sep_given = false;  // by the user: a "sep=" line does not change it
   bool find_sep = false;   // else, without a "sep=" line, it is found from the header
   bool keep_rest = true;   // with a header: values without a place go to the note
+  // The archive's texts: a decoder turns the input into it; bytes copied as
+  // they are are taken to be in it.
+  const contact::CodePage* page = &contact::kWindows1252;
 };
 
 // What is wrong with a list, as the counting pass finds it.
@@ -66,6 +70,7 @@ struct ListFault {
 struct Approximated {
   std::uint64_t count = 0;
   std::uint64_t first_line = 0;
+  std::uint16_t fits = csv::DecodeCounts::kAllPages;  // see csv::DecodeCounts
 };
 
 // What the head taught, as -v tells it.

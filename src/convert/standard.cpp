@@ -50,7 +50,8 @@ struct StdConversion {
   // words, and the header is the first of the first kHeaderSearch records
   // that reads as one (see reads_as_header); if none does, the first.
   const csv::Vocabulary* vocabulary = nullptr;
-  bool names_1252 = false;          // the input is decoded into Windows-1252
+  bool names_1252 = false;  // the input is decoded into the code page
+  const contact::CodePage* page = &contact::kWindows1252;  // of the archive's texts
   bool keep_rest = true;            // values without a place of their own go to the note
   std::size_t passed_over = 0;      // records before the header
   std::uint64_t data_before = 0;    // records read in the search that are data
@@ -106,7 +107,7 @@ void take_as_header(StdConversion& conv) {
   csv::finish_names(conv.names);
   conv.names.vocabulary = nullptr;  // the names are read
   if (!conv.names.utf8)
-    for (std::string& name : conv.header) name = csv::utf8_from_windows_1252(name);
+    for (std::string& name : conv.header) name = contact::utf8_from_code_page(name, *conv.page);
 }
 
 // No record read as a header: the first is the header, and the others read
@@ -164,6 +165,7 @@ void collect_name(StdConversion& conv, std::size_t column, std::string_view name
                   std::size_t size) {
   if (column == 1) {  // a new record
     conv.names = csv::header_names(conv.vocabulary, conv.names_1252, conv.keep_rest);
+    conv.names.page = conv.page;
     conv.header.clear();
     conv.search.long_columns.clear();
   }
@@ -359,7 +361,7 @@ class StandardDialect : public Dialect {
         if (!eof && pending.size() < kSeparatorLook &&
             line_feeds(pending) <= csv::kSeparatorRecords)
           return Step::More;
-        r.sep = csv::std_find_separator(pending, eof);
+        r.sep = csv::std_find_separator(pending, eof, rules_.page->two_byte());
       }
       phase_ = Phase::Start;
     }
@@ -377,6 +379,7 @@ class StandardDialect : public Dialect {
     if (!vocabulary_) vocabulary_.emplace();
     counting_.vocabulary = &*vocabulary_;
     counting_.names_1252 = decoded_;
+    counting_.page = rules_.page;
     counting_.keep_rest = rules_.keep_rest;
     std::size_t n = 0;
     const Step step = std_read_header(counting_, pending.substr(used), eof, n, true);

@@ -28,9 +28,10 @@ inline constexpr std::size_t kShownProperties = 4096;
 class VCardConverter : public Converter {
  public:
   VCardConverter(std::uint64_t first, bool middle, std::span<const std::string> categories,
-                 bool keep_rest, std::string charset)
+                 bool keep_rest, std::string charset, const contact::CodePage& page)
       : reader_(csv::vcard::classify),
-        text_(std::move(charset)),
+        text_(std::move(charset), page),
+        page_(page),
         categories_(categories),
         keep_rest_(keep_rest),
         number_(static_cast<std::uint32_t>(first)) {
@@ -47,7 +48,7 @@ class VCardConverter : public Converter {
     if (step != Step::Record) return step;
     // The counting pass found every value to be text.
     csv::vcard::decode_values(card_, text_);
-    csv::vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_);
+    csv::vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_, page_);
     contact::Texts texts;
     for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
     archive::aba_record(out, number_++, texts, {}, contact_.extras);
@@ -63,6 +64,7 @@ class VCardConverter : public Converter {
   CardReader reader_;
   Card card_;
   csv::vcard::ValueText text_;
+  const contact::CodePage& page_;
   csv::vcard::CardContact contact_;
   std::span<const std::string> categories_;
   bool keep_rest_;
@@ -76,7 +78,7 @@ class VCardDialect : public Dialect {
       : rules_(rules),
         charset_(std::move(charset)),
         reader_(csv::vcard::classify),
-        text_(charset_),
+        text_(charset_, *rules.page),
         categories_{std::string(category)} {
     reader_.keep_only(csv::vcard::read_in_count);
   }
@@ -117,6 +119,7 @@ class VCardDialect : public Dialect {
     if (t.approximated > 0 && text_.approximated == 0)
       text_.first_line = lines_before + t.first_line;
     text_.approximated += t.approximated;
+    text_.fits &= t.fits;
     chunked_ = true;
   }
   // A chunk cut inside a card: where the next card begins, at the start of
@@ -146,11 +149,14 @@ class VCardDialect : public Dialect {
     return chunked_ ? no_records_ : category_records_;
   }
   std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
-  Approximated approximated() const override { return {text_.approximated, text_.first_line}; }
+  Approximated approximated() const override {
+    return {text_.approximated, text_.first_line, text_.fits};
+  }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                        std::span<const std::string> categories) const override {
-    return std::make_unique<VCardConverter>(first, middle, categories, rules_.keep_rest, charset_);
+    return std::make_unique<VCardConverter>(first, middle, categories, rules_.keep_rest, charset_,
+                                            *rules_.page);
   }
 
  private:

@@ -48,11 +48,23 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 // Any character set goes to UTF-8 first (exactly: only invalid input fails),
-// then UTF-8 to Windows-1252. ASCII passes through the second step as it
+// then UTF-8 to the code page. ASCII passes through the second step as it
 // is; any other character is looked up in the forms found so far.
 struct Decoder {
   iconv_t to_utf8 = kNoConversion;  // none if the input is UTF-8
-  iconv_t to_1252 = kNoConversion;
+  iconv_t to_1252 = kNoConversion;  // to the code page, Windows-1252 or another
+  // Into Windows-1252: to each other code page, to learn which would hold
+  // a character it lacks; opened when the first such character comes. Each
+  // character is converted once and its form kept, so the pages are
+  // narrowed then, out of the way of the characters that follow: over every
+  // character the decoder has met, which all come from the same input.
+  bool hinting = false;
+  std::uint16_t fits = DecodeCounts::kAllPages;
+  std::array<iconv_t, contact::kCodePages.size()> others = [] {
+    std::array<iconv_t, contact::kCodePages.size()> none{};
+    none.fill(kNoConversion);
+    return none;
+  }();
   locale_t locale = nullptr;  // transliteration follows the locale: always C.UTF-8
   std::vector<Form> two = std::vector<Form>(1 << 11);    // by the 11 bits of a 2-byte sequence
   std::vector<Form> three = std::vector<Form>(1 << 16);  // by the 16 bits of a 3-byte sequence
@@ -71,6 +83,8 @@ struct Decoder {
     if (to_utf8 != kNoConversion) iconv_close(to_utf8);
     if (to_1252 != kNoConversion) iconv_close(to_1252);
     if (locale != nullptr) freelocale(locale);
+    for (iconv_t other : others)
+      if (other != kNoConversion) iconv_close(other);
   }
 };
 
@@ -130,7 +144,7 @@ void learn_line_feeds(Decoder& d, const std::string& charset) {
 
 }  // namespace
 
-DecoderPtr open_decoder(const std::string& charset) {
+DecoderPtr open_decoder(const std::string& charset, const contact::CodePage& to) {
   DecoderPtr d(new Decoder);
   d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (d->locale == nullptr)
@@ -142,12 +156,32 @@ DecoderPtr open_decoder(const std::string& charset) {
   } else {
     d->line_feed.assign(1, '\n');
   }
-  d->to_1252 = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
+  d->to_1252 = iconv_open((std::string(to.iconv) + "//TRANSLIT").c_str(), "UTF-8");
+  d->hinting = to.iconv == contact::kWindows1252.iconv;
   if (d->to_1252 == kNoConversion) return nullptr;
   return d;
 }
 
 namespace {
+
+// The code pages but Windows-1252 that hold the UTF-8 sequence as it is.
+std::uint16_t pages_holding(Decoder& d, const char* seq, std::size_t n) {
+  std::uint16_t fits = 0;
+  for (std::size_t k = 1; k < d.others.size(); ++k) {
+    if (d.others[k] == kNoConversion)
+      d.others[k] = iconv_open(std::string(contact::kCodePages[k].iconv).c_str(), "UTF-8");
+    if (d.others[k] == kNoConversion) continue;
+    std::array<char, kLongestForm> out{};
+    char* in = const_cast<char*>(seq);
+    std::size_t in_left = n;
+    char* put = out.data();
+    std::size_t out_left = out.size();
+    iconv(d.others[k], nullptr, nullptr, nullptr, nullptr);
+    if (iconv(d.others[k], &in, &in_left, &put, &out_left) == 0 && in_left == 0)
+      fits = static_cast<std::uint16_t>(fits | (1u << k));
+  }
+  return fits;
+}
 
 // Converts one whole UTF-8 sequence with iconv, under the decoder's locale.
 Form convert_one(Decoder& d, const char* seq, std::size_t n, std::string& longer) {
@@ -174,6 +208,8 @@ Form convert_one(Decoder& d, const char* seq, std::size_t n, std::string& longer
   }
   const auto size = static_cast<std::size_t>(put - out.data());
   f.line_feeds = static_cast<std::uint8_t>(std::count(out.data(), put, '\n'));
+  if (f.approximated)
+    d.fits = d.hinting ? static_cast<std::uint16_t>(d.fits & pages_holding(d, seq, n)) : 0;
   if (size <= f.bytes.size()) {
     f.size = static_cast<std::uint8_t>(size);
     std::memcpy(f.bytes.data(), out.data(), size);
@@ -335,7 +371,11 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
   return r;
 }
 
-DecodeCounts counts(const Decoder& d) { return d.counts; }
+DecodeCounts counts(const Decoder& d) {
+  DecodeCounts c = d.counts;
+  c.fits = d.fits;
+  return c;
+}
 
 void reset(Decoder& d) {
   if (d.to_utf8 != kNoConversion) iconv(d.to_utf8, nullptr, nullptr, nullptr, nullptr);
@@ -371,8 +411,18 @@ void resume(Decoder& d, std::string_view lead) {
 
 bool holds_nothing(const Decoder& d) { return d.utf8_at == d.utf8_end; }
 
+const contact::CodePage* fitting_page(std::uint16_t fits) {
+  for (std::size_t k = 0; k < contact::kCodePages.size(); ++k)
+    if ((fits & (1u << k)) != 0) return &contact::kCodePages[k];
+  return nullptr;
+}
+
 bool utf8_to_windows_1252(std::string_view text, std::string& out) {
-  const DecoderPtr d = open_decoder("UTF-8");
+  return utf8_to_code_page(text, contact::kWindows1252, out);
+}
+
+bool utf8_to_code_page(std::string_view text, const contact::CodePage& to, std::string& out) {
+  const DecoderPtr d = open_decoder("UTF-8", to);
   if (!d) return false;
   out.assign(text.size() * 4 + kLongestForm + 1, '\0');
   const Decoded r = decode(*d, text, true, out.data(), out.size());

@@ -1,7 +1,7 @@
-// Reading a list written in another character set: its bytes become
-// Windows-1252, the character set of the archive's texts, before lines or
-// records are cut. The conversion is the C library's (iconv); a character
-// that Windows-1252 lacks becomes its closest form, or "?".
+// Reading a list written in another character set: its bytes become the
+// archive's code page (Windows-1252 unless another is chosen) before lines
+// or records are cut. The conversion is the C library's (iconv); a
+// character that the code page lacks becomes its closest form, or "?".
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "contact.hpp"
+
 namespace csv {
 
 struct Decoder;
@@ -19,9 +21,10 @@ struct DecoderDeleter {
 };
 using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
 
-// A decoder from `charset` (any name iconv knows) to Windows-1252, or null
-// if there is none.
-DecoderPtr open_decoder(const std::string& charset);
+// A decoder from `charset` (any name iconv knows) to the code page `to`, or
+// null if there is none.
+DecoderPtr open_decoder(const std::string& charset,
+                        const contact::CodePage& to = contact::kWindows1252);
 
 struct Decoded {
   std::size_t used = 0;  // input bytes consumed
@@ -37,9 +40,16 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
 // What the decoder has seen since it was opened or reset.
 struct DecodeCounts {
   std::uint64_t lines = 1;         // the line it is on (line feeds made, plus one)
-  std::uint64_t approximated = 0;  // characters without a Windows-1252 form
+  std::uint64_t approximated = 0;  // characters without a form in the code page
   std::uint64_t first_line = 0;    // the line of the first of them
+  // Decoding into Windows-1252: the code pages (bit k for contact::kCodePages[k])
+  // that hold every one of them, and of those it met before a reset.
+  std::uint16_t fits = kAllPages;
+  static constexpr std::uint16_t kAllPages = (1u << contact::kCodePages.size()) - 1;
 };
+
+// The first code page that `fits` names (see DecodeCounts), or null.
+const contact::CodePage* fitting_page(std::uint16_t fits);
 DecodeCounts counts(const Decoder& d);
 
 // Back to the start of a stream, counts and all.
@@ -69,8 +79,9 @@ void resume(Decoder& d, std::string_view lead);
 // Whether the decoder has given out all it has taken in.
 bool holds_nothing(const Decoder& d);
 
-// A whole UTF-8 text (such as the category) in Windows-1252; false if it
-// is not UTF-8.
+// A whole UTF-8 text (such as the category) in Windows-1252, or in `to`;
+// false if it is not UTF-8.
 bool utf8_to_windows_1252(std::string_view text, std::string& out);
+bool utf8_to_code_page(std::string_view text, const contact::CodePage& to, std::string& out);
 
 }  // namespace csv

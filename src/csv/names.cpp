@@ -350,7 +350,8 @@ bool has_high_bytes(std::string_view s) {
 }
 
 std::optional<Reading> read_words(const NameMap& map, std::string_view name, bool as_utf8) {
-  return as_utf8 ? map.vocabulary->read(name) : map.vocabulary->read(utf8_from_windows_1252(name));
+  return as_utf8 ? map.vocabulary->read(name)
+                 : map.vocabulary->read(contact::utf8_from_code_page(name, *map.page));
 }
 
 void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
@@ -928,10 +929,12 @@ class Leftovers {
 
 }  // namespace
 
-void cut_note(std::string& note, NoteTally& tally) {
+void cut_note(std::string& note, NoteTally& tally, const contact::CodePage& page) {
   if (note.size() <= kMaxText) return;
   std::size_t at = kMaxText;
-  if (is_utf8(note))
+  if (page.two_byte())
+    at = contact::whole_length(note, kMaxText, page);
+  else if (is_utf8(note))
     while (at > 0 && (static_cast<unsigned char>(note[at]) & 0xC0) == 0x80) --at;
   note.resize(at);
   ++tally.cut;
@@ -1060,7 +1063,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     }
   }
   if (!rest.any()) return;
-  cut_note(picks.note, tally);
+  cut_note(picks.note, tally, *map.page);
   out[15] = picks.note;
 }
 

@@ -92,12 +92,13 @@ struct NameMap {
   // Reading a header: names that are no keyword and no exporter's name are
   // read by their words where there is a vocabulary.
   const Vocabulary* vocabulary = nullptr;
-  bool names_1252 = false;        // the names are Windows-1252 (decoded with -e)
-  bool utf8 = true;               // every name read so far is UTF-8
-  std::vector<Understood> words;  // in column order
-  std::size_t named = 0;          // columns with a name
-  std::size_t understood = 0;     // columns understood: keywords, exporters' names or words
-  std::size_t by_table = 0;       // columns understood by keywords or exporters' names
+  bool names_1252 = false;  // the names are in the code page (decoded with -e)
+  const contact::CodePage* page = &contact::kWindows1252;  // of the archive's texts
+  bool utf8 = true;                                        // every name read so far is UTF-8
+  std::vector<Understood> words;                           // in column order
+  std::size_t named = 0;                                   // columns with a name
+  std::size_t understood = 0;  // columns understood: keywords, exporters' names or words
+  std::size_t by_table = 0;    // columns understood by keywords or exporters' names
 };
 
 // The map of plain standard CSV: columns 1 to 20 in field order.
@@ -231,8 +232,9 @@ struct NoteTally {
 };
 
 // A note cut to the longest text a field holds (at a character's start if
-// it is UTF-8), counted in the tally.
-void cut_note(std::string& note, NoteTally& tally);
+// it is UTF-8 or the code page is a two-byte one), counted in the tally.
+void cut_note(std::string& note, NoteTally& tally,
+              const contact::CodePage& page = contact::kWindows1252);
 
 // Picks a record's contact fields and extras from the texts of its kept
 // columns (in the order of map.columns). The texts of `out` are views into

@@ -545,11 +545,13 @@ std::array<std::size_t, kFoundSeparators.size()> header_fields(
 
 }  // namespace
 
-char std_find_separator(std::string_view text, bool eof) {
+char std_find_separator(std::string_view text, bool eof, bool two_byte) {
   std::array<std::vector<std::size_t>, kFoundSeparators.size()> fields;
   for (std::size_t k = 0; k < fields.size(); ++k)
     fields[k] = fields_of_records(text, eof, kFoundSeparators[k]);
-  const auto counts = header_fields(fields);
+  auto counts = header_fields(fields);
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (two_byte && kFoundSeparators[k] >= 0x40 && kFoundSeparators[k] <= 0x7E) counts[k] = 0;
   // The first of the most wins a tie.
   return kFoundSeparators[static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) -
                                                    counts.begin())];

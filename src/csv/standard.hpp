@@ -166,7 +166,9 @@ inline constexpr std::size_t kSeparatorFollowers = 20;
 // The header is the first record to which one of them gives two fields or
 // more (notes or a title may come before it), or else the first record. A
 // "sep=" line is not looked at here: the reader takes it.
-char std_find_separator(std::string_view text, bool eof);
+// With `two_byte`, the text is of a two-byte code page, where a separator
+// that may be a character's second byte is no candidate.
+char std_find_separator(std::string_view text, bool eof, bool two_byte = false);
 
 // Whether the reader stands where a record starts, with nothing of one
 // read so far: a reader started afresh there would read the same records.

@@ -281,15 +281,15 @@ Feeding property_feeding(std::span<const std::string> names) {
 }
 
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
-  // The archive's own set is taken as it is, the five bytes it leaves
-  // undefined too.
-  if (same_ignoring_case(charset, "WINDOWS-1252") || same_ignoring_case(charset, "CP1252")) {
+  // The archive's own set is taken as it is, the five bytes Windows-1252
+  // leaves undefined too.
+  if (contact::find_code_page(charset) == page_) {
     out.assign(bytes);
     return true;
   }
   auto at = decoders_.find(charset);
   if (at == decoders_.end()) {
-    DecoderPtr d = open_decoder(std::string(charset));
+    DecoderPtr d = open_decoder(std::string(charset), *page_);
     if (!d) return decode(bytes, file_charset_ == charset ? "UTF-8" : file_charset_, out);
     at = decoders_.emplace(std::string(charset), std::move(d)).first;
   }
@@ -303,9 +303,29 @@ bool ValueText::decode(std::string_view bytes, std::string_view charset, std::st
   if (const std::uint64_t n = counts(d).approximated; n > 0) {
     if (approximated == 0) first_line = line;
     approximated += n;
+    fits &= counts(d).fits;
   }
   return true;
 }
+
+namespace {
+
+// In a two-byte code page a character's second byte may be a backslash,
+// which escapes nothing: it is doubled, so that unescaping gives it back.
+void keep_second_backslashes(std::string& value, const contact::CodePage& page) {
+  if (!page.two_byte() || value.find('\\') == std::string::npos) return;
+  std::string kept;
+  kept.reserve(value.size() + 16);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    kept += value[i];
+    if (!page.leads(static_cast<unsigned char>(value[i])) || i + 1 == value.size()) continue;
+    kept += value[++i];
+    if (value[i] == '\\') kept += '\\';
+  }
+  value.swap(kept);
+}
+
+}  // namespace
 
 std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   const bool v21 = is_version_2_1(card);
@@ -313,7 +333,10 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   for (Property& p : card.properties) {
     if (&p == card.properties.data() + card.size) break;
     const bool b64 = !p.decoded && is_base64(p);
-    if (!p.decoded && !b64) continue;
+    if (!p.decoded && !b64) {
+      keep_second_backslashes(p.value, text.page());
+      continue;
+    }
     if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written
     if (b64) p.value.swap(bytes);
     const std::optional<std::string_view> named = param(p, "CHARSET");
@@ -327,6 +350,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
+    keep_second_backslashes(p.value, text.page());
     p.decoded = false;
   }
   return std::nullopt;
@@ -498,7 +522,7 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from) {
 }  // namespace
 
 void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
-                  CardContact& out, NoteTally& tally) {
+                  CardContact& out, NoteTally& tally, const contact::CodePage& page) {
   for (std::string& t : out.texts) t.clear();
   out.extras = {};
   card_groups(card, out.groups, categories);
@@ -677,7 +701,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   std::string& note = out.texts[15];
   if (!note.empty()) note.append("\n\n");
   note.append(rest.lines());
-  cut_note(note, tally);
+  cut_note(note, tally, page);
 }
 
 }  // namespace csv::vcard

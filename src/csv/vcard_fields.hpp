@@ -48,19 +48,24 @@ Feeding property_feeding(std::span<const std::string> names);
 // one, in the file's (`file_charset`); else UTF-8.
 class ValueText {
  public:
-  explicit ValueText(std::string file_charset) : file_charset_(std::move(file_charset)) {}
+  explicit ValueText(std::string file_charset,
+                     const contact::CodePage& page = contact::kWindows1252)
+      : file_charset_(std::move(file_charset)), page_(&page) {}
   // False if the bytes are not text of the set.
   bool decode(std::string_view bytes, std::string_view charset, std::string& out);
   std::string_view file_charset() const { return file_charset_; }
+  const contact::CodePage& page() const { return *page_; }
   // Lets the decoders go (a few MiB each); they are opened again as needed.
   void release() { decoders_.clear(); }
 
-  std::uint64_t approximated = 0;  // characters without a Windows-1252 form
-  std::uint64_t first_line = 0;    // the line of the property with the first
-  std::uint64_t line = 0;          // of the value being decoded
+  std::uint64_t approximated = 0;                // characters without a form in the code page
+  std::uint64_t first_line = 0;                  // the line of the property with the first
+  std::uint16_t fits = DecodeCounts::kAllPages;  // see DecodeCounts
+  std::uint64_t line = 0;                        // of the value being decoded
 
  private:
   std::string file_charset_;
+  const contact::CodePage* page_;  // the archive's
   std::map<std::string, DecoderPtr, std::less<>> decoders_;
 };
 
@@ -98,6 +103,7 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
 // values that have no place of their own are added to the note as
 // "Label: value" lines.
 void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
-                  CardContact& out, NoteTally& tally);
+                  CardContact& out, NoteTally& tally,
+                  const contact::CodePage& page = contact::kWindows1252);
 
 }  // namespace csv::vcard

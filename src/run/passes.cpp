@@ -107,6 +107,7 @@ void add_approximated(csv::DecodeCounts& decoded, const convert::Approximated& o
   if (decoded.approximated == 0 || own.first_line < decoded.first_line)
     decoded.first_line = own.first_line;
   decoded.approximated += own.count;
+  decoded.fits &= own.fits;
 }
 
 }  // namespace
@@ -303,7 +304,7 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
   k.in.frame = k.buffers->frames.take();
   if (model.decoder) {
-    k.decoder = csv::open_decoder(*src.charset);
+    k.decoder = csv::open_decoder(*src.charset, *job.rules.page);
     if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
     k.in.decoder = k.decoder.get();
     k.in.raw = k.buffers->raws.take();
@@ -523,6 +524,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
       if (at.decoded.approximated == 0 && c.approximated > 0)
         at.decoded.first_line = decoded_lines + c.first_line;
       at.decoded.approximated += c.approximated;
+      at.decoded.fits &= c.fits;
       at.decoded.lines += c.lines - 1;
     }
     tail_hash = k.tail_hash;
@@ -659,11 +661,11 @@ struct Workers {
   std::vector<csv::DecoderPtr> decoders;
 
   explicit Workers(std::size_t threads) : readers(threads), decoders(threads) {}
-  Reader& reader(const Source& src, std::size_t w) {
+  Reader& reader(const Source& src, const contact::CodePage& page, std::size_t w) {
     if (readers[w]) return *readers[w];
     readers[w] = std::make_unique<Reader>();
     if (src.charset) {
-      decoders[w] = csv::open_decoder(*src.charset);
+      decoders[w] = csv::open_decoder(*src.charset, page);
       if (!decoders[w]) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
       readers[w]->decoder = decoders[w].get();
       readers[w]->raw.resize(kInputBuffer);
@@ -688,8 +690,8 @@ struct Work {
     plan.write = write;
     plan.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
                           const std::function<void()>& pass) {
-      convert_stretch(job, src, stretches[n % stretches.size()], workers.reader(src, w), out,
-                      kChunk, pass);
+      convert_stretch(job, src, stretches[n % stretches.size()],
+                      workers.reader(src, *job.rules.page, w), out, kChunk, pass);
     };
   }
   void add(Ordered& ordered, const Stretch& s) {
@@ -708,7 +710,7 @@ void write_in_parallel(const Source& src, const Job& job, const std::vector<Stre
 // The archive's header, with the run's category entries.
 void put_header(archive::Sink& out, const Job& job) {
   std::vector<std::string_view> names(job.categories.begin(), job.categories.end());
-  archive::aba_header(out, names);
+  archive::aba_header(out, names, *job.rules.page);
 }
 
 // How far the counting pass may run ahead of the writer, in stretches.
@@ -815,7 +817,7 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
   const Job rules = job;
   for (;;) {
     src.charset = found.name;
-    const csv::DecoderPtr decoder = csv::open_decoder(found.name);
+    const csv::DecoderPtr decoder = csv::open_decoder(found.name, *job.rules.page);
     if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = found.name});
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;
@@ -852,7 +854,7 @@ FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view>
   } else {
     csv::DecoderPtr decoder;
     if (src.charset) {
-      decoder = csv::open_decoder(*src.charset);
+      decoder = csv::open_decoder(*src.charset, *job.rules.page);
       if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
       found.name = *src.charset;
     }
