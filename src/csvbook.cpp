@@ -409,6 +409,12 @@ void convert_files(std::FILE* to, Args& args) {
   if (job.notes.total.cut > 0)
     std::fprintf(stderr, "csvbook: %llu notes were longer than 65535 bytes and were cut\n",
                  static_cast<unsigned long long>(job.notes.total.cut));
+  if (const std::uint64_t n = job.decoded.stray; n > 0)
+    say(stderr, std::string("csvbook: ") + args.in + ": " + std::to_string(n) +
+                    (n == 1 ? " byte that is not UTF-8 was read as Windows-1252 (line "
+                            : " bytes that are not UTF-8 were read as Windows-1252 (the first on "
+                              "line ") +
+                    std::to_string(job.decoded.stray_line) + ")");
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0)
     say(to, std::string("csvbook: ") + args.in + ": " + std::to_string(job.decoded.approximated) +

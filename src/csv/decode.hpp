@@ -23,6 +23,9 @@ using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
 // if there is none.
 DecoderPtr open_decoder(const std::string& charset);
 
+// Whether a character set's name is UTF-8's ("utf-8", "UTF8", "utf_8").
+bool names_utf8(std::string_view charset);
+
 struct Decoded {
   std::size_t used = 0;  // input bytes consumed
   std::size_t made = 0;  // output bytes written
@@ -39,8 +42,15 @@ struct DecodeCounts {
   std::uint64_t lines = 1;         // the line it is on (line feeds made, plus one)
   std::uint64_t approximated = 0;  // characters without a Windows-1252 form
   std::uint64_t first_line = 0;    // the line of the first of them
+  std::uint64_t stray = 0;         // bytes read as Windows-1252 (see read_stray_bytes)
+  std::uint64_t stray_line = 0;    // the line of the first of them
 };
 DecodeCounts counts(const Decoder& d);
+
+// A decoder from UTF-8 that reads each byte of an invalid sequence as the
+// Windows-1252 character it would be there, counting them, instead of
+// stopping: a UTF-8 export with a stray byte or two from another program.
+void read_stray_bytes(Decoder& d);
 
 // Back to the start of a stream, counts and all.
 void reset(Decoder& d);

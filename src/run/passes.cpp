@@ -303,7 +303,7 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
   k.in.frame = k.buffers->frames.take();
   if (model.decoder) {
-    k.decoder = csv::open_decoder(*src.charset);
+    k.decoder = source_decoder(src);
     if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
     k.in.decoder = k.decoder.get();
     k.in.raw = k.buffers->raws.take();
@@ -523,6 +523,9 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
       if (at.decoded.approximated == 0 && c.approximated > 0)
         at.decoded.first_line = decoded_lines + c.first_line;
       at.decoded.approximated += c.approximated;
+      if (at.decoded.stray == 0 && c.stray > 0)
+        at.decoded.stray_line = decoded_lines + c.stray_line;
+      at.decoded.stray += c.stray;
       at.decoded.lines += c.lines - 1;
     }
     tail_hash = k.tail_hash;
@@ -658,7 +661,7 @@ struct Workers {
     if (readers[w]) return *readers[w];
     readers[w] = std::make_unique<Reader>();
     if (src.charset) {
-      decoders[w] = csv::open_decoder(*src.charset);
+      decoders[w] = source_decoder(src);
       if (!decoders[w]) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
       readers[w]->decoder = decoders[w].get();
       readers[w]->raw.resize(kInputBuffer);
@@ -810,7 +813,9 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
   const Job rules = job;
   for (;;) {
     src.charset = found.name;
-    const csv::DecoderPtr decoder = csv::open_decoder(found.name);
+    // Found, not given, a UTF-8 input may hold a stray byte from another set.
+    src.stray_as_1252 = found.from != CharsetFrom::Option && !guess && csv::names_utf8(found.name);
+    const csv::DecoderPtr decoder = source_decoder(src);
     if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = found.name});
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;
