@@ -121,6 +121,7 @@ void Counting::read_head() {
   dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr,
                                    in_.src->charset.value_or(""));
   if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        dialect_->ends_at_checkpoint(in_.decoded.has_value());
         return dialect_->read_head(p, eof, used);
       }) != csv::Step::Record)
     fail_of(in_, dialect_->fault());
@@ -434,6 +435,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
     base.records = records_;
     base.lines = dialect_->lines();
     base.skipped = dialect_->skipped().value_or(0);
+    base.without_contact = dialect_->without_contact();
     base.decoded = csv::counts(*in_.decoder);
   }
   // Chunks of at least a few stretches each, a few for each thread: a cut
@@ -476,6 +478,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
 void Counting::finish_count() {
   job_.records = records_;
   job_.skipped = dialect_->skipped();
+  job_.without_contact = dialect_->without_contact();
   // Workers may be converting meanwhile: the entries change only where the
   // records name them, and then no worker starts before the count ends.
   if (dialect_->names_categories()) {
@@ -517,6 +520,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     at.lines += k.dialect->lines();
     at.skipped += k.dialect->skipped().value_or(0);
+    at.without_contact += k.dialect->without_contact();
     if (!k.tail_hash) settle(k);
     if (k.decoded) {
       const csv::DecodeCounts& c = *k.decoded;
@@ -556,6 +560,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
   job_.records = at.records;
   if (dialect_->skipped()) job_.skipped = at.skipped;
+  job_.without_contact = at.without_contact;
   if (dialect_->names_categories()) job_.categories = dialect_->categories();
   if (in_.decoder) job_.decoded = at.decoded;
   add_approximated(job_.decoded, dialect_->approximated());
