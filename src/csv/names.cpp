@@ -83,6 +83,8 @@ enum Group : std::uint32_t { Plain, Business, Home, Mailing, Other, FirstNumbere
 // Among the columns of one target, those understood by their words come
 // after every exporter's name, in header order.
 constexpr std::uint16_t kWordRank = 0x400;
+// And the parts of a whole address after them.
+constexpr std::uint16_t kPartRank = 0x800;
 
 std::string lower_trimmed(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
@@ -1132,9 +1134,12 @@ bool take_whole_address(std::string_view text, const Feed& f, std::array<Pick, 7
     parts[k] = trim_spaces(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + w.separator.size());
   }
-  for (std::size_t k = 0; k < parts.size(); ++k)
-    if (!parts[k].empty() && f.rank < group[w.parts[k]].rank)
-      group[w.parts[k]] = {parts[k], f.rank, i};
+  // Its street is the column's; the other parts come after every column
+  // of their own.
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::uint16_t rank = w.parts[k] == f.part ? f.rank : kPartRank;
+    if (!parts[k].empty() && rank < group[w.parts[k]].rank) group[w.parts[k]] = {parts[k], rank, i};
+  }
   return true;
 }
 
