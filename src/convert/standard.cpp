@@ -473,15 +473,18 @@ class StandardDialect : public Dialect {
       // whether it holds a contact.
       for (;;) {
         std::size_t n = 0;
-        step = csv::std_next(r, pending.substr(used), eof, n);
+        cut_.record = nullptr;
+        step = cut_.wanted > 0 ? csv::std_next_cut(r, pending.substr(used), eof, n, cut_)
+                               : csv::std_next(r, pending.substr(used), eof, n);
         used += n;
         if (step != Step::Record) break;
-        if (counting_.skip_no_contact && !any_contact_text(r.texts)) {
+        if (counting_.skip_no_contact && !any_contact_text()) {
           ++without_contact_;
           continue;
         }
         ++records;
-        if (column_) take_category(categories_, category_records_, r.texts[category_at_], groups_);
+        if (column_)
+          take_category(categories_, category_records_, kept_text(category_at_), groups_);
       }
     } else {
       step = csv::std_count(r, pending, eof, used, records);
@@ -509,6 +512,7 @@ class StandardDialect : public Dialect {
     f->sep_from_ = sep_from_;
     f->column_ = column_;
     f->category_at_ = category_at_;
+    f->cut_.wanted = cut_.wanted;
     StdConversion& c = f->counting_;
     c.skip_no_contact = counting_.skip_no_contact;
     c.contact_columns = counting_.contact_columns;
@@ -639,9 +643,17 @@ class StandardDialect : public Dialect {
     return step;
   }
 
-  bool any_contact_text(const std::vector<std::string_view>& texts) const {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      if (!texts[i].empty() && (!column_ || i != category_at_)) return true;
+  // The text of the i-th kept column of the record just counted.
+  std::string_view kept_text(std::size_t i) {
+    csv::StdReader& r = counting_.reader;
+    if (cut_.record == nullptr) return r.texts[i];
+    const std::size_t column = r.kept[i];
+    return column <= cut_.fields ? csv::std_cut_text(r, cut_, column) : std::string_view();
+  }
+
+  bool any_contact_text() {
+    for (std::size_t i = 0; i < counting_.reader.kept.size(); ++i)
+      if ((!column_ || i != category_at_) && !kept_text(i).empty()) return true;
     return false;
   }
 
@@ -659,6 +671,8 @@ class StandardDialect : public Dialect {
       category_at_ = static_cast<std::size_t>(at - kept.begin());
       kept.insert(at, *column_);
     }
+    // Kept columns that a record cut where it lies holds are read from there.
+    cut_.wanted = !kept.empty() && kept.back() <= csv::kCutFields ? kept.back() : 0;
     if (column_ || counting_.skip_no_contact)
       counting_.reader.kept = std::move(kept);
     else
@@ -676,6 +690,7 @@ class StandardDialect : public Dialect {
   ListFault fault_;
   std::optional<std::size_t> column_;  // of the categories
   std::size_t category_at_ = 0;        // its text among the kept
+  csv::StdCut cut_;                    // a record counted where it lies
   std::uint64_t without_contact_ = 0;
   bool at_checkpoint_ = false;  // the pending input ends where one may be noted
   std::vector<std::string> categories_;
