@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aba_reader.hpp"
 #include "reference.hpp"
 #include "support.hpp"
 
@@ -197,6 +198,32 @@ TEST(Messy, ColumnsKnownByTheirValuesAreShown) {
                        "csvbook: phone1 to phone5, by their kind <- \"Kontaktní údaj\" (e-mail, "
                        "from its values), \"Spojení\" (phone, other, from its values)"))
       << r.run.out;
+  // The same records judge the columns however the input comes: a large
+  // file with every thread count, and through a pipe.
+  std::string large = "Jméno,Spojení,Zzz\n";
+  for (int k = 0; large.size() < (2 << 20); ++k)
+    large += "P" + std::to_string(k) + ",+420 601 " + std::to_string(100000 + k) + ",\"x\ny\"\n";
+  const Ran one = convert(large, {"-a", "-j", "1"});
+  ASSERT_EQ(one.run.status, 0) << one.run.out;
+  const Ran four = convert(large, {"-a", "-j", "4"});
+  EXPECT_TRUE(support::same_bytes(four.archive, one.archive));
+  const TempDir dir;
+  support::RunOptions piped;
+  piped.input = large;
+  ASSERT_EQ(run_csvbook({"-a", "-", dir.path("out.aba")}, piped).status, 0);
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), one.archive));
+  // Each record's number is its phone1, labelled Other; the rest its note.
+  aba_reader::Archive a;
+  ASSERT_EQ(aba_reader::read_archive(
+                {reinterpret_cast<const std::uint8_t*>(one.archive.data()), one.archive.size()}, a),
+            "");
+  ASSERT_GT(a.records.size(), 100u);
+  for (std::size_t k : {std::size_t{0}, std::size_t{57}, a.records.size() - 1}) {
+    EXPECT_EQ(aba_reader::contact_text(a.records[k], 5), "+420 601 " + std::to_string(100000 + k));
+    EXPECT_EQ(a.records[k][aba_reader::kPlace[5] - 1].value, 3u);  // Other
+    EXPECT_EQ(aba_reader::contact_text(a.records[k], 15),
+              "Jm\xE9no: P" + std::to_string(k) + "\nZzz: x\ny");
+  }
 }
 
 }  // namespace

@@ -575,15 +575,16 @@ class StandardDialect : public Dialect {
     return Step::Error;
   }
   // The first records after the header, up to csv::kSampleRecords with
-  // those the search read, looked at where they lie (the count reads them
-  // as it would have): Record once they are.
+  // those the search read, that end within kSeparatorLook bytes: looked at
+  // where they lie, as the count reads them again. Record once they are.
   Step sample(std::string_view pending, bool eof) {
     StdConversion& c = counting_;
     c.consumed = c.sampled.size();
     if (c.sampled.size() >= csv::kSampleRecords) return Step::Record;
-    if (!eof && !at_checkpoint_ && pending.size() < kSeparatorLook &&
-        line_feeds(pending) <= csv::kSampleRecords - c.sampled.size())
-      return Step::More;
+    // The records that end in the look's bytes, whatever the reads gave.
+    if (!eof && !at_checkpoint_ && pending.size() < kSeparatorLook) return Step::More;
+    const std::string_view look_at = pending.substr(0, kSeparatorLook);
+    const bool to_the_end = eof && look_at.size() == pending.size();
     csv::StdReader look = c.reader;
     csv::SampledRecord values;
     look.on_name = [&](std::size_t column, std::string_view text, std::size_t size) {
@@ -592,7 +593,7 @@ class StandardDialect : public Dialect {
     };
     for (std::size_t at = 0; c.sampled.size() < csv::kSampleRecords;) {
       std::size_t n = 0;
-      const Step step = csv::std_next(look, pending.substr(at), eof, n);
+      const Step step = csv::std_next(look, look_at.substr(at), to_the_end, n);
       at += n;
       if (step != Step::Record) break;  // the count tells what is wrong
       c.sampled.push_back(std::move(values));
