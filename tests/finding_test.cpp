@@ -359,6 +359,8 @@ TEST(Finding, TheExamplesConvertWithTheOneOption) {
       {"crm.csv", {"-e", "UTF-8"}},
       {"spreadsheet.csv", {"-e", "UTF-8", "-d", ";"}},
       {"sheet.csv", {"-e", "UTF-8"}},
+      {"mailing-list.csv", {"-e", "UTF-8"}},
+      {"crm-report.csv", {"-e", "UTF-8"}},
   };
   for (const auto& e : exports) {
     const std::string input =
