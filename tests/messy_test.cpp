@@ -167,15 +167,19 @@ TEST(Messy, RecordsWithoutAContactFieldAreSkipped) {
     large += "Kim,P" + std::to_string(k) + ",Doe,p" + std::to_string(k) + "@x.org,\n";
     ++contacts;
   }
+  // -a decodes the input; -s -h alone counts it in chunks on every thread.
   const Ran one = convert(large, {"-a", "-v", "-j", "1"});
   const Ran four = convert(large, {"-a", "-v", "-j", "4"});
+  const Ran chunks = convert(large, {"-s", "-h", "-v", "-j", "4"});
   ASSERT_EQ(one.run.status, 0) << one.run.out;
   ASSERT_EQ(four.run.status, 0) << four.run.out;
+  ASSERT_EQ(chunks.run.status, 0) << chunks.run.out;
   EXPECT_TRUE(support::same_bytes(four.archive, one.archive));
+  EXPECT_TRUE(support::same_bytes(chunks.archive, one.archive));
   EXPECT_NE(one.run.out.find("csvbook: " + std::to_string(contacts) + " contacts written"),
             std::string::npos)
       << one.run.out;
-  for (const Ran* r : {&one, &four}) {
+  for (const Ran* r : {&one, &four, &chunks}) {
     const std::size_t notes =
         static_cast<std::size_t>(std::count(large.begin(), large.end(), '\n')) - 1 - contacts;
     EXPECT_NE(r->run.out.find(std::to_string(notes) + " records without a contact field skipped"),
