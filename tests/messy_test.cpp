@@ -81,6 +81,24 @@ TEST(Messy, TheCategoryColumnUnderAMostlyUnknownHeader) {
     EXPECT_TRUE(has_line(r.run.out, "csvbook: categories: Unfiled (1), Friends (2), Work (1)"))
         << r.run.out;
   }
+  // Records the search read that hold no contact field are skipped there
+  // too, and name no category.
+  const std::string sparse =
+      "First Name,Categories,X,Y,Z\nAnn,Friends,1,,\n,Work,,,\n,,5,,\nBo,,,,\n";
+  for (const char* threads : {"1", "4"}) {
+    const Ran r = convert(sparse, {"-a", "-v", "-j", threads});
+    ASSERT_EQ(r.run.status, 0) << r.run.out;
+    EXPECT_TRUE(support::same_bytes(
+        r.archive,
+        archive_of({"Unfiled", "Friends"},
+                   {{{"", "Ann", "", "", "", "", "", "", "", "", "", "", "", "", "X: 1"}, 2},
+                    {{"", "Bo"}, 1}})));
+    EXPECT_TRUE(has_line(r.run.out, "csvbook: categories: Unfiled (1), Friends (1)")) << r.run.out;
+    EXPECT_TRUE(
+        r.run.out.ends_with(", 0 empty records skipped, 2 records without a contact "
+                            "field skipped\n"))
+        << r.run.out;
+  }
   // Past the search's hundred records, the count files the rest.
   std::string longer = "First Name,Categories,X,Y,Z\n";
   for (int k = 0; k < 250; ++k)
