@@ -186,6 +186,7 @@ void refuse_input_as_output(const run::Source& in, const char* out_path) {
 struct Report {
   std::uint64_t written = 0;
   std::optional<std::uint64_t> skipped;  // where the dialect skips empty records
+  std::uint64_t without_contact = 0;     // records skipped as no contact
   bool header = false;
   std::array<std::vector<std::size_t>, contact::kFields + 1> fields;  // the columns feeding each
   std::vector<std::size_t> typed_phones;
@@ -215,6 +216,7 @@ std::string how_read(const csv::Understood& u) {
   if (numbered) s.append(" ").append(std::to_string(u.reading.ordinal));
   if (u.reading.owner != csv::Owner::None && u.meaning != csv::Concept::Private)
     s.append(", ").append(csv::owner_label(u.reading.owner));
+  if (u.by_values) s.append(", from its values");
   return s.append(")");
 }
 
@@ -292,6 +294,9 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
                      args.out + " (category " +
                      std::string(args.shown_category.value_or("Unfiled")) + ")";
   if (report.skipped) line += ", " + std::to_string(*report.skipped) + " empty records skipped";
+  if (report.without_contact > 0)
+    line +=
+        ", " + std::to_string(report.without_contact) + " records without a contact field skipped";
   if (report.passed_over > 0)
     line += ", " + std::to_string(report.passed_over) + " records before the header passed over";
   if (report.lines_passed_over)
@@ -431,6 +436,7 @@ void convert_files(std::FILE* to, Args& args) {
     Report report;
     report.written = job.records;
     report.skipped = job.skipped;
+    report.without_contact = job.without_contact;
     report_header(job, report);
     say_report(to, args, report);
   }
@@ -443,6 +449,12 @@ void convert_files(std::FILE* to, Args& args) {
   if (job.notes.total.cut > 0)
     std::fprintf(stderr, "csvbook: %llu notes were longer than 65535 bytes and were cut\n",
                  static_cast<unsigned long long>(job.notes.total.cut));
+  if (const std::uint64_t n = job.decoded.stray; n > 0)
+    say(stderr, std::string("csvbook: ") + args.in + ": " + std::to_string(n) +
+                    (n == 1 ? " byte that is not UTF-8 was read as Windows-1252 (line "
+                            : " bytes that are not UTF-8 were read as Windows-1252 (the first on "
+                              "line ") +
+                    std::to_string(job.decoded.stray_line) + ")");
   // The run succeeded; it says how the texts were approximated.
   if (job.decoded.approximated > 0) say(to, approximated_line(args, *page, job.decoded));
 }

@@ -286,12 +286,22 @@ TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
               "csvbook: read as utf-8 (valid UTF-8), separator ',' (from the header)");
     EXPECT_TRUE(
         support::same_bytes(utf8.archive, convert({"-s", "-h", "-e", "UTF-8"}, list).archive));
-    // UTF-8 and Windows-1252 together: no set reads it all.
+    // UTF-8 but for three bytes of Windows-1252 in its last line: those
+    // are read as Windows-1252, and said to be; with -e UTF-8, refused.
     const Converted mixed = convert({"-a", "-j", threads}, late);
-    EXPECT_EQ(mixed.run.status, 1);
+    EXPECT_EQ(mixed.run.status, 0);
     const std::size_t lines = static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
-    EXPECT_TRUE(mixed.run.out.ends_with(":" + std::to_string(lines + 1) + ": invalid UTF-8 text\n"))
-        << mixed.run.out;
+    EXPECT_TRUE(mixed.run.err.ends_with(
+        ": 3 bytes that are not UTF-8 were read as Windows-1252 (the first on line " +
+        std::to_string(lines + 1) + ")\n"))
+        << mixed.run.err;
+    EXPECT_TRUE(support::same_bytes(
+        mixed.archive, convert({"-s", "-h", "-e", "UTF-8"}, list + "Zoë,Müller,Köln\n").archive));
+    const Converted strict = convert({"-a", "-e", "UTF-8", "-j", threads}, late);
+    EXPECT_EQ(strict.run.status, 1);
+    EXPECT_TRUE(
+        strict.run.out.ends_with(":" + std::to_string(lines + 1) + ": invalid UTF-8 text\n"))
+        << strict.run.out;
   }
   // ASCII but for its last line: counted again, and written, in Windows-1252.
   std::string ascii = "First Name,Last Name,City\n";
@@ -302,6 +312,51 @@ TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
             "csvbook: read as windows-1252 (detected), separator ',' (from the header)");
   EXPECT_TRUE(support::same_bytes(western.archive,
                                   convert({"-s", "-h", "-e", "WINDOWS-1252"}, ascii).archive));
+}
+
+// A UTF-8 export with a few bytes of another program's Windows-1252: each
+// is read as that set's character, and the run says how many and where the
+// first was; the same file with -e UTF-8 stays refused.
+TEST(Finding, StrayBytesInUtf8AreReadAsWindows1252) {
+  const std::string head = "First Name,Last Name,Notes\r\nJörg,Müller,Café\r\n";
+  const struct {
+    std::string input;
+    std::string read_as;  // the same list in UTF-8
+    std::string message;
+  } cases[] = {
+      {head + "Ana,Ruiz,Mo\x96"
+              "Fr\r\n",
+       head + "Ana,Ruiz,Mo–Fr\r\n", "1 byte that is not UTF-8 was read as Windows-1252 (line 3)"},
+      {head + "Ana,Ruiz,x\r\nZoe,\xDCnal,\x93hi\x94\r\n", head + "Ana,Ruiz,x\r\nZoe,Ünal,“hi”\r\n",
+       "3 bytes that are not UTF-8 were read as Windows-1252 (the first on line 4)"},
+      // A lead byte with no continuation, before ASCII and at the end.
+      {head + "Ana,Ruiz,\xC3(\r\nBo,Li,caf\xC3", head + "Ana,Ruiz,Ã(\r\nBo,Li,cafÃ",
+       "2 bytes that are not UTF-8 were read as Windows-1252 (the first on line 3)"},
+      // Continuation bytes alone, and a sequence cut by a quote.
+      {head + "Ana,\"Ru\xE2\x82\",\xA9\r\n", head + "Ana,\"Ruâ‚\",©\r\n",
+       "3 bytes that are not UTF-8 were read as Windows-1252 (the first on line 3)"},
+      // Marked as UTF-8, still found rather than given.
+      {"\xEF\xBB\xBF" + head + "Ana,Ruiz,\xB0\r\n", "\xEF\xBB\xBF" + head + "Ana,Ruiz,°\r\n",
+       "1 byte that is not UTF-8 was read as Windows-1252 (line 3)"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string threads : {"1", "3"}) {
+      const Converted lenient = convert({"-a", "-j", threads}, c.input);
+      EXPECT_EQ(lenient.run.status, 0) << c.input;
+      EXPECT_EQ(lenient.run.out, "");
+      EXPECT_TRUE(lenient.run.err.ends_with(": " + c.message + "\n")) << lenient.run.err;
+      EXPECT_EQ(std::count(lenient.run.err.begin(), lenient.run.err.end(), '\n'), 1);
+      EXPECT_TRUE(support::same_bytes(lenient.archive,
+                                      convert({"-s", "-h", "-e", "UTF-8"}, c.read_as).archive))
+          << c.input;
+      const Converted strict = convert({"-a", "-e", "UTF-8", "-j", threads}, c.input);
+      EXPECT_EQ(strict.run.status, 1);
+      EXPECT_TRUE(strict.run.out.ends_with(": invalid UTF-8 text\n")) << strict.run.out;
+      EXPECT_EQ(strict.archive, "");
+    }
+  }
+  // Valid UTF-8 says nothing of the kind.
+  EXPECT_EQ(convert({"-a"}, head).run.err, "");
 }
 
 // Each shipped export, converted with -a alone, gives the archive of the
@@ -320,6 +375,8 @@ TEST(Finding, TheExamplesConvertWithTheOneOption) {
       {"crm.csv", {"-e", "UTF-8"}},
       {"spreadsheet.csv", {"-e", "UTF-8", "-d", ";"}},
       {"sheet.csv", {"-e", "UTF-8"}},
+      {"mailing-list.csv", {"-e", "UTF-8"}},
+      {"crm-report.csv", {"-e", "UTF-8"}},
   };
   for (const auto& e : exports) {
     const std::string input =

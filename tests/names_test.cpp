@@ -538,3 +538,238 @@ TEST(Slots, ALongNoteIsCutAtACharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header's map read by its words and by the values of the records after
+// it (each row a record; "" is an empty value).
+csv::NameMap map_by_values(const Row& header, const std::vector<Row>& records,
+                           bool keep_rest = true) {
+  static const csv::Vocabulary words;
+  csv::NameMap map = csv::header_names(&words, false, keep_rest);
+  for (std::size_t i = 0; i < header.size(); ++i) csv::name_column(map, i + 1, header[i], true);
+  csv::finish_names(map);
+  map.vocabulary = nullptr;
+  std::vector<csv::SampledRecord> sampled;
+  for (const Row& row : records) {
+    csv::SampledRecord r;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      if (!row[i].empty()) r.push_back({i + 1, row[i], true});
+    sampled.push_back(r);
+  }
+  csv::read_by_values(map, header.size(), header, sampled);
+  return map;
+}
+
+Record pick_by_values(const csv::NameMap& map, const Row& row) {
+  std::vector<std::string_view> texts;
+  for (std::size_t column : map.columns)
+    texts.push_back(column <= row.size() ? std::string_view(row[column - 1]) : std::string_view());
+  csv::Picks picks;
+  contact::Texts out;
+  Record r;
+  csv::NoteTally tally;
+  const std::vector<std::string> categories = {"Unfiled"};
+  csv::pick_fields(map, texts, picks, out, r.extras, categories, tally);
+  r.texts.assign(out.begin() + 1, out.end());
+  return r;
+}
+
+}  // namespace
+
+TEST(Values, WhatAValueLooksLike) {
+  struct Case {
+    std::string value;
+    bool email;
+    bool phone;
+  };
+  const std::vector<Case> cases = {
+      {"ada@example.org", true, false},
+      {"a.b+c@mail.example.co.uk", true, false},
+      {"jörg@müller.de", true, false},
+      {"ada@example", false, false},      // no dot in the domain
+      {"@example.org", false, false},     // no one before the @
+      {"a@b@example.org", false, false},  // two
+      {"ada@example.org.", false, false},
+      {"ada@.example.org", false, false},
+      {"ada@exa..mple.org", false, false},
+      {"Ada <ada@example.org>", false, false},
+      {"ada@example.org, bo@example.org", false, false},
+      {"+44 20 7946 0958", false, true},
+      {"(030) 123-4567", false, true},
+      {"0171/555.01.00", false, true},
+      {"123456", false, true},              // six digits
+      {"12345", false, false},              // five
+      {"+1234567890123456", false, false},  // sixteen
+      {"44 + 20 7946", false, false},       // a plus inside
+      {"555 0100 ext 12", false, false},
+      {"12.03.1980", false, false},  // dates
+      {"1980-03-12", false, false},
+      {"3/12/80", false, false},
+      {"030-123-4567", false, true},  // three runs, but no date's
+      {"12.03.19801", false, true},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(csv::looks_like_email(c.value), c.email) << c.value;
+    EXPECT_EQ(csv::looks_like_phone(c.value), c.phone) << c.value;
+  }
+  using Names = std::optional<std::pair<std::string_view, std::string_view>>;
+  EXPECT_EQ(csv::family_given("Okonkwo, Adaeze"), Names(std::pair("Okonkwo", "Adaeze")));
+  EXPECT_EQ(csv::family_given(" van Dijk ,Jan "), Names(std::pair("van Dijk", "Jan")));
+  EXPECT_EQ(csv::family_given("Okonkwo Adaeze"), Names());
+  EXPECT_EQ(csv::family_given("Doe, John, Jr."), Names());
+  EXPECT_EQ(csv::family_given("Doe,"), Names());
+  EXPECT_EQ(csv::family_given(", John"), Names());
+}
+
+TEST(Values, ColumnsThatNoNameExplainsAreReadByTheirValues) {
+  struct Case {
+    const char* rule;
+    std::vector<Row> records;         // under "First Name", "Kontaktní údaj", "X"
+    std::vector<std::string> phones;  // of the record ("Ada", "v", "x")
+    std::string note;
+  };
+  const Row header = {"First Name", "Kontaktní údaj", "X"};
+  const std::vector<Row> emails = {
+      {"A", "a@x.org", ""}, {"B", "", ""}, {"C", "c@x.org", ""}, {"D", "d@x.org", ""}};
+  const std::vector<Row> phones = {
+      {"A", "+44 20 7946 0958", ""}, {"B", "030 1234567", ""}, {"C", "(030) 123-4567", ""}};
+  const std::vector<Case> cases = {
+      {"every value an e-mail address", emails, {"v", "", "", "", ""}, "X: x"},
+      {"every value a phone number", phones, {"v", "", "", "", ""}, "X: x"},
+      {"e-mails and phones mixed: neither",
+       {{"A", "a@x.org", ""}, {"B", "030 1234567", ""}, {"C", "c@x.org", ""}},
+       {"", "", "", "", ""},
+       "Kontaktní údaj: v\nX: x"},
+      {"one value that is neither",
+       {{"A", "a@x.org", ""}, {"B", "b@x.org", ""}, {"C", "c@x.org", ""}, {"D", "see Ann", ""}},
+       {"", "", "", "", ""},
+       "Kontaktní údaj: v\nX: x"},
+      {"two values are too few",
+       {{"A", "a@x.org", ""}, {"B", "", ""}, {"C", "c@x.org", ""}},
+       {"", "", "", "", ""},
+       "Kontaktní údaj: v\nX: x"},
+      {"dates are no phones",
+       {{"A", "12.03.1980", ""}, {"B", "01.02.1975", ""}, {"C", "30.11.2001", ""}},
+       {"", "", "", "", ""},
+       "Kontaktní údaj: v\nX: x"},
+  };
+  for (const Case& c : cases) {
+    const csv::NameMap map = map_by_values(header, c.records);
+    const Record r = pick_by_values(map, {"Ada", "v", "x"});
+    EXPECT_EQ(std::vector<std::string>(r.texts.begin() + 4, r.texts.begin() + 9), c.phones)
+        << c.rule;
+    EXPECT_EQ(r.texts[14], c.note) << c.rule;
+  }
+  // The kinds and how -v tells them.
+  const csv::Feeding by_mail = csv::feeding(map_by_values(header, emails));
+  ASSERT_EQ(by_mail.words.size(), 1u);
+  EXPECT_TRUE(by_mail.words[0].by_values);
+  EXPECT_EQ(by_mail.words[0].column, 2u);
+  EXPECT_EQ(by_mail.words[0].meaning, csv::Concept::Email);
+  EXPECT_EQ(by_mail.phones, std::vector<std::size_t>{2});
+  EXPECT_EQ(by_mail.rest, std::vector<std::size_t>{3});
+  EXPECT_EQ(pick_by_values(map_by_values(header, emails), {"Ada", "v"}).extras.labels[0],
+            contact::Label::Email);
+  EXPECT_EQ(pick_by_values(map_by_values(header, phones), {"Ada", "v"}).extras.labels[0],
+            contact::Label::Other);
+  // With -n, a column that fed nothing feeds the phones all the same.
+  const Record dropped = pick_by_values(map_by_values(header, emails, false), {"Ada", "v", "x"});
+  EXPECT_EQ(dropped.texts[4], "v");
+  EXPECT_EQ(dropped.texts[14], "");
+  // A column its name explains is not judged: "Birthday" stays a note.
+  const csv::NameMap birthdays =
+      map_by_values({"First Name", "Birthday"},
+                    {{"A", "030 1234567"}, {"B", "030 1234567"}, {"C", "0301234567"}});
+  EXPECT_EQ(pick_by_values(birthdays, {"Ada", "0301234567"}).texts[4], "");
+  // Only the first records are looked at.
+  std::vector<Row> late = std::vector<Row>(csv::kSampleRecords, Row{"A", "a@x.org"});
+  late.push_back({"B", "not one"});
+  EXPECT_EQ(pick_by_values(map_by_values(header, late), {"Ada", "v"}).texts[4], "v");
+  late.insert(late.begin() + 5, Row{"B", "not one"});
+  EXPECT_EQ(pick_by_values(map_by_values(header, late), {"Ada", "v"}).texts[4], "");
+}
+
+TEST(Values, ANameWrittenFamilyCommaGivenIsSplit) {
+  const std::vector<Row> names = {{"Okonkwo, Adaeze"}, {"Novák, Jan"}, {""}, {"Li, Wei"}};
+  struct Case {
+    const char* rule;
+    Row header;
+    std::vector<Row> records;
+    Row row;
+    std::string family;
+    std::string given;
+  };
+  const std::vector<Case> cases = {
+      {"every value so", {"Name"}, names, {"Smith, Ann"}, "Smith", "Ann"},
+      {"the full name of an exporter's name",
+       {"Display Name"},
+       names,
+       {"Smith, Ann"},
+       "Smith",
+       "Ann"},
+      {"a later value that is not stays whole", {"Name"}, names, {"Ann Smith"}, "Ann Smith", ""},
+      {"... nor one with two commas", {"Name"}, names, {"Smith, Ann, Dr."}, "Smith, Ann, Dr.", ""},
+      {"one value that is not: none split",
+       {"Name"},
+       {{"Okonkwo, Adaeze"}, {"Jan Novák"}, {"Li, Wei"}},
+       {"Smith, Ann"},
+       "Smith, Ann",
+       ""},
+      {"not beside a given name's column",
+       {"Display Name", "First Name"},
+       {{"Okonkwo, Adaeze", ""}, {"Novák, Jan", ""}, {"Li, Wei", ""}},
+       {"Smith, Ann", ""},
+       "Smith, Ann",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const Record r = pick_by_values(map_by_values(c.header, c.records), c.row);
+    EXPECT_EQ(r.texts[0], c.family) << c.rule;
+    EXPECT_EQ(r.texts[1], c.given) << c.rule;
+    EXPECT_EQ(r.texts[14], "") << c.rule;
+  }
+}
+
+TEST(Values, AWholeAddressIsSplitIntoItsParts) {
+  const Row header = {"Email Address", "ADDRESS", "City"};
+  struct Case {
+    const char* rule;
+    std::string address;
+    std::string city;
+    Fields expected;  // the address fields, 10 to 14, and the note
+  };
+  const std::vector<Case> cases = {
+      {"six parts, two spaces apart",
+       "27 Kingsway  Flat 5  London    WC2B 6UN  GB",
+       "",
+       {{10, "27 Kingsway\nFlat 5"}, {11, "London"}, {13, "WC2B 6UN"}, {14, "GB"}}},
+      {"each part trimmed",
+       "1 Main St    Springfield  IL  62701   US",
+       "",
+       {{10, "1 Main St"}, {11, "Springfield"}, {12, "IL"}, {13, "62701"}, {14, "US"}}},
+      {"fewer parts: one street",
+       "12 Main St  Springfield  IL",
+       "",
+       {{10, "12 Main St  Springfield  IL"}}},
+      {"more parts: one street", "a  b  c  d  e  f  g", "", {{10, "a  b  c  d  e  f  g"}}},
+      {"the exporter's names come first: a City column's value wins",
+       "27 Kingsway    London    WC2B 6UN  GB",
+       "Leeds",
+       {{10, "27 Kingsway"}, {11, "Leeds"}, {13, "WC2B 6UN"}, {14, "GB"}}},
+  };
+  for (const Case& c : cases) {
+    const Record r = pick_by_values(map_by_values(header, {}), {"a@x.org", c.address, c.city});
+    std::vector<std::string> got(r.texts.begin() + 9, r.texts.begin() + 14);
+    std::vector<std::string> want(5);
+    for (const auto& [field, text] : c.expected) want[static_cast<std::size_t>(field - 10)] = text;
+    EXPECT_EQ(got, want) << c.rule;
+    EXPECT_EQ(r.texts[14], "") << c.rule;
+  }
+  // The keyword "address" is a street, whatever its value.
+  const Record keyword = pick_by_values(map_by_values({"first", "address"}, {}),
+                                        {"Jo", "27 Kingsway  Flat 5  London    WC2B 6UN  GB"});
+  EXPECT_EQ(keyword.texts[9], "27 Kingsway  Flat 5  London    WC2B 6UN  GB");
+  EXPECT_EQ(keyword.texts[10], "");
+}

@@ -40,6 +40,30 @@ TEST(Words, FoldAndSplit) {
             "");  // not UTF-8
 }
 
+TEST(Words, WordsWrittenTogetherAreSplitAtTheirCapitals) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"firstName", "first Name"},
+      {"workPhone2", "work Phone2"},
+      {"ZIPCode", "ZIP Code"},
+      {"eMailAddress", "e Mail Address"},
+      {"FNAME", "FNAME"},
+      {"MEMBER_RATING", "MEMBER_RATING"},
+      {"home_address_city", "home_address_city"},
+      {"First Name", "First Name"},
+      {"Stra\u00DFeGesch\u00E4ftlich", "Stra\u00DFe Gesch\u00E4ftlich"},
+      {"\u00C9tatPriv\u00E9", "\u00C9tat Priv\u00E9"},
+      {"\u041C\u043E\u0431\u0438\u043B\u044C\u043D\u044B\u0439\u0422\u0435\u043B",
+       "\u041C\u043E\u0431\u0438\u043B\u044C\u043D\u044B\u0439 \u0422\u0435\u043B"},
+      {"A", "A"},
+      {"", ""},
+      {"Stra\xDF"
+       "eX",
+       "Stra\xDF"
+       "eX"},  // not UTF-8: as it is
+  };
+  for (const auto& [name, spaced] : cases) EXPECT_EQ(csv::spaced_at_case(name), spaced) << name;
+}
+
 TEST(Words, Windows1252AndUtf8) {
   EXPECT_EQ(csv::utf8_from_windows_1252("Stra\xDF"
                                         "e \x80 \x9F \x81"),
@@ -220,6 +244,35 @@ TEST(Words, OwnerWordsAloneAndWordsWithTwoMeanings) {
       {"Teléfono particular", is(Concept::Phone, Owner::Home)},
       {"Apelido", is(Concept::Apelido)},
       {"Yksityinen", is(Concept::Private, Owner::Home)},
+  });
+}
+
+TEST(Words, NamesWrittenTogether) {
+  expect_readings({
+      // A paid mail host's camelCase, a web app's snake_case.
+      {"firstName", is(Concept::GivenName)},
+      {"lastName", is(Concept::FamilyName)},
+      {"middleName", is(Concept::MiddleName)},
+      {"workPhone", is(Concept::Phone, Owner::Work)},
+      {"homePhone", is(Concept::Phone, Owner::Home)},
+      {"mobilePhone", is(Concept::Mobile)},
+      {"workCity", is(Concept::City, Owner::Work)},
+      {"homePostalCode", is(Concept::PostalCode, Owner::Home)},
+      {"jobTitle", is(Concept::JobTitle)},
+      {"emailAddress2", is(Concept::Email, Owner::None, 2)},
+      {"home_address_city", is(Concept::City, Owner::Home)},
+      {"work_phone", is(Concept::Phone, Owner::Work)},
+      // A mailing-list service's capitals: one word each.
+      {"FNAME", is(Concept::GivenName)},
+      {"LNAME", is(Concept::FamilyName)},
+      {"PHONE", is(Concept::Phone)},
+      {"EMAIL", is(Concept::Email)},
+      {"ADDRESS", is(Concept::Street)},
+      {"MEMBER_RATING", std::nullopt},
+      {"OPTIN_TIME", std::nullopt},
+      // Written together without capitals, a name is one unknown word.
+      {"firstname", std::nullopt},
+      {"workphone", std::nullopt},
   });
 }
 

@@ -110,6 +110,10 @@ class Dialect {
   // line, the header). Record once it is read; End where a header was
   // wanted and there is none.
   virtual Step read_head(std::string_view pending, bool eof, std::size_t& used) = 0;
+  // Whether the pending input ends where the counting pass may note a
+  // checkpoint: a head that looks ahead then looks no further, so that the
+  // place is not passed over.
+  virtual void ends_at_checkpoint(bool /*at*/) {}
   // Counts the records from the front of `pending`, adding them to
   // `records`: More, End or Error.
   virtual Step count(std::string_view pending, bool eof, std::size_t& used,
@@ -146,6 +150,9 @@ class Dialect {
   virtual const std::vector<std::string>& categories() const = 0;
   virtual const std::vector<std::uint64_t>& category_records() const = 0;
   virtual std::optional<std::uint64_t> skipped() const = 0;
+  // The records skipped as no contact: their values feed nothing but the
+  // note's leftovers (see csv::has_contact_field).
+  virtual std::uint64_t without_contact() const { return 0; }
   // What it decoded itself, where it does.
   virtual Approximated approximated() const { return {}; }
   // Whether records that name their categories can be counted in chunks

@@ -56,6 +56,17 @@ struct StdConversion {
   std::size_t passed_over = 0;      // records before the header
   std::uint64_t data_before = 0;    // records read in the search that are data
   std::uint64_t too_long_line = 0;  // of the first of them with a kept field too long
+  // The data records read with the head (the search's after a first record
+  // taken as the header, or the first few after the header): their values,
+  // to judge the columns by, to file their categories and to tell whether
+  // they hold a contact.
+  std::vector<csv::SampledRecord> sampled;
+  std::size_t consumed = 0;       // of them, those the search read
+  std::size_t sampled_bytes = 0;  // of their texts, at most kSampledBytes
+  // Records that hold no contact field are skipped: where some column of
+  // the header feeds nothing or only the note. The columns that make one.
+  bool skip_no_contact = false;
+  std::vector<std::size_t> contact_columns;
   struct Search {
     std::uint64_t records = 0;
     std::uint64_t names = 0;  // read after the first record
@@ -64,6 +75,7 @@ struct StdConversion {
     std::size_t first_width = 0;
     std::uint64_t first_line = 0;
     std::vector<std::size_t> long_columns;  // of the record being read
+    csv::SampledRecord values;              // of the record being read, after the first
     std::vector<std::pair<std::uint64_t, std::vector<std::size_t>>> long_fields;  // of later ones
   } search;
 };
@@ -74,6 +86,9 @@ inline constexpr std::uint64_t kHeaderSearch = 100;
 // The names of the records after the first that the search reads at most:
 // past them it stops, and the first record is the header.
 inline constexpr std::uint64_t kSearchedNames = 1 << 20;
+// The texts of the records read with the head are kept up to this many
+// bytes; past them a value is known only not to be empty.
+inline constexpr std::size_t kSampledBytes = 4 << 20;
 
 // Sets up a pass: the separator, and the columns a record keeps. In header
 // mode, the header is read first with std_read_header. A `decoded` input
@@ -121,15 +136,34 @@ void take_the_first(StdConversion& conv) {
   conv.passed_over = 0;
   conv.data_before = s.records - 1;
   take_as_header(conv);
-  for (const auto& [line, columns] : s.long_fields) {
+}
+
+// Of the data records read with the head, the line of the first with a
+// field too long in a kept column, if any.
+void find_long_field(StdConversion& conv) {
+  for (const auto& [line, columns] : conv.search.long_fields) {
     const auto kept = [&](std::size_t c) {
       return std::binary_search(conv.names.columns.begin(), conv.names.columns.end(), c);
     };
     if (std::any_of(columns.begin(), columns.end(), kept)) {
       conv.too_long_line = line;
-      break;
+      return;
     }
   }
+}
+
+// Keeps a value of a data record read with the head.
+void keep_value(StdConversion& conv, csv::SampledRecord& values, std::size_t column,
+                std::string_view text, std::size_t size) {
+  if (size == 0) return;
+  csv::SampledValue v{column, {}, size <= csv::kMaxName};
+  if (conv.sampled_bytes + text.size() <= kSampledBytes) {
+    v.text = text;
+    conv.sampled_bytes += text.size();
+  } else {
+    v.whole = false;
+  }
+  values.push_back(std::move(v));
 }
 
 // A record of the search has been read; true if the search is over.
@@ -139,12 +173,17 @@ bool weigh_record(StdConversion& conv) {
   const bool first = ++s.records == 1;
   if (s.names > kSearchedNames) {
     if (!s.long_columns.empty()) s.long_fields.emplace_back(r.record_line, s.long_columns);
+    conv.sampled.push_back(std::move(s.values));
     take_the_first(conv);
     return true;
   }
   if (reads_as_header(conv.names, first)) {
     conv.header_line = r.record_line;
     conv.passed_over = static_cast<std::size_t>(s.records - 1);
+    // The records before it are passed over, not data.
+    conv.sampled.clear();
+    conv.sampled_bytes = 0;
+    s.long_fields.clear();
     take_as_header(conv);
     return true;
   }
@@ -153,8 +192,9 @@ bool weigh_record(StdConversion& conv) {
     s.first_header = conv.header;
     s.first_width = conv.header_width;
     s.first_line = r.record_line;
-  } else if (!s.long_columns.empty()) {
-    s.long_fields.emplace_back(r.record_line, s.long_columns);
+  } else {
+    if (!s.long_columns.empty()) s.long_fields.emplace_back(r.record_line, s.long_columns);
+    conv.sampled.push_back(std::move(s.values));
   }
   if (s.records < kHeaderSearch) return false;
   take_the_first(conv);
@@ -168,9 +208,11 @@ void collect_name(StdConversion& conv, std::size_t column, std::string_view name
     conv.names.page = conv.page;
     conv.header.clear();
     conv.search.long_columns.clear();
+    conv.search.values.clear();
   }
   StdConversion::Search& s = conv.search;
   if (size > csv::kMaxField) s.long_columns.push_back(column);
+  if (s.records > 0) keep_value(conv, s.values, column, name, size);  // maybe data
   // Past the names a search may read, this record is data.
   if (s.records == 0 || s.names++ < kSearchedNames)
     csv::name_column(conv.names, column, name, size <= csv::kMaxName);
@@ -265,13 +307,37 @@ bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archi
   return true;
 }
 
+// Whether the record just read holds a contact field.
+bool holds_contact(StdConversion& conv) {
+  if (conv.cut.record == nullptr) return csv::has_contact_field(conv.names, conv.reader.texts);
+  return std::any_of(conv.contact_columns.begin(), conv.contact_columns.end(),
+                     [&](std::size_t c) { return !cut_text(conv, c).empty(); });
+}
+
+// Reads the next record that is a contact.
+csv::Step std_next_contact(StdConversion& conv, std::string_view& pending, bool eof,
+                           std::size_t& used) {
+  used = 0;
+  for (;;) {
+    csv::StdCut& cut = conv.cut;
+    cut.record = nullptr;
+    std::size_t n = 0;
+    const csv::Step step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, n, cut)
+                                     : csv::std_next(conv.reader, pending, eof, n);
+    if (step != csv::Step::Record || !conv.skip_no_contact || holds_contact(conv)) {
+      used += n;
+      return step;
+    }
+    pending.remove_prefix(n);
+    used += n;
+  }
+}
+
 // Reads the next record and converts it.
 csv::Step std_convert_next(StdConversion& conv, std::string_view pending, bool eof,
                            std::size_t& used, archive::Sink& out) {
   csv::StdCut& cut = conv.cut;
-  cut.record = nullptr;
-  const csv::Step step = conv.cols ? csv::std_next_cut(conv.reader, pending, eof, used, cut)
-                                   : csv::std_next(conv.reader, pending, eof, used);
+  const csv::Step step = std_next_contact(conv, pending, eof, used);
   if (step != csv::Step::Record) return step;
   if (cut.record != nullptr) {
     const RecordColumns columns{conv.reader, cut};
@@ -376,27 +442,28 @@ class StandardDialect : public Dialect {
       phase_ = rules_.header ? Phase::Header : Phase::Records;
       if (phase_ == Phase::Records) return start_counting();
     }
-    if (!vocabulary_) vocabulary_.emplace();
-    counting_.vocabulary = &*vocabulary_;
-    counting_.names_1252 = decoded_;
-    counting_.page = rules_.page;
-    counting_.keep_rest = rules_.keep_rest;
-    std::size_t n = 0;
-    const Step step = std_read_header(counting_, pending.substr(used), eof, n, true);
-    used += n;
-    if (step == Step::More) return step;
-    counting_.vocabulary = nullptr;
-    vocabulary_.reset();
-    if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
-    if (step == Step::End) {
-      fault_ = {ListFault::Kind::NoHeader};
-      return step;
+    if (phase_ == Phase::Header) {
+      if (!vocabulary_) vocabulary_.emplace();
+      counting_.vocabulary = &*vocabulary_;
+      counting_.names_1252 = decoded_;
+      counting_.page = rules_.page;
+      counting_.keep_rest = rules_.keep_rest;
+      std::size_t n = 0;
+      const Step step = std_read_header(counting_, pending.substr(used), eof, n, true);
+      used += n;
+      if (step == Step::More) return step;
+      counting_.vocabulary = nullptr;
+      vocabulary_.reset();
+      if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+      if (step == Step::End) {
+        fault_ = {ListFault::Kind::NoHeader};
+        return step;
+      }
+      phase_ = Phase::Sample;
     }
-    if (!csv::feeds_a_field(counting_.names))
-      return fail(ListFault::Kind::HeaderFeedsNothing, csv::ListError::None, counting_.header_line);
-    if (counting_.too_long_line != 0)
-      return fail(ListFault::Kind::Record, csv::ListError::FieldTooLong, counting_.too_long_line);
-    return start_counting();
+    const Step step = sample(pending.substr(used), eof);
+    if (step != Step::Record) return step;
+    return finish_head();
   }
 
   Step count(std::string_view pending, bool eof, std::size_t& used,
@@ -404,15 +471,23 @@ class StandardDialect : public Dialect {
     csv::StdReader& r = counting_.reader;
     used = 0;
     Step step;
-    if (column_) {
-      // Each record's category is read: the header lists them all.
+    if (column_ || counting_.skip_no_contact) {
+      // Each record's category is read, as the header lists them all, and
+      // whether it holds a contact.
       for (;;) {
         std::size_t n = 0;
-        step = csv::std_next(r, pending.substr(used), eof, n);
+        cut_.record = nullptr;
+        step = cut_.wanted > 0 ? csv::std_next_cut(r, pending.substr(used), eof, n, cut_)
+                               : csv::std_next(r, pending.substr(used), eof, n);
         used += n;
         if (step != Step::Record) break;
+        if (counting_.skip_no_contact && !any_contact_text()) {
+          ++without_contact_;
+          continue;
+        }
         ++records;
-        take_category(categories_, category_records_, r.texts[0], groups_);
+        if (column_)
+          take_category(categories_, category_records_, kept_text(category_at_), groups_);
       }
     } else {
       step = csv::std_count(r, pending, eof, used, records);
@@ -439,7 +514,11 @@ class StandardDialect : public Dialect {
     f->sep_ = sep_;
     f->sep_from_ = sep_from_;
     f->column_ = column_;
+    f->category_at_ = category_at_;
+    f->cut_.wanted = cut_.wanted;
     StdConversion& c = f->counting_;
+    c.skip_no_contact = counting_.skip_no_contact;
+    c.contact_columns = counting_.contact_columns;
     c.names = counting_.names;
     c.header = counting_.header;
     c.header_width = counting_.header_width;
@@ -469,11 +548,15 @@ class StandardDialect : public Dialect {
   const std::vector<std::string>& categories() const override { return categories_; }
   const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
   std::optional<std::uint64_t> skipped() const override { return counting_.reader.skipped; }
+  std::uint64_t without_contact() const override { return without_contact_; }
+  void ends_at_checkpoint(bool at) override { at_checkpoint_ = at; }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                        std::span<const std::string> categories) const override {
     StdConversion conv;
     conv.names = counting_.names;
+    conv.skip_no_contact = counting_.skip_no_contact;
+    conv.contact_columns = counting_.contact_columns;
     conv.categories = categories;
     // Only the input's start may have a byte-order mark or a "sep=" line.
     std_begin(conv, sep_, decoded_, middle);
@@ -488,19 +571,114 @@ class StandardDialect : public Dialect {
   // As far as the separator is found by looking ahead: half the run's buffer.
   static constexpr std::size_t kSeparatorLook = 128 * 1024;
 
-  enum class Phase : std::uint8_t { Separator, Start, Header, Records };
+  enum class Phase : std::uint8_t { Separator, Start, Header, Sample, Records };
 
   Step fail(ListFault::Kind kind, csv::ListError error, std::uint64_t line) {
     fault_ = {kind, error, line};
     return Step::Error;
   }
-  // The head is read: the count reads only what it needs.
+  // The first records after the header, up to csv::kSampleRecords with
+  // those the search read, that end within kSeparatorLook bytes: looked at
+  // where they lie, as the count reads them again. Record once they are.
+  Step sample(std::string_view pending, bool eof) {
+    StdConversion& c = counting_;
+    c.consumed = c.sampled.size();
+    if (c.sampled.size() >= csv::kSampleRecords) return Step::Record;
+    // The records that end in the look's bytes, whatever the reads gave.
+    if (!eof && !at_checkpoint_ && pending.size() < kSeparatorLook) return Step::More;
+    const std::string_view look_at = pending.substr(0, kSeparatorLook);
+    const bool to_the_end = eof && look_at.size() == pending.size();
+    csv::StdReader look = c.reader;
+    csv::SampledRecord values;
+    look.on_name = [&](std::size_t column, std::string_view text, std::size_t size) {
+      if (column == 1) values.clear();
+      keep_value(c, values, column, text, size);
+    };
+    for (std::size_t at = 0; c.sampled.size() < csv::kSampleRecords;) {
+      std::size_t n = 0;
+      const Step step = csv::std_next(look, look_at.substr(at), to_the_end, n);
+      at += n;
+      if (step != Step::Record) break;  // the count tells what is wrong
+      c.sampled.push_back(std::move(values));
+      values.clear();
+    }
+    return Step::Record;
+  }
+
+  // The header and the records after it read: the columns are judged by
+  // their values too, and the records read count as they would have.
+  Step finish_head() {
+    StdConversion& c = counting_;
+    csv::read_by_values(c.names, c.header_width, c.header, c.sampled);
+    find_long_field(c);
+    if (!csv::feeds_a_field(c.names))
+      return fail(ListFault::Kind::HeaderFeedsNothing, csv::ListError::None, c.header_line);
+    if (c.too_long_line != 0)
+      return fail(ListFault::Kind::Record, csv::ListError::FieldTooLong, c.too_long_line);
+    const auto feeding = static_cast<std::size_t>(
+        std::count_if(c.names.feeds.begin(), c.names.feeds.end(),
+                      [](const csv::Feed& f) { return f.kind != csv::Feed::Kind::Rest; }));
+    c.skip_no_contact = feeding < c.header_width;
+    c.contact_columns = csv::contact_columns(c.names);
+    std_begin(c, c.reader.sep);
+    const Step step = start_counting();
+    // The search's records after a first one taken as the header are data
+    // the count does not see.
+    c.data_before = 0;
+    for (const csv::SampledRecord& record : std::span(c.sampled).first(c.consumed)) {
+      const auto in = [&](const std::vector<std::size_t>& columns, std::size_t column) {
+        return std::binary_search(columns.begin(), columns.end(), column);
+      };
+      if (c.skip_no_contact &&
+          std::none_of(record.begin(), record.end(), [&](const csv::SampledValue& v) {
+            return in(c.contact_columns, v.column);
+          })) {
+        ++without_contact_;
+        continue;
+      }
+      ++c.data_before;
+      if (!column_) continue;
+      const auto v = std::find_if(record.begin(), record.end(),
+                                  [&](const csv::SampledValue& s) { return s.column == *column_; });
+      take_category(categories_, category_records_,
+                    v == record.end() ? std::string_view() : std::string_view(v->text), groups_);
+    }
+    c.sampled = {};
+    return step;
+  }
+
+  // The text of the i-th kept column of the record just counted.
+  std::string_view kept_text(std::size_t i) {
+    csv::StdReader& r = counting_.reader;
+    if (cut_.record == nullptr) return r.texts[i];
+    const std::size_t column = r.kept[i];
+    return column <= cut_.fields ? csv::std_cut_text(r, cut_, column) : std::string_view();
+  }
+
+  bool any_contact_text() {
+    for (std::size_t i = 0; i < counting_.reader.kept.size(); ++i)
+      if ((!column_ || i != category_at_) && !kept_text(i).empty()) return true;
+    return false;
+  }
+
+  // The head is read: the count reads only what it needs, the texts of
+  // the category column and of those that make a contact where records
+  // without one are skipped.
   Step start_counting() {
     phase_ = Phase::Records;
     sep_ = counting_.reader.sep;
     column_ = category_column(counting_.names);
-    if (column_)
-      counting_.reader.kept = {*column_};
+    std::vector<std::size_t> kept;
+    if (counting_.skip_no_contact) kept = counting_.contact_columns;
+    if (column_) {
+      const auto at = std::lower_bound(kept.begin(), kept.end(), *column_);
+      category_at_ = static_cast<std::size_t>(at - kept.begin());
+      kept.insert(at, *column_);
+    }
+    // Kept columns that a record cut where it lies holds are read from there.
+    cut_.wanted = !kept.empty() && kept.back() <= csv::kCutFields ? kept.back() : 0;
+    if (column_ || counting_.skip_no_contact)
+      counting_.reader.kept = std::move(kept);
     else
       counting_.reader.texts_wanted = false;
     return Step::Record;
@@ -515,6 +693,10 @@ class StandardDialect : public Dialect {
   SepFrom sep_from_ = SepFrom::Comma;
   ListFault fault_;
   std::optional<std::size_t> column_;  // of the categories
+  std::size_t category_at_ = 0;        // its text among the kept
+  csv::StdCut cut_;                    // a record counted where it lies
+  std::uint64_t without_contact_ = 0;
+  bool at_checkpoint_ = false;  // the pending input ends where one may be noted
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
   std::vector<std::string_view> groups_;

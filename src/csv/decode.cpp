@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contact.hpp"
 #include "csv/bits.hpp"
 
 namespace csv {
@@ -19,14 +20,6 @@ namespace csv {
 namespace {
 
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(std::intptr_t{-1});
-
-// "utf-8", "UTF8", "utf_8": the same name.
-bool names_utf8(std::string_view charset) {
-  std::string plain;
-  for (char c : charset)
-    if (c != '-' && c != '_') plain += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return plain == "UTF8";
-}
 
 // What one UTF-8 sequence becomes, found by iconv the first time it comes.
 struct Form {
@@ -73,6 +66,7 @@ struct Decoder {
   std::size_t utf8_at = 0;
   std::size_t utf8_end = 0;
   bool at_start = true;
+  bool stray_as_1252 = false;  // see read_stray_bytes
   DecodeCounts counts;
   // How a line feed and a byte-order mark look in the input, if it can be
   // taken up after a line feed (see line_feed_unit).
@@ -143,6 +137,13 @@ void learn_line_feeds(Decoder& d, const std::string& charset) {
 }
 
 }  // namespace
+
+bool names_utf8(std::string_view charset) {
+  std::string plain;
+  for (char c : charset)
+    if (c != '-' && c != '_') plain += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return plain == "UTF8";
+}
 
 DecoderPtr open_decoder(const std::string& charset, const contact::CodePage& to) {
   DecoderPtr d(new Decoder);
@@ -262,6 +263,19 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
+// The form of a byte that begins no UTF-8 sequence, read as Windows-1252;
+// "?" for the five bytes that set leaves undefined.
+Form stray_form(Decoder& d, char byte, std::string& longer) {
+  const std::string utf8 = contact::utf8_from_windows_1252(std::string_view(&byte, 1));
+  Form f = form_of(d, utf8.data(), utf8.size(), longer);
+  if (f.state == Form::Known) return f;
+  f = {};
+  f.state = Form::Known;
+  f.size = 1;
+  f.bytes[0] = '?';
+  return f;
+}
+
 // Copies the bytes below 0x80 at the front of `in`, at most n, counting the
 // line feeds among them; returns how many. Up to 15 bytes past them may be
 // written too.
@@ -307,9 +321,14 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
     i += run;
     o += run;
     if (run == most) continue;
-    const std::size_t n = sequence_length(static_cast<unsigned char>(in[i]));
+    std::size_t n = sequence_length(static_cast<unsigned char>(in[i]));
     if (i + n > in.size() && !eof) break;  // the rest comes with the next bytes
-    const Form f = form_of(d, in.data() + i, std::min(n, in.size() - i), longer);
+    Form f = form_of(d, in.data() + i, std::min(n, in.size() - i), longer);
+    if (f.state != Form::Known && d.stray_as_1252 && d.to_utf8 == kNoConversion) {
+      f = stray_form(d, in[i], longer);
+      n = 1;
+      if (d.counts.stray++ == 0) d.counts.stray_line = d.counts.lines;
+    }
     if (f.state != Form::Known) {
       r.invalid = true;
       break;
@@ -376,6 +395,8 @@ DecodeCounts counts(const Decoder& d) {
   c.fits = d.fits;
   return c;
 }
+
+void read_stray_bytes(Decoder& d) { d.stray_as_1252 = true; }
 
 void reset(Decoder& d) {
   if (d.to_utf8 != kNoConversion) iconv(d.to_utf8, nullptr, nullptr, nullptr, nullptr);

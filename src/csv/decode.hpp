@@ -26,6 +26,9 @@ using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
 DecoderPtr open_decoder(const std::string& charset,
                         const contact::CodePage& to = contact::kWindows1252);
 
+// Whether a character set's name is UTF-8's ("utf-8", "UTF8", "utf_8").
+bool names_utf8(std::string_view charset);
+
 struct Decoded {
   std::size_t used = 0;  // input bytes consumed
   std::size_t made = 0;  // output bytes written
@@ -46,11 +49,18 @@ struct DecodeCounts {
   // that hold every one of them, and of those it met before a reset.
   std::uint16_t fits = kAllPages;
   static constexpr std::uint16_t kAllPages = (1u << contact::kCodePages.size()) - 1;
+  std::uint64_t stray = 0;       // bytes read as Windows-1252 (see read_stray_bytes)
+  std::uint64_t stray_line = 0;  // the line of the first of them
 };
 
 // The first code page that `fits` names (see DecodeCounts), or null.
 const contact::CodePage* fitting_page(std::uint16_t fits);
 DecodeCounts counts(const Decoder& d);
+
+// A decoder from UTF-8 that reads each byte of an invalid sequence as the
+// Windows-1252 character it would be there, counting them, instead of
+// stopping: a UTF-8 export with a stray byte or two from another program.
+void read_stray_bytes(Decoder& d);
 
 // Back to the start of a stream, counts and all.
 void reset(Decoder& d);

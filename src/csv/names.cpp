@@ -58,6 +58,20 @@ constexpr std::string_view kFullNames = "display name|full name|file as";
 constexpr std::string_view kNumberedAddress[] = {"street", "extended address", "city",
                                                  "region", "postal code",      "country"};
 
+// Columns that hold a whole address, its parts apart, and what each part
+// is: the place in an address group's picks (street lines 1 to 3, city,
+// state, zip, country). Only a value of exactly that many parts is split.
+struct WholeAddress {
+  std::string_view name;  // lower case
+  std::string_view separator;
+  std::array<std::uint8_t, 6> parts;
+};
+constexpr WholeAddress kWholeAddresses[] = {
+    // A mailing-list service's audience export: "27 Kingsway  Flat 5
+    // London    WC2B 6UN  GB".
+    {"address", "  ", {0, 1, 3, 4, 5, 6}},
+};
+
 constexpr int kAddress = 10;  // address, city, state, zip, country: 10 to 14
 constexpr int kCountry = 14;
 constexpr int kPhone1 = 5;
@@ -69,6 +83,8 @@ enum Group : std::uint32_t { Plain, Business, Home, Mailing, Other, FirstNumbere
 // Among the columns of one target, those understood by their words come
 // after every exporter's name, in header order.
 constexpr std::uint16_t kWordRank = 0x400;
+// And the parts of a whole address after them.
+constexpr std::uint16_t kPartRank = 0x800;
 
 std::string lower_trimmed(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
@@ -354,6 +370,14 @@ std::optional<Reading> read_words(const NameMap& map, std::string_view name, boo
                  : map.vocabulary->read(contact::utf8_from_code_page(name, *map.page));
 }
 
+// The row of kWholeAddresses for a column name, from 1; 0 for none.
+std::uint8_t whole_address(std::string_view name) {
+  const std::string lower = lower_trimmed(name);
+  for (std::size_t k = 0; k < std::size(kWholeAddresses); ++k)
+    if (kWholeAddresses[k].name == lower) return static_cast<std::uint8_t>(k + 1);
+  return 0;
+}
+
 void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
   const bool utf8 = !map.names_1252 && is_utf8(name);
   map.utf8 = map.utf8 && utf8;
@@ -371,10 +395,12 @@ void read_by_words(NameMap& map, std::size_t column, std::string_view name) {
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole) {
   if (!name.empty()) ++map.named;
   if (!whole) return;
-  if (const std::optional<Feed> feed = feed_of(name)) {
+  if (std::optional<Feed> feed = feed_of(name)) {
     ++map.understood;
     ++map.by_table;
     if (map.columns.size() - map.rest_kept >= kMaxFeedingColumns) return;
+    if (feed->kind == Feed::Kind::Street && name != contact::keyword(kAddress))
+      feed->split = whole_address(name);
     map.columns.push_back(column);
     map.feeds.push_back(*feed);
     map.names.emplace_back(name);
@@ -611,6 +637,7 @@ std::optional<contact::ColumnMap> simple_map(const NameMap& map, std::size_t lim
   contact::ColumnMap cols{};
   for (std::size_t i = 0; i < map.feeds.size(); ++i) {
     const Feed& f = map.feeds[i];
+    if (f.split != 0) return std::nullopt;  // split record by record
     int field = 0;
     if (f.kind == Feed::Kind::Phone) {  // placed record by record
       if (map.columns[i] >= limit) return std::nullopt;
@@ -653,10 +680,16 @@ Feeding feeding(const NameMap& map) {
     const std::size_t column = map.columns[i];
     switch (f.kind) {
       case Feed::Kind::Field: entries.push_back({f.field, 0, 0, f.rank, column}); break;
-      case Feed::Kind::FullName: entries.push_back({1, 1, 0, f.rank, column}); break;
+      case Feed::Kind::FullName:
+        entries.push_back({1, 1, 0, f.rank, column});
+        if (f.split != 0) entries.push_back({2, 1, 0, f.rank, column});
+        break;
       case Feed::Kind::Street:
         entries.push_back(
             {kAddress, 0, f.index, static_cast<std::uint16_t>(f.part * 256 + f.rank), column});
+        if (f.split != 0)
+          for (std::uint8_t part : kWholeAddresses[f.split - 1].parts)
+            if (part >= 3) entries.push_back({kAddress + part - 2, 0, f.index, f.rank, column});
         break;
       case Feed::Kind::Place:
         entries.push_back({kAddress + 1 + f.part, 0, f.index, f.rank, column});
@@ -682,6 +715,191 @@ Feeding feeding(const NameMap& map) {
   });
   for (const Entry& e : entries) out.fields[static_cast<std::size_t>(e.field)].push_back(e.column);
   return out;
+}
+
+bool looks_like_email(std::string_view v) {
+  const std::size_t at = v.find('@');
+  if (at == 0 || at == std::string_view::npos || v.find('@', at + 1) != std::string_view::npos)
+    return false;
+  const std::string_view domain = v.substr(at + 1);
+  const std::size_t dot = domain.find('.');
+  if (dot == 0 || dot == std::string_view::npos || domain.back() == '.' ||
+      domain.find("..") != std::string_view::npos)
+    return false;
+  return std::none_of(v.begin(), v.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || c == ',' || c == ';' || c == '<' || c == '>' || c == '"' || u == 0x7F;
+  });
+}
+
+namespace {
+
+// "12.03.1980", "1980-03-12", "3/12/80": three runs of digits with one
+// sign between them, as dates are written.
+bool looks_like_date(std::string_view v) {
+  std::array<std::size_t, 3> runs{};
+  std::size_t run = 0;
+  char sign = 0;
+  for (char c : v) {
+    if (c >= '0' && c <= '9') {
+      ++runs[run];
+      continue;
+    }
+    if ((c != '.' && c != '-' && c != '/') || (sign != 0 && c != sign) || ++run == 3) return false;
+    sign = c;
+  }
+  if (run != 2) return false;
+  const auto day_or_month = [](std::size_t n) { return n == 1 || n == 2; };
+  return (day_or_month(runs[0]) && day_or_month(runs[1]) && (runs[2] == 2 || runs[2] == 4)) ||
+         (runs[0] == 4 && day_or_month(runs[1]) && day_or_month(runs[2]));
+}
+
+}  // namespace
+
+bool looks_like_phone(std::string_view v) {
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '+') {
+      if (digits > 0) return false;  // a country's code comes first
+    } else if (c != ' ' && c != '-' && c != '(' && c != ')' && c != '.' && c != '/') {
+      return false;
+    }
+  }
+  // At most fifteen digits, as an international number has.
+  return digits >= 6 && digits <= 15 && !looks_like_date(v);
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> family_given(std::string_view value) {
+  const std::size_t comma = value.find(',');
+  if (comma == std::string_view::npos || value.find(',', comma + 1) != std::string_view::npos)
+    return std::nullopt;
+  const std::string_view family = trim_spaces(value.substr(0, comma));
+  const std::string_view given = trim_spaces(value.substr(comma + 1));
+  if (family.empty() || given.empty()) return std::nullopt;
+  return std::pair(family, given);
+}
+
+namespace {
+
+// What a column's sampled values all are, if they are at least kSampleLeast.
+enum class AllValues : std::uint8_t { Mixed, Emails, Phones, FamilyGiven };
+
+AllValues judge(std::span<const SampledValue* const> values) {
+  if (values.size() < kSampleLeast) return AllValues::Mixed;
+  bool emails = true;
+  bool phones = true;
+  bool names = true;
+  for (const SampledValue* v : values) {
+    if (!v->whole) return AllValues::Mixed;
+    emails = emails && looks_like_email(v->text);
+    phones = phones && looks_like_phone(v->text);
+    names = names && family_given(v->text).has_value();
+  }
+  return emails   ? AllValues::Emails
+         : phones ? AllValues::Phones
+         : names  ? AllValues::FamilyGiven
+                  : AllValues::Mixed;
+}
+
+// Adds a phone feed for a column that fed nothing or the note.
+void feed_by_values(NameMap& map, std::size_t column, std::string_view name, PhoneKind kind) {
+  const auto at = static_cast<std::size_t>(
+      std::lower_bound(map.columns.begin(), map.columns.end(), column) - map.columns.begin());
+  const Feed f = phone_feed(kind, kWordRank);
+  if (at < map.columns.size() && map.columns[at] == column) {
+    map.feeds[at] = f;  // it fed the note
+    --map.rest_kept;
+  } else {
+    map.columns.insert(map.columns.begin() + static_cast<std::ptrdiff_t>(at), column);
+    map.feeds.insert(map.feeds.begin() + static_cast<std::ptrdiff_t>(at), f);
+    map.names.insert(map.names.begin() + static_cast<std::ptrdiff_t>(at), std::string(name));
+  }
+  Understood u;
+  u.column = column;
+  u.meaning = kind == PhoneKind::Email ? Concept::Email : Concept::Phone;
+  u.reading = {u.meaning, kind == PhoneKind::Email ? Owner::None : Owner::Other, 0};
+  u.name = name;
+  u.by_values = true;
+  const auto w = std::lower_bound(map.words.begin(), map.words.end(), column,
+                                  [](const Understood& a, std::size_t c) { return a.column < c; });
+  map.words.insert(w, std::move(u));
+}
+
+}  // namespace
+
+void read_by_values(NameMap& map, std::size_t width, std::span<const std::string> names,
+                    std::span<const SampledRecord> records) {
+  if (map.identity) return;
+  records = records.first(std::min(records.size(), kSampleRecords));
+  width = std::min(width, kSampleColumns);
+  std::vector<std::vector<const SampledValue*>> by_column(width + 1);
+  for (const SampledRecord& r : records)
+    for (const SampledValue& v : r)
+      if (v.column <= width) by_column[v.column].push_back(&v);
+  // Which columns a name explains: those that feed a field, and those whose
+  // words were understood, whatever they feed.
+  std::vector<bool> explained(width + 1, false);
+  bool given = false;
+  std::size_t feeding = 0;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    const Feed& f = map.feeds[i];
+    given = given || (f.kind == Feed::Kind::Field && f.field == 2);
+    if (f.kind == Feed::Kind::Rest) continue;
+    ++feeding;
+    if (map.columns[i] <= width) explained[map.columns[i]] = true;
+  }
+  for (const Understood& u : map.words)
+    if (u.column <= width) explained[u.column] = true;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    Feed& f = map.feeds[i];
+    if (f.kind == Feed::Kind::FullName && !given && map.columns[i] <= width &&
+        judge(by_column[map.columns[i]]) == AllValues::FamilyGiven)
+      f.split = 1;
+  }
+  for (std::size_t c = 1; c <= width && feeding < kMaxFeedingColumns; ++c) {
+    if (explained[c]) continue;
+    const AllValues all = judge(by_column[c]);
+    if (all != AllValues::Emails && all != AllValues::Phones) continue;
+    const std::string_view name = c <= names.size() ? std::string_view(names[c - 1]) : "";
+    feed_by_values(map, c, name, all == AllValues::Emails ? PhoneKind::Email : PhoneKind::Other);
+    ++feeding;
+  }
+  map.phone_order = phone_order(map);
+}
+
+namespace {
+
+bool makes_a_contact(const Feed& f) {
+  switch (f.kind) {
+    case Feed::Kind::Field:
+      // A name, the company, a phone or e-mail, the address or a note.
+      return f.field == 1 || f.field == 2 || (f.field >= 4 && f.field <= 15);
+    case Feed::Kind::FullName:
+    case Feed::Kind::Street:
+    case Feed::Kind::Place:
+    case Feed::Kind::PhoneValue:
+    case Feed::Kind::EmailValue:
+    case Feed::Kind::Phone: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool has_contact_field(const NameMap& map, std::span<const std::string_view> texts) {
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (!texts[i].empty() && makes_a_contact(map.feeds[i])) return true;
+  return false;
+}
+
+std::vector<std::size_t> contact_columns(const NameMap& map) {
+  std::vector<std::size_t> columns;
+  for (std::size_t i = 0; i < map.feeds.size(); ++i)
+    if (makes_a_contact(map.feeds[i])) columns.push_back(map.columns[i]);
+  return columns;
 }
 
 namespace {
@@ -927,6 +1145,35 @@ class Leftovers {
   std::size_t lines_ = 0;
 };
 
+// A whole address split into its parts, each taken as its own column's
+// would be; false if the value is not one.
+bool take_whole_address(std::string_view text, const Feed& f, std::array<Pick, 7>& group,
+                        std::size_t i) {
+  const WholeAddress& w = kWholeAddresses[f.split - 1];
+  std::array<std::string_view, std::tuple_size_v<decltype(w.parts)>> parts{};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::size_t end = text.find(w.separator);
+    if ((end == std::string_view::npos) != (k + 1 == parts.size())) return false;
+    parts[k] = trim_spaces(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + w.separator.size());
+  }
+  // Its street is the column's; the other parts come after every column
+  // of their own.
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::uint16_t rank = w.parts[k] == f.part ? f.rank : kPartRank;
+    if (!parts[k].empty() && rank < group[w.parts[k]].rank) group[w.parts[k]] = {parts[k], rank, i};
+  }
+  return true;
+}
+
+// Whether column i's value went into the group's picks: one split into
+// its parts may have gone in as any of them.
+bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::size_t i) {
+  if (f.split == 0) return own.feed == i && !own.text.empty();
+  return std::any_of(group.begin(), group.end(),
+                     [&](const Pick& p) { return p.feed == i && !p.text.empty(); });
+}
+
 }  // namespace
 
 void cut_note(std::string& note, NoteTally& tally, const contact::CodePage& page) {
@@ -968,7 +1215,10 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     switch (f.kind) {
       case Feed::Kind::Field: take_from(fields[f.field], text, f.rank, i); break;
       case Feed::Kind::FullName: take_from(full, text, f.rank, i); break;
-      case Feed::Kind::Street: take_from(picks.groups[f.index][f.part], text, f.rank, i); break;
+      case Feed::Kind::Street:
+        if (f.split == 0 || !take_whole_address(text, f, picks.groups[f.index], i))
+          take_from(picks.groups[f.index][f.part], text, f.rank, i);
+        break;
       case Feed::Kind::Place: take_from(picks.groups[f.index][3 + f.part], text, f.rank, i); break;
       case Feed::Kind::PhoneValue:
       case Feed::Kind::EmailValue: take_from(picks.numbered[f.index][0], text, 0, i); break;
@@ -985,6 +1235,9 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   for (std::size_t k = 1; k <= contact::kFields; ++k) out[k] = fields[k].text;
   const bool by_full = out[1].empty() && out[2].empty() && !full.text.empty();
   if (by_full) out[1] = full.text;
+  if (by_full && map.feeds[full.feed].split != 0) {
+    if (const auto names = family_given(full.text)) std::tie(out[1], out[2]) = *names;
+  }
 
   // Address, city, state, zip and country all come from the first group
   // that has any of them.
@@ -1038,7 +1291,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
       case Feed::Kind::Street:
       case Feed::Kind::Place: {
         const Pick& p = picks.groups[f.index][f.kind == Feed::Kind::Street ? f.part : 3 + f.part];
-        if (f.index != chosen || p.feed != i) rest.add(i, text);
+        if (f.index != chosen || !fed(picks.groups[f.index], p, f, i)) rest.add(i, text);
         break;
       }
       case Feed::Kind::Phone:

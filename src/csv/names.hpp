@@ -46,6 +46,10 @@ struct Feed {
   std::uint16_t rank = 0;   // among the columns of one target, the lowest not empty wins
   std::uint32_t index = 0;  // of the group, or of the numbered phone or e-mail
   bool preferred = false;   // Phone: the export marks it as the one to show ("Primary Phone")
+  // FullName: a value "Family, Given" is split into the two names; Street:
+  // a value of the parts of a whole address is split into them (a row of
+  // kWholeAddresses, from 1).
+  std::uint8_t split = 0;
 };
 
 // The kinds of phone numbers and e-mail addresses, in the order in which
@@ -72,6 +76,7 @@ struct Understood {
   Concept meaning = Concept::None;  // the reading's concept, as the header decides it
   std::string name;                 // as written
   bool read_as_utf8 = false;        // then read again if the header turns out not to be
+  bool by_values = false;           // understood by its values, not its name
 };
 
 // The columns a header feeds, built name by name.
@@ -111,6 +116,45 @@ NameMap header_names(const Vocabulary* vocabulary = nullptr, bool names_1252 = f
                      bool keep_rest = false);
 void name_column(NameMap& map, std::size_t column, std::string_view name, bool whole);
 void finish_names(NameMap& map);
+
+// A value of one of the first records after a header, as the header's
+// reader passes it (at most kMaxName bytes; `whole` if that is all of it).
+struct SampledValue {
+  std::size_t column = 0;
+  std::string text;
+  bool whole = true;
+};
+// A record's values that are not empty, in column order.
+using SampledRecord = std::vector<SampledValue>;
+
+// The records whose values a header's columns are judged by: the first
+// this many after it; a judgement needs this many values at least.
+inline constexpr std::size_t kSampleRecords = 20;
+inline constexpr std::size_t kSampleLeast = 3;
+// Columns past this one are not judged by their values.
+inline constexpr std::size_t kSampleColumns = 1024;
+
+// Reads a finished map's columns by the values of the first records too: a
+// column that no name explains and whose every value is an e-mail address
+// feeds the e-mails, one whose every value is a phone number the phones (of
+// kind Other); a full name column whose every value is "Family, Given",
+// where no column gives the given name, is split into the two. `names`
+// are the header's names, as far as they are kept.
+void read_by_values(NameMap& map, std::size_t width, std::span<const std::string> names,
+                    std::span<const SampledRecord> records);
+
+// What a value is, as read_by_values judges it.
+bool looks_like_email(std::string_view value);
+bool looks_like_phone(std::string_view value);
+// "Okonkwo, Adaeze": the family and the given name, trimmed of spaces.
+std::optional<std::pair<std::string_view, std::string_view>> family_given(std::string_view value);
+
+// Whether a record with these texts (in the order of map.columns) holds
+// something of a contact: a name, company, phone, e-mail, address or note
+// of its own. One that does not is no contact.
+bool has_contact_field(const NameMap& map, std::span<const std::string_view> texts);
+// The columns whose values make a contact, ascending.
+std::vector<std::size_t> contact_columns(const NameMap& map);
 
 // Whether some column feeds a contact field (types and labels alone do not).
 bool feeds_a_field(const NameMap& map);

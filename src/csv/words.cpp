@@ -62,7 +62,37 @@ std::string base_letters(std::string folded) {
   return folded;
 }
 
+bool is_upper(utf8proc_int32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_LU; }
+bool is_lower(utf8proc_int32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_LL; }
+
 }  // namespace
+
+std::string spaced_at_case(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 8);
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  auto left = static_cast<utf8proc_ssize_t>(utf8.size());
+  // The letter before this one, and the one before it.
+  utf8proc_int32_t before = 0;
+  utf8proc_int32_t last = 0;
+  std::size_t last_at = 0;  // where `last` starts in `out`
+  while (left > 0) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n <= 0) return std::string(utf8);
+    // "firstName": a word starts at a capital after a small letter;
+    // "ZIPCode": and at the last capital of a run that a small letter ends.
+    if (is_lower(c) && is_upper(last) && is_upper(before)) out.insert(last_at, 1, ' ');
+    if (is_upper(c) && is_lower(last)) out += ' ';
+    last_at = out.size();
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+    before = last;
+    last = c;
+    p += n;
+    left -= n;
+  }
+  return out;
+}
 
 std::string fold(std::string_view utf8) {
   if (is_ascii(utf8)) {
@@ -121,7 +151,7 @@ Vocabulary::Vocabulary() {
 std::optional<Reading> Vocabulary::read(std::string_view name) const {
   // A number is no word of a phrase: "E-mail 2 Display Name" is the phrase
   // "e-mail display name" of the second e-mail, not an e-mail and a name.
-  std::vector<std::string> words = split_words(fold(name));
+  std::vector<std::string> words = split_words(fold(spaced_at_case(name)));
   Reading r;
   std::erase_if(words, [&](const std::string& word) {
     if (!all_digits(word)) return false;

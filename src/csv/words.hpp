@@ -54,6 +54,11 @@ class Vocabulary {
 // it is not UTF-8.
 std::string fold(std::string_view utf8);
 
+// A name with its words written together marked apart: "firstName" and
+// "ZIPCode" come back as "first Name" and "ZIP Code"; a name all in capitals
+// ("FNAME", "MEMBER_RATING") keeps its words as they are.
+std::string spaced_at_case(std::string_view utf8);
+
 // The words of a folded text: runs of letters, and runs of digits.
 std::vector<std::string> split_words(std::string_view folded);
 

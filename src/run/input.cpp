@@ -448,4 +448,10 @@ std::optional<Candidate> candidate(Reader& in) {
   return Candidate{at, in.searched, 0};
 }
 
+csv::DecoderPtr source_decoder(const Source& src, const contact::CodePage& page) {
+  csv::DecoderPtr d = csv::open_decoder(*src.charset, page);
+  if (d && src.stray_as_1252) csv::read_stray_bytes(*d);
+  return d;
+}
+
 }  // namespace run

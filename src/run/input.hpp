@@ -41,7 +41,14 @@ struct Source {
   std::uint64_t copied = 0;  // bytes the copy holds before a counting pass begins
   bool copied_all = false;   // and whether they are the whole input
   std::optional<std::string> charset;  // with -e, or as -a found it
+  // Found by -a to be UTF-8, the input's bytes that are not are read as
+  // Windows-1252 (csv::read_stray_bytes).
+  bool stray_as_1252 = false;
 };
+
+// A decoder of the input's character set, as the run reads it; null if
+// there is none.
+csv::DecoderPtr source_decoder(const Source& src, const contact::CodePage& page);
 
 // Thrown by a counting pass that reads the input as UTF-8 on a guess, where
 // it is not: the pass can be taken again in another character set.

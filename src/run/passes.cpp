@@ -122,6 +122,7 @@ void Counting::read_head() {
   dialect_ = convert::make_dialect(job_.rules, job_.categories[0], in_.decoder != nullptr,
                                    in_.src->charset.value_or(""));
   if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        dialect_->ends_at_checkpoint(in_.decoded.has_value());
         return dialect_->read_head(p, eof, used);
       }) != csv::Step::Record)
     fail_of(in_, dialect_->fault());
@@ -304,7 +305,7 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
   k.in.frame = k.buffers->frames.take();
   if (model.decoder) {
-    k.decoder = csv::open_decoder(*src.charset, *job.rules.page);
+    k.decoder = source_decoder(src, *job.rules.page);
     if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
     k.in.decoder = k.decoder.get();
     k.in.raw = k.buffers->raws.take();
@@ -435,6 +436,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
     base.records = records_;
     base.lines = dialect_->lines();
     base.skipped = dialect_->skipped().value_or(0);
+    base.without_contact = dialect_->without_contact();
     base.decoded = csv::counts(*in_.decoder);
   }
   // Chunks of at least a few stretches each, a few for each thread: a cut
@@ -477,6 +479,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
 void Counting::finish_count() {
   job_.records = records_;
   job_.skipped = dialect_->skipped();
+  job_.without_contact = dialect_->without_contact();
   // Workers may be converting meanwhile: the entries change only where the
   // records name them, and then no worker starts before the count ends.
   if (dialect_->names_categories()) {
@@ -518,6 +521,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
     at.lines += k.dialect->lines();
     at.skipped += k.dialect->skipped().value_or(0);
+    at.without_contact += k.dialect->without_contact();
     if (!k.tail_hash) settle(k);
     if (k.decoded) {
       const csv::DecodeCounts& c = *k.decoded;
@@ -525,6 +529,9 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
         at.decoded.first_line = decoded_lines + c.first_line;
       at.decoded.approximated += c.approximated;
       at.decoded.fits &= c.fits;
+      if (at.decoded.stray == 0 && c.stray > 0)
+        at.decoded.stray_line = decoded_lines + c.stray_line;
+      at.decoded.stray += c.stray;
       at.decoded.lines += c.lines - 1;
     }
     tail_hash = k.tail_hash;
@@ -560,6 +567,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
   while (job_.checkpoints.size() >= kMostCheckpoints) halve(job_.checkpoints, *in_.src);
   job_.records = at.records;
   if (dialect_->skipped()) job_.skipped = at.skipped;
+  job_.without_contact = at.without_contact;
   if (dialect_->names_categories()) job_.categories = dialect_->categories();
   if (in_.decoder) job_.decoded = at.decoded;
   add_approximated(job_.decoded, dialect_->approximated());
@@ -665,7 +673,7 @@ struct Workers {
     if (readers[w]) return *readers[w];
     readers[w] = std::make_unique<Reader>();
     if (src.charset) {
-      decoders[w] = csv::open_decoder(*src.charset, page);
+      decoders[w] = source_decoder(src, page);
       if (!decoders[w]) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
       readers[w]->decoder = decoders[w].get();
       readers[w]->raw.resize(kInputBuffer);
@@ -817,7 +825,9 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
   const Job rules = job;
   for (;;) {
     src.charset = found.name;
-    const csv::DecoderPtr decoder = csv::open_decoder(found.name, *job.rules.page);
+    // Found, not given, a UTF-8 input may hold a stray byte from another set.
+    src.stray_as_1252 = found.from != CharsetFrom::Option && !guess && csv::names_utf8(found.name);
+    const csv::DecoderPtr decoder = source_decoder(src, *job.rules.page);
     if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = found.name});
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;

@@ -48,6 +48,7 @@ struct Job {
 
   std::uint64_t records = 0;
   std::optional<std::uint64_t> skipped;  // empty records, in a dialect that skips them
+  std::uint64_t without_contact = 0;     // records skipped as holding no contact field
   // The category entries, the first the run's own (-c, or Unfiled), and
   // each one's records; more than one with a category column.
   std::vector<std::string> categories;
@@ -117,6 +118,7 @@ class Counting {
     std::uint64_t records = 0;
     std::uint64_t lines = 0;  // line breaks
     std::uint64_t skipped = 0;
+    std::uint64_t without_contact = 0;
     csv::DecodeCounts decoded;
     bool forked = false;  // the first chunk is a fork, not the head's reader
   };

@@ -59,6 +59,11 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Mailing, false, "en", "mailing"},
     {C::Phone, O::Other, true, "en", "other"},
 
+    // ---- Names as mailing-list services and web apps write them, in
+    // capitals or camelCase ("FNAME", "firstName"): their words once split.
+    {C::GivenName, O::None, false, "en", "fname"},
+    {C::FamilyName, O::None, false, "en", "lname"},
+
     // ---- Phrases that name something else: the name means nothing.
     {C::Ignored, O::None, false, "en",
      "e-mail type|e-mail display name|email type|email display name"},
