@@ -194,6 +194,23 @@ TEST(Standard, PrivateWords) {
       {"J\xE1", "1"},
       {"satt", "1"},
       {"Cert", "1"},
+      {"Pravda", "1"},
+      {"ANO", "1"},
+      {"Prawda", "1"},
+      {"\xC1no", "\xC1no"},  // only a small first letter folds past ASCII
+      {"\xE1no", "1"},
+      {"Igaz", "1"},
+      {"Adevarat", "1"},
+      {"Adev\xE3rat", "1"},
+      {"Ta\xE8no", "1"},
+      {"Evet", "1"},
+      {"Do\xF0ru", "1"},
+      {"T\xF5"
+       "ene",
+       "1"},
+      {"Taip", "1"},
+      {"Tiesa", "1"},
+      {"Nepravda", "Nepravda"},
       {"Falskt", "Falskt"},
       {"sanna", "sanna"},
   };

@@ -989,8 +989,12 @@ constexpr std::string_view kFlagPlaceholders[] = {
     // ---- Western and northern Europe.
     "falsch", "aus", "nein", "faux", "non", "falso", "onwaar", "uit", "nee", "n\xE3o", "falskt",
     "falsk", "nej", "nei", "usann", "av", "ep\xE4tosi", "ei", "\xF3satt", "\xD3satt", "fals",
-    // ---- Central and eastern Europe, Turkey.
-    // ---- Other scripts.
+    // ---- Central and eastern Europe, Turkey: as Windows-1252 approximates
+    // them, and as their own code pages (-t) write them.
+    "ne", "nepravda", "nie", "falsz", "fa\xB3sz", "nem", "hamis", "nu", "netocno", "neto\xE8no",
+    "la\x9E", "neresnicno", "neresni\xE8no", "netacno", "neta\xE8no", "hayir", "hay\xFDr", "yanlis",
+    "yanl\xFD\xFE", "v\xE4\xE4r", "aplams", "klaidinga",
+    // ---- Other scripts: their words have no Windows-1252 form.
 };
 constexpr std::size_t longest(std::span<const std::string_view> texts) {
   std::size_t n = 0;

@@ -570,8 +570,14 @@ constexpr std::string_view kTrue[] = {
     // ---- Western and northern Europe.
     "wahr", "ein", "ja", "vrai", "oui", "si", "s\xED", "verdadero", "vero", "waar", "aan",
     "verdadeiro", "sim", "sant", "sandt", "sann", "tosi", "kyll\xE4", "satt", "j\xE1", "cert",
-    // ---- Central and eastern Europe, Turkey.
-    // ---- Other scripts.
+    // ---- Central and eastern Europe, Turkey: as Windows-1252 approximates
+    // them, and as their own code pages (-t) write them.
+    "ano", "pravda", "tak", "prawda", "\xE1no", "igen", "igaz", "da", "adevarat", "adev\xE3rat",
+    "istina", "tacno", "ta\xE8no", "resnicno", "resni\xE8no", "evet", "dogru", "do\xF0ru", "jah",
+    "t\xF5"
+    "ene",
+    "patiess", "taip", "tiesa",
+    // ---- Other scripts: their words have no Windows-1252 form.
 };
 
 constexpr std::size_t kLongestTrue =
