@@ -171,6 +171,22 @@ Read by_reference(std::string_view file) {
       ++card.skipped;
       continue;
     }
+    if (text.size() > csv::vcard::kMaxContentLine) {
+      out.end = error_of(csv::ListError::FieldTooLong, number);
+      return out;
+    }
+    // The first of each kind is kept, the others while their pool has room.
+    const CardReader::Kind k = csv::vcard::classify(p->name);
+    const bool first = !card.kinds[k.kind];
+    card.kinds[k.kind] = true;
+    if (k.pool != 0) {
+      if (!first && card.pooled[k.pool] >= csv::vcard::kPoolBytes) continue;
+      card.pooled[k.pool] += text.size();
+    }
+    if (text.find('\0') != std::string::npos) {
+      out.end = error_of(csv::ListError::ZeroByte, number);
+      return out;
+    }
     if (csv::vcard::is_quoted_printable(*p)) {
       std::string decoded;
       if (!csv::vcard::decode_quoted_printable(p->value, decoded)) {
