@@ -630,6 +630,11 @@ TEST(VCardCards, LongLinesWithoutAPropertyArePassedOver) {
       {"a colon only in quotes", begin + "X;A=\"" + huge + ":\"\nEND:VCARD\n",
        "FN*1 dropped 0 skipped 1 outside 0"},
       {"no name", begin + ":" + huge + "\nEND:VCARD\n", "FN*1 dropped 0 skipped 1 outside 0"},
+      // Blank, it is no line at all, as a short one is.
+      {"blank",
+       std::string(kMaxContentLine + 1, ' ') + "\n" + begin + "\n" +
+           std::string(kMaxContentLine + 1, ' ') + "\nEND:VCARD\n",
+       "FN*1 dropped 0 skipped 0 outside 0"},
       {"a group but no name", begin + "item1. ;" + huge + ":x\nEND:VCARD\n",
        "FN*1 dropped 0 skipped 1 outside 0"},
       {"folded", begin + huge.substr(0, 1000) + "\n " + huge + "\nEND:VCARD\n",

@@ -308,6 +308,7 @@ void CardReader::scan_long(std::string_view text) {
   LongLine& l = long_;
   for (const char c : text) {
     if (l.colon) return;
+    l.blank = l.blank && c == ' ';
     if (c == '"') l.quoted = !l.quoted;
     if (c == ':' && !l.quoted) {
       l.colon = true;
@@ -378,6 +379,7 @@ bool CardReader::room_for(std::uint8_t kind, std::uint8_t pool) {
 std::optional<Step> CardReader::end_long_line() {
   const LongLine& l = long_;
   const bool property = l.colon && (l.dot ? l.named_after_dot : l.named);
+  if (l.blank) return std::nullopt;  // as a short one is
   if (!in_card_) {
     ++lines_outside;
     return std::nullopt;

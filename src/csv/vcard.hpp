@@ -189,6 +189,7 @@ class CardReader {
     bool dot = false;     // a "." in the name (its group's end)
     bool named = false;   // a byte but a space in the name
     bool named_after_dot = false;
+    bool blank = true;  // no byte but spaces
   } long_;
   Card current_;
 };
