@@ -186,7 +186,7 @@ Read by_reference(std::string_view file) {
     card.kinds[k.kind] = true;
     if (k.pool != 0) {
       if (!first && card.pooled[k.pool] >= csv::vcard::kPoolBytes) continue;
-      card.pooled[k.pool] += text.size();
+      card.pooled[k.pool] += text.size() + csv::vcard::kLineCost;
     }
     if (text.find('\0') != std::string::npos) {
       out.end = error_of(csv::ListError::ZeroByte, number);

@@ -580,10 +580,11 @@ std::string repeated(const std::string& line, std::size_t n) {
 }
 
 // A card keeps the first property of each kind, and of the others only as
-// many lines as its pool's budget of unfolded bytes holds: "TEL:" and 11
-// digits make 15 bytes, so 65535 bytes are 4369 lines exactly.
+// many lines as its pool's budget holds: "TEL:" and 17 digits make 21
+// bytes, and 64 for keeping the line, 85; so 65535 bytes are 771 lines
+// exactly.
 TEST(VCardCards, ACardKeepsWhatItsContactCanUse) {
-  const std::string tel = "TEL:12345678901\n";
+  const std::string tel = "TEL:12345678901234567\n";
   const auto card = [](const std::string& body) {
     return "BEGIN:VCARD\nFN:Ann\n" + body + "END:VCARD\n";
   };
@@ -591,22 +592,21 @@ TEST(VCardCards, ACardKeepsWhatItsContactCanUse) {
     std::string what, file, kept;
   };
   const std::vector<Case> cases = {
-      {"a pool filled exactly", card(repeated(tel, 4369)),
-       "FN*1 TEL*4369 dropped 0 skipped 0 outside 0"},
-      {"one line past it", card(repeated(tel, 4370)),
-       "FN*1 TEL*4369 dropped 1 skipped 0 outside 0"},
+      {"a pool filled exactly", card(repeated(tel, 771)),
+       "FN*1 TEL*771 dropped 0 skipped 0 outside 0"},
+      {"one line past it", card(repeated(tel, 772)), "FN*1 TEL*771 dropped 1 skipped 0 outside 0"},
       {"a hundred thousand", card(repeated(tel, 100000)),
-       "FN*1 TEL*4369 dropped 95631 skipped 0 outside 0"},
+       "FN*1 TEL*771 dropped 99229 skipped 0 outside 0"},
       // The first of a kind is kept whatever its pool holds; e-mails share
       // the phones' pool, notes and the rest have their own.
       {"the first of each kind",
        card(repeated(tel, 5000) + "EMAIL:a@b\nEMAIL:c@d\nNOTE:n\nURL:u\nTITLE:t\nURL:v\n"),
-       "FN*1 TEL*4369 EMAIL*1 NOTE*1 URL*1 TITLE*1 URL*1 dropped 632 skipped 0 outside 0"},
-      // Folded, a line counts unfolded: "TEL:1234567" then "8901" is 15.
-      {"folded lines", card(repeated("TEL:1234567\n 8901\n", 4370)),
-       "FN*1 TEL*4369 dropped 1 skipped 0 outside 0"},
+       "FN*1 TEL*771 EMAIL*1 NOTE*1 URL*1 TITLE*1 URL*1 dropped 4230 skipped 0 outside 0"},
+      // Folded, a line counts unfolded: "TEL:1234567890" then "1234567".
+      {"folded lines", card(repeated("TEL:1234567890\n 1234567\n", 772)),
+       "FN*1 TEL*771 dropped 1 skipped 0 outside 0"},
       // The next card starts afresh.
-      {"the next card", card(repeated(tel, 4370)) + card("TEL:1\nTEL:2\n"),
+      {"the next card", card(repeated(tel, 772)) + card("TEL:1\nTEL:2\n"),
        "FN*1 TEL*2 dropped 0 skipped 0 outside 0"},
   };
   for (const Case& c : cases)

@@ -370,7 +370,7 @@ bool CardReader::room_for(std::uint8_t kind, std::uint8_t pool) {
     ++c.dropped;
     return false;
   }
-  c.pooled[pool] += text_.size();
+  c.pooled[pool] += text_.size() + kLineCost;
   return true;
 }
 

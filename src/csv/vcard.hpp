@@ -84,11 +84,13 @@ inline constexpr std::size_t kMaxContentLine = 3 * 0xFFFF + 4096;
 
 // A card keeps the first property of each kind, and of the others only as
 // many lines as a note can hold: they share a pool of their caller's
-// choosing (see CardReader::Kind), and once a pool's lines, unfolded, make
-// kPoolBytes, its later lines go unread. So a card's memory stays bounded
-// whatever its length.
+// choosing (see CardReader::Kind), and once a pool's lines make kPoolBytes,
+// its later lines go unread. A line counts its bytes, unfolded, and
+// kLineCost for the property that keeps it, so that a card's memory stays
+// bounded whatever its length, however short its lines.
 inline constexpr std::size_t kPools = 8;
 inline constexpr std::size_t kPoolBytes = 0xFFFF;
+inline constexpr std::size_t kLineCost = 64;
 
 // A card: the properties between its BEGIN:VCARD and END:VCARD, their
 // quoted-printable values decoded. The properties are reused from card to
