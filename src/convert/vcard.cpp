@@ -181,7 +181,8 @@ class VCardDialect : public Dialect {
         fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
         return false;
       }
-      // Decoded, a value may hold one, which no list read back could.
+      // Decoded, a value may hold a zero byte, which the CSV that abadump
+      // writes could not carry back.
       if (p.value.find('\0') != std::string::npos) {
         fault_ = {ListFault::Kind::Record, csv::ListError::ZeroByte, p.line};
         return false;
