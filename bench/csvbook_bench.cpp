@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -600,11 +601,49 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
     fs::remove(f);
 }
 
+// Hostile cards: one card of a million distinct phones, and one card whose
+// values name 1024 spellings (in case) of five character sets. Their time
+// and peak memory must stay those of an ordinary file of their size.
+void hostile(const std::string& csvbook, const fs::path& dir) {
+  const fs::path phones = dir / "phones.vcf";
+  {
+    std::ofstream f(phones, std::ios::binary);
+    f << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\n";
+    for (int i = 0; i < 1'000'000; ++i) f << "TEL:" << 10'000'000 + i << "\r\n";
+    f << "END:VCARD\r\n";
+  }
+  const fs::path sets = dir / "sets.vcf";
+  {
+    std::ofstream f(sets, std::ios::binary);
+    f << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\n";
+    for (const std::string set :
+         {"MACINTOSH", "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1253", "WINDOWS-1254"}) {
+      const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+      const auto letters = static_cast<std::size_t>(std::count_if(set.begin(), set.end(), letter));
+      for (std::size_t mask = 0; mask < (std::size_t{1} << std::min<std::size_t>(letters, 9));
+           ++mask) {
+        std::string name = set;
+        for (std::size_t i = 0, bit = 0; i < name.size(); ++i)
+          if (letter(name[i]) && (mask >> bit++ & 1) != 0)
+            name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        f << "X-V;CHARSET=" << name << ";ENCODING=QUOTED-PRINTABLE:=41" << mask << "\r\n";
+      }
+    }
+    f << "END:VCARD\r\n";
+  }
+  for (const fs::path& card : {phones, sets}) {
+    const Run r = best_of(1, {csvbook, "-V", "-j", "1", card.string(), "/dev/null"});
+    std::printf("%s (%.1f MB), -V -j 1: %.2f s, %.1f MiB peak\n", card.filename().c_str(),
+                mb(fs::file_size(card)), r.seconds, static_cast<double>(r.max_rss_kib) / 1024);
+    fs::remove(card);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...]\n");
+    std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...] | CSVBOOK --hostile\n");
     return 1;
   }
   if (argc == 5 && std::string(argv[1]) == "--generate-cards") {
@@ -620,12 +659,14 @@ int main(int argc, char** argv) {
     generate(argv[3], {}, std::stoul(argv[2]), std::string(argv[1]) == "--generate-standard");
     return 0;
   }
+  const bool only_hostile = argc == 3 && std::string(argv[2]) == "--hostile";
   std::vector<std::size_t> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));
-  if (sizes.empty()) sizes.push_back(1'000'000);
+  for (int i = 2; i < argc && !only_hostile; ++i) sizes.push_back(std::stoul(argv[i]));
+  if (sizes.empty() && !only_hostile) sizes.push_back(1'000'000);
 
   std::string tmpl = (fs::temp_directory_path() / "csvbook-bench-XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) return 1;
   for (std::size_t lines : sizes) bench(argv[1], lines, tmpl);
+  hostile(argv[1], tmpl);
   fs::remove_all(tmpl);
 }

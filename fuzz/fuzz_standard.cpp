@@ -1,7 +1,8 @@
 // Standard CSV on arbitrary bytes, against the plain whole-input reading of
 // its rules: the same records and the same count (fed whole, and fed in
 // pieces as a file's refills would cut them), the same error on the same
-// line, and the same archive byte for byte. The first input byte chooses
+// line, and the same archive byte for byte; the run in memory that grows
+// with the input only as the archive does. The first input byte chooses
 // the separator (any but the comma given as with -d) and where the pieces
 // are cut.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "check.hpp"
+#include "heap.hpp"
 #include "memory_run.hpp"
 #include "reference.hpp"
 
@@ -96,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_run::Options opts;
   opts.standard = true;
   if (sep_given) opts.sep = sep;
+  const heap::Mark mark;
   const memory_run::Converted run = memory_run::convert(input, opts);
+  // A run holds its buffers, and what grows as the archive does.
+  FUZZ_CHECK(mark.most() <= 512 * size + (2u << 20));
   const auto list_error = [&] {
     return run.error && run.error->kind == run::ErrorKind::List ? run.error->list
                                                                 : csv::ListError::None;

@@ -2,7 +2,8 @@
 // them, against a plain reference of its rules that reads the whole file at
 // once: the same cards, properties, lines and faults. The same bytes
 // converted as a file of cards (-V) give the reference's number of records,
-// with one thread or several, and the same archive.
+// with one thread or several, and the same archive; with one, in memory
+// bounded whatever sets the cards name.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,13 @@
 #include "csv/columns.hpp"
 #include "csv/vcard.hpp"
 #include "csv/vcard_fields.hpp"
+#include "heap.hpp"
 #include "memory_run.hpp"
 
 namespace {
+
+// A decoder's memory: its tables of forms (810 KiB) and its buffers.
+constexpr std::size_t kDecoderBytes = 1u << 20;
 
 using csv::vcard::Card;
 using csv::vcard::CardReader;
@@ -171,6 +176,22 @@ Read by_reference(std::string_view file) {
       ++card.skipped;
       continue;
     }
+    if (text.size() > csv::vcard::kMaxContentLine) {
+      out.end = error_of(csv::ListError::FieldTooLong, number);
+      return out;
+    }
+    // The first of each kind is kept, the others while their pool has room.
+    const CardReader::Kind k = csv::vcard::classify(p->name);
+    const bool first = !card.kinds[k.kind];
+    card.kinds[k.kind] = true;
+    if (k.pool != 0) {
+      if (!first && card.pooled[k.pool] >= csv::vcard::kPoolBytes) continue;
+      card.pooled[k.pool] += text.size() + csv::vcard::kLineCost;
+    }
+    if (text.find('\0') != std::string::npos) {
+      out.end = error_of(csv::ListError::ZeroByte, number);
+      return out;
+    }
     if (csv::vcard::is_quoted_printable(*p)) {
       std::string decoded;
       if (!csv::vcard::decode_quoted_printable(p->value, decoded)) {
@@ -223,7 +244,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.vcard = true;
   // Any bytes are text of it; UTF-8 for a share, which approximates.
   o.charset = size % 3 == 0 ? "UTF-8" : "WINDOWS-1252";
+  const heap::Mark mark;
   const memory_run::Converted one = memory_run::convert(file, o);
+  // The count and the conversion each hold the decoders of the last few
+  // sets named, whatever the cards name; the rest grows with the input as
+  // the archive does, a card's lines bounded by the note's length.
+  FUZZ_CHECK(mark.most() <=
+             2 * csv::vcard::ValueText::kMostDecoders * kDecoderBytes + 512 * size + (2u << 20));
   // Read as Windows-1252, the text is the bytes; decoded from UTF-8 it may
   // not be (a zero-width character has no form), so only the threads are
   // compared then.

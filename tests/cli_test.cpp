@@ -183,6 +183,11 @@ TEST(CommandLine, Table) {
        "csvbook: IN:2: invalid UTF-8 text\n",
        Archive::Absent},
       {1,
+       {"-V", "IN", "OUT"},
+       "BEGIN:VCARD\nN:A\nNOTE;QUOTED-PRINTABLE:a=00\nEND:VCARD\n",
+       "csvbook: IN:3: zero byte in the text (is the file UTF-16?)\n",
+       Archive::Absent},
+      {1,
        {"-s", "IN", "OUT"},
        "\"a\" b",
        "csvbook: IN:1: text after a closing quote\n",
@@ -418,6 +423,14 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
        "csvbook: 2 values kept in the notes, from 2 properties\n"
        "csvbook: categories: Unfiled (0), Golf (1)\n"
        "csvbook: 1 contacts written to OUT (category Unfiled), 2 lines without a property passed "
+       "over\n"},
+      // A line longer than any content line, with no property, is passed
+      // over too.
+      {{"-v", "-V"},
+       std::string(200702, 'x') + "\nBEGIN:VCARD\nFN:Ann\nEND:VCARD\n",
+       "csvbook: name <- \"FN\"\ncsvbook: every property feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 properties\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 1 lines without a property passed "
        "over\n"},
       {{"-v", "-a"},
        "\r\nbegin:vcard\nFN:Ann Lee\nend:vcard\n",

@@ -580,3 +580,216 @@ TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last card's kept properties, by name, "NAME*COUNT" for runs of one
+// name; then the lines that went unread, those with no property, and the
+// lines outside cards.
+std::string kept_of(const std::string& file, std::size_t piece) {
+  CardReader r(classify);
+  Card card;
+  std::string pending;
+  std::size_t fed = 0;
+  for (;;) {
+    const std::size_t n = std::min(piece, file.size() - fed);
+    pending.append(file, fed, n);
+    fed += n;
+    std::size_t used = 0;
+    const csv::Step step = r.next(pending, fed == file.size(), used, &card);
+    pending.erase(0, used);
+    if (step == csv::Step::Error)
+      return "error " + std::to_string(static_cast<int>(r.error)) + " on line " +
+             std::to_string(r.error_line);
+    if (step == csv::Step::End) break;
+  }
+  std::string s;
+  std::size_t run = 0;
+  const std::span<const Property> props = card.taken();
+  for (std::size_t i = 0; i < props.size(); ++i) {
+    ++run;
+    if (i + 1 < props.size() && props[i + 1].name == props[i].name) continue;
+    s += props[i].name + "*" + std::to_string(run) + " ";
+    run = 0;
+  }
+  return s + "dropped " + std::to_string(card.dropped) + " skipped " +
+         std::to_string(card.skipped) + " outside " + std::to_string(r.lines_outside);
+}
+
+std::string repeated(const std::string& line, std::size_t n) {
+  std::string s;
+  s.reserve(line.size() * n);
+  for (std::size_t i = 0; i < n; ++i) s += line;
+  return s;
+}
+
+// A card keeps the first property of each kind, and of the others only as
+// many lines as its pool's budget holds: "TEL:" and 17 digits make 21
+// bytes, and 64 for keeping the line, 85; so 65535 bytes are 771 lines
+// exactly.
+TEST(VCardCards, ACardKeepsWhatItsContactCanUse) {
+  const std::string tel = "TEL:12345678901234567\n";
+  const auto card = [](const std::string& body) {
+    return "BEGIN:VCARD\nFN:Ann\n" + body + "END:VCARD\n";
+  };
+  struct Case {
+    std::string what, file, kept;
+  };
+  const std::vector<Case> cases = {
+      {"a pool filled exactly", card(repeated(tel, 771)),
+       "FN*1 TEL*771 dropped 0 skipped 0 outside 0"},
+      {"one line past it", card(repeated(tel, 772)), "FN*1 TEL*771 dropped 1 skipped 0 outside 0"},
+      {"a hundred thousand", card(repeated(tel, 100000)),
+       "FN*1 TEL*771 dropped 99229 skipped 0 outside 0"},
+      // The first of a kind is kept whatever its pool holds; e-mails share
+      // the phones' pool, notes and the rest have their own.
+      {"the first of each kind",
+       card(repeated(tel, 5000) + "EMAIL:a@b\nEMAIL:c@d\nNOTE:n\nURL:u\nTITLE:t\nURL:v\n"),
+       "FN*1 TEL*771 EMAIL*1 NOTE*1 URL*1 TITLE*1 URL*1 dropped 4230 skipped 0 outside 0"},
+      // Folded, a line counts unfolded: "TEL:1234567890" then "1234567".
+      {"folded lines", card(repeated("TEL:1234567890\n 1234567\n", 772)),
+       "FN*1 TEL*771 dropped 1 skipped 0 outside 0"},
+      // The next card starts afresh.
+      {"the next card", card(repeated(tel, 772)) + card("TEL:1\nTEL:2\n"),
+       "FN*1 TEL*2 dropped 0 skipped 0 outside 0"},
+  };
+  for (const Case& c : cases)
+    for (const std::size_t piece : {c.file.size(), std::size_t{4096}, std::size_t{7}})
+      EXPECT_EQ(kept_of(c.file, piece), c.kept) << c.what << ", pieces of " << piece;
+}
+
+// A line too long for any field is an error only where it is a property a
+// card reads; without a property, in a card or outside one, it is passed
+// over whatever its length.
+TEST(VCardCards, LongLinesWithoutAPropertyArePassedOver) {
+  const std::string huge(kMaxContentLine + 1, 'x');
+  const std::string begin = "BEGIN:VCARD\nFN:Ann\n";
+  struct Case {
+    std::string what, file, outcome;
+  };
+  const std::vector<Case> cases = {
+      {"between cards", huge + "\n" + begin + "END:VCARD\n" + huge + "\n",
+       "FN*1 dropped 0 skipped 0 outside 2"},
+      {"in a card", begin + huge + "\nEND:VCARD\n", "FN*1 dropped 0 skipped 1 outside 0"},
+      {"a colon only in quotes", begin + "X;A=\"" + huge + ":\"\nEND:VCARD\n",
+       "FN*1 dropped 0 skipped 1 outside 0"},
+      {"no name", begin + ":" + huge + "\nEND:VCARD\n", "FN*1 dropped 0 skipped 1 outside 0"},
+      // Blank, it is no line at all, as a short one is.
+      {"blank",
+       std::string(kMaxContentLine + 1, ' ') + "\n" + begin + "\n" +
+           std::string(kMaxContentLine + 1, ' ') + "\nEND:VCARD\n",
+       "FN*1 dropped 0 skipped 0 outside 0"},
+      {"a group but no name", begin + "item1. ;" + huge + ":x\nEND:VCARD\n",
+       "FN*1 dropped 0 skipped 1 outside 0"},
+      {"folded", begin + huge.substr(0, 1000) + "\n " + huge + "\nEND:VCARD\n",
+       "FN*1 dropped 0 skipped 1 outside 0"},
+      {"a photo", begin + "PHOTO:" + huge + "\nEND:VCARD\n", "FN*1 dropped 0 skipped 0 outside 0"},
+      // A property whose value no field can hold is an error on its line.
+      {"a note", begin + "NOTE:" + huge + "\nEND:VCARD\n",
+       "error " + std::to_string(static_cast<int>(csv::ListError::FieldTooLong)) + " on line 3"},
+      {"a name after its first bytes", begin + "X-" + huge + ":v\nEND:VCARD\n",
+       "error " + std::to_string(static_cast<int>(csv::ListError::FieldTooLong)) + " on line 3"},
+  };
+  for (const Case& c : cases)
+    for (const std::size_t piece : {c.file.size(), std::size_t{65536}, std::size_t{4099}})
+      EXPECT_EQ(kept_of(c.file, piece), c.outcome) << c.what << ", pieces of " << piece;
+}
+
+// Each set a card's CHARSET= names has its decoder, a few MiB; only the
+// last few used are held, and a set opened again decodes as it did.
+TEST(VCardValues, DecodersAreHeldForTheLastSetsOnly) {
+  ValueText text("UTF-8");
+  const std::vector<std::pair<std::string, std::string>> sets = {
+      {"ISO-8859-1", "\xE9"},
+      {"iso-8859-15", "\xE9"},
+      {"Latin1", "\xE9"},
+      {"CP850", "\x82"},
+      {"UTF-16LE", std::string("\xE9\0", 2)},
+      {"IBM437", "\x82"},
+      {"MACINTOSH", "\x8E"},
+      {"utf-8", "\xC3\xA9"},
+      {"ISO_8859-1", "\xE9"},
+      {"UTF-16BE", std::string("\0\xE9", 2)},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [set, bytes] : sets) {
+      std::string out;
+      ASSERT_TRUE(text.decode(bytes, set, out)) << set;
+      EXPECT_EQ(out, "\xE9") << set << " in round " << round;
+      EXPECT_LE(text.held(), ValueText::kMostDecoders) << set;
+    }
+  EXPECT_EQ(text.held(), ValueText::kMostDecoders);
+  // A set iconv does not know reads as the file's, each time.
+  std::string out;
+  EXPECT_TRUE(text.decode("\xC3\xA9", "NO-SUCH-SET", out));
+  EXPECT_EQ(out, "\xE9");
+  EXPECT_TRUE(text.decode("\xC3\xA9", "no-such-set", out));
+  EXPECT_EQ(out, "\xE9");
+}
+
+// A zero byte decoded from a value, or written in one, could go into the
+// archive but would not come back through abadump's CSV: refused on its
+// line, as the lists refuse one.
+TEST(VCardRuns, AZeroByteInAValueIsRefusedWithItsLine) {
+  const std::string card = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n";
+  const std::string zero =
+      "list error " + std::to_string(static_cast<int>(csv::ListError::ZeroByte)) + " on line 6";
+  const std::vector<CardRun> cases = {
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:a=00b", zero},
+      {"NOTE;ENCODING=b:YQBi", zero},  // "a", a zero byte, "b"
+      {std::string("NOTE:a\0b", 8), zero},
+      {std::string("TEL;TYPE=CELL:1\0", 16), zero},
+      {std::string("X-THING;A=\0:v", 13), zero},
+      {"N;CHARSET=UTF-16BE;ENCODING=QUOTED-PRINTABLE:=00A=00=00", zero},
+      // Where no value is read, a zero byte is passed over with the line.
+      {std::string("PHOTO;ENCODING=b:AA\0AA", 22), ""},
+      {std::string("no colon \0", 10), ""},
+      {"NOTE;ENCODING=QUOTED-PRINTABLE:a=0Ab", ""},
+  };
+  for (const CardRun& c : cases)
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+      memory_run::Options o;
+      o.vcard = true;
+      o.threads = threads;
+      o.spacing = 16;
+      const std::string file =
+          card + "BEGIN:VCARD\r\nFN:B\r\n" + c.file + "\r\nEND:VCARD\r\n" + card;
+      const memory_run::Converted r = memory_run::convert(file, o);
+      EXPECT_EQ(r.ok() ? "" : error_text(*r.error), c.outcome) << c.file;
+      if (!r.ok()) {
+        EXPECT_EQ(r.bytes, "") << "no record before the error";
+      }
+    }
+}
+
+// A card of a great many phones converts as its first lines say: the slots
+// are its first five, the note holds what fits, and the card counts as one
+// whose note was cut; the same with threads.
+TEST(VCardRuns, ACardOfAGreatManyPhones) {
+  std::string file = "BEGIN:VCARD\nN:Lee;Ann\n";
+  for (int i = 0; i < 100000; ++i) file += "TEL:" + std::to_string(1000000 + i) + "\n";
+  file += "TITLE:Boss\nEND:VCARD\nBEGIN:VCARD\nN:Next\nEND:VCARD\n";
+  memory_run::Options o;
+  o.vcard = true;
+  const memory_run::Converted one = memory_run::convert(file, o);
+  ASSERT_TRUE(one.ok());
+  aba_reader::Archive a;
+  ASSERT_EQ(aba_reader::read_archive(support::as_bytes(one.bytes), a), "");
+  ASSERT_EQ(a.records.size(), 2u);
+  for (int s = 0; s < 5; ++s)
+    EXPECT_EQ(aba_reader::contact_text(a.records[0], 5 + s), std::to_string(1000000 + s));
+  EXPECT_EQ(aba_reader::contact_text(a.records[0], 3), "Boss");
+  const std::string& note = aba_reader::contact_text(a.records[0], 15);
+  EXPECT_TRUE(note.starts_with("Other: 1000005\nOther: 1000006\n")) << note.substr(0, 40);
+  EXPECT_LE(note.size(), 0xFFFFu);
+  EXPECT_EQ(one.job.notes.total.cut, 1u);
+  EXPECT_EQ(aba_reader::contact_text(a.records[1], 1), "Next");
+  o.threads = 4;
+  o.spacing = 4096;
+  const memory_run::Converted many = memory_run::convert(file, o);
+  ASSERT_TRUE(many.ok());
+  EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
+  EXPECT_EQ(many.job.notes.total.cut, 1u);
+}
+
+}  // namespace

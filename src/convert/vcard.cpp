@@ -174,8 +174,8 @@ class VCardDialect : public Dialect {
       ++records;
     }
   }
-  // What the count learns from a card: that its values are text and not too
-  // long, its category, the properties it has.
+  // What the count learns from a card: that its values are text, without a
+  // zero byte, and not too long; its category, the properties it has.
   bool take_card() {
     if (const std::optional<csv::vcard::ValueFault> f = csv::vcard::decode_values(card_, text_)) {
       fault_ = {ListFault::Kind::Text, csv::ListError::None, f->line, f->charset};
@@ -185,6 +185,12 @@ class VCardDialect : public Dialect {
     for (const csv::vcard::Property& p : card_.taken()) {
       if (p.value.size() > csv::kMaxText && csv::vcard::unescape(p.value).size() > csv::kMaxText) {
         fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
+        return false;
+      }
+      // Decoded, a value may hold a zero byte, which the CSV that abadump
+      // writes could not carry back.
+      if (p.value.find('\0') != std::string::npos) {
+        fault_ = {ListFault::Kind::Record, csv::ListError::ZeroByte, p.line};
         return false;
       }
       note_seen(p);

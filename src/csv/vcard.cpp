@@ -267,9 +267,10 @@ Step CardReader::fail(ListError e, std::uint64_t at) {
 
 void CardReader::start_line() {
   joining_ = true;
-  passing_ = named_ = quoted_printable_ = encoded_ = false;
-  kind_ = 0;
+  passing_ = named_ = quoted_printable_ = encoded_ = quoted_head_ = false;
+  kind_ = pool_ = 0;
   last_ = '\0';
+  long_ = {};
   text_.clear();
   text_line_ = line;
 }
@@ -290,14 +291,39 @@ void CardReader::take_text(std::string_view text) {
 void CardReader::append(std::string_view text) {
   if (text.empty()) return;
   if (!passing_ && text_.size() + text.size() > kMaxContentLine) {
-    if (too_long_ == 0) too_long_ = text_line_;
-    passing_ = true;
+    passing_ = long_.on = true;
+    scan_long(text_);
   }
   if (passing_) {
+    if (long_.on) scan_long(text);
     last_ = text.back();
     return;
   }
   text_.append(text);
+}
+
+// The bytes of a line too long to keep, as they pass: where its name ends
+// and whether a colon outside quotes follows, as parse_property_into reads.
+void CardReader::scan_long(std::string_view text) {
+  LongLine& l = long_;
+  for (const char c : text) {
+    if (l.colon) return;
+    l.blank = l.blank && c == ' ';
+    if (c == '"') l.quoted = !l.quoted;
+    if (c == ':' && !l.quoted) {
+      l.colon = true;
+      l.in_name = false;
+    } else if (!l.in_name) {
+      continue;
+    } else if (c == ';') {
+      l.in_name = false;
+    } else if (c == '.' && !l.dot) {
+      l.dot = true;
+    } else if (c != ' ') {
+      l.named = true;
+      l.named_after_dot = l.dot;
+    }
+  }
 }
 
 // Once the name and the parameters are there: how the value is encoded,
@@ -312,6 +338,7 @@ void CardReader::learn_name() {
   const std::size_t colon = params ? text.find(':', end) : end;
   if (colon == std::string_view::npos) return;
   named_ = true;
+  quoted_head_ = std::memchr(text.data(), '"', colon) != nullptr;
   // Only parameters say how a value is encoded.
   if (params) {
     const std::string_view head = text.substr(end, colon - end);
@@ -324,6 +351,7 @@ void CardReader::learn_name() {
   upper_into(name, name_);
   const Kind k = classify_ ? classify_(name_) : Kind{};
   kind_ = k.kind;
+  pool_ = k.pool;
   if (in_card_ && k.pass_over) {
     passing_ = true;
     last_ = text_.back();
@@ -331,13 +359,40 @@ void CardReader::learn_name() {
   }
 }
 
+// Whether the card keeps a property line of this kind: the first of its
+// kind always, the others while their pool has room.
+bool CardReader::room_for(std::uint8_t kind, std::uint8_t pool) {
+  Card& c = current_;
+  const bool first = !c.kinds[kind];
+  c.kinds[kind] = true;
+  if (pool == 0 || pool >= kPools) return true;
+  if (!first && c.pooled[pool] >= kPoolBytes) {
+    ++c.dropped;
+    return false;
+  }
+  c.pooled[pool] += text_.size() + kLineCost;
+  return true;
+}
+
+// A line too long to keep: a property's value is too long for any field,
+// and a line that holds none is passed over, in a card or outside.
+std::optional<Step> CardReader::end_long_line() {
+  const LongLine& l = long_;
+  const bool property = l.colon && (l.dot ? l.named_after_dot : l.named);
+  if (l.blank) return std::nullopt;  // as a short one is
+  if (!in_card_) {
+    ++lines_outside;
+    return std::nullopt;
+  }
+  if (property) return fail(ListError::FieldTooLong, text_line_);
+  ++current_.skipped;
+  return std::nullopt;
+}
+
 // A content line is whole: Record, Error, or nothing to go on.
 std::optional<Step> CardReader::end_line(Card* card) {
   joining_ = false;
-  if (passing_) {
-    if (too_long_ != 0) return fail(ListError::FieldTooLong, too_long_);
-    return std::nullopt;
-  }
+  if (passing_) return long_.on ? end_long_line() : std::nullopt;
   if (is_blank(text_)) return std::nullopt;
   if (!in_card_) {
     if (is_marker(text_, "BEGIN:VCARD")) {
@@ -345,6 +400,9 @@ std::optional<Step> CardReader::end_line(Card* card) {
       current_.line = text_line_;
       current_.size = 0;
       current_.skipped = 0;
+      current_.dropped = 0;
+      current_.pooled.fill(0);
+      current_.kinds.reset();
     } else if (is_marker(text_, "END:VCARD")) {
       return fail(ListError::EndOutsideCard, text_line_);
     } else {
@@ -360,7 +418,13 @@ std::optional<Step> CardReader::end_line(Card* card) {
   std::vector<Property>& props = current_.properties;
   if (current_.size == props.size()) props.emplace_back();
   Property& p = props[current_.size];
-  if (keeps_ && named_ && !encoded_ && text_.size() <= kLightLine && !keeps_(kind_)) {
+  // Where no quote comes before the colon, the name read with the line is
+  // the property's.
+  const bool known = named_ && !quoted_head_ && !name_.empty();
+  const auto has_zero = [&] { return std::memchr(text_.data(), '\0', text_.size()) != nullptr; };
+  if (keeps_ && known && !encoded_ && text_.size() <= kLightLine && !keeps_(kind_)) {
+    if (!room_for(kind_, pool_)) return std::nullopt;
+    if (has_zero()) return fail(ListError::ZeroByte, text_line_);
     // Only its name counts: no parameters to read, no value to keep.
     p.group.clear();
     p.name = name_;
@@ -376,9 +440,12 @@ std::optional<Step> CardReader::end_line(Card* card) {
     ++current_.skipped;
     return std::nullopt;
   }
+  const Kind k = known ? Kind{kind_, false, pool_} : classify_ ? classify_(p.name) : Kind{};
+  if (!room_for(k.kind, k.pool)) return std::nullopt;
+  if (has_zero()) return fail(ListError::ZeroByte, text_line_);
   p.line = text_line_;
   p.decoded = false;
-  p.kind = named_ ? kind_ : 0;
+  p.kind = k.kind;
   if (is_quoted_printable(p)) {
     if (!decode_quoted_printable(p.value, decoded_))
       return fail(ListError::BadQuotedPrintable, p.line);

@@ -4,6 +4,8 @@
 // and may be folded over several lines of the file.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -80,6 +82,16 @@ std::optional<std::size_t> next_card_start(std::string_view text);
 // field holds, written as quoted-printable, with room for its parameters.
 inline constexpr std::size_t kMaxContentLine = 3 * 0xFFFF + 4096;
 
+// A card keeps the first property of each kind, and of the others only as
+// many lines as a note can hold: they share a pool of their caller's
+// choosing (see CardReader::Kind), and once a pool's lines make kPoolBytes,
+// its later lines go unread. A line counts its bytes, unfolded, and
+// kLineCost for the property that keeps it, so that a card's memory stays
+// bounded whatever its length, however short its lines.
+inline constexpr std::size_t kPools = 8;
+inline constexpr std::size_t kPoolBytes = 0xFFFF;
+inline constexpr std::size_t kLineCost = 64;
+
 // A card: the properties between its BEGIN:VCARD and END:VCARD, their
 // quoted-printable values decoded. The properties are reused from card to
 // card: the first `size` are this card's.
@@ -87,7 +99,10 @@ struct Card {
   std::uint64_t line = 0;  // of its BEGIN:VCARD
   std::vector<Property> properties;
   std::size_t size = 0;
-  std::uint64_t skipped = 0;  // lines in it with no property (no colon, or no name)
+  std::uint64_t skipped = 0;                 // lines in it with no property (no colon, or no name)
+  std::uint64_t dropped = 0;                 // property lines that went unread, their pool full
+  std::array<std::size_t, kPools> pooled{};  // bytes of the lines kept in each pool
+  std::bitset<256> kinds;                    // the kinds it holds
   std::span<const Property> taken() const { return {properties.data(), size}; }
 };
 
@@ -102,10 +117,13 @@ class CardReader {
   // What the caller knows of a property by its name (upper case): a kind of
   // its own numbering (1 to 255), kept with the property, and whether the
   // property's lines are passed over unkept, however long, for values no
-  // one reads (photos, keys). Each line's name is classified once.
+  // one reads (photos, keys); and the pool (1 to kPools - 1) that its lines
+  // after the first of its kind share, or 0 to keep them all. Each line's
+  // name is classified once.
   struct Kind {
     std::uint8_t kind = 0;
     bool pass_over = false;
+    std::uint8_t pool = 0;
   };
   using Classify = Kind (*)(std::string_view name);
   explicit CardReader(Classify classify = nullptr) : classify_(classify) {}
@@ -137,6 +155,9 @@ class CardReader {
   void take_text(std::string_view text);
   void append(std::string_view text);
   void learn_name();
+  void scan_long(std::string_view text);
+  bool room_for(std::uint8_t kind, std::uint8_t pool);
+  std::optional<Step> end_long_line();
   std::optional<Step> end_line(Card* card);
 
   // Lines longer than this are read whole whatever their name: their values
@@ -146,6 +167,7 @@ class CardReader {
   Keeps keeps_ = nullptr;
   std::string name_;       // of the content line being unfolded, upper case
   std::uint8_t kind_ = 0;  // and its kind
+  std::uint8_t pool_ = 0;  // and pool
   bool mark_done_ = false;
   bool in_card_ = false;
   // The content line being unfolded.
@@ -153,12 +175,24 @@ class CardReader {
   bool passing_ = false;  // over a property that is passed over unkept
   bool named_ = false;    // its name and parameters are read
   bool quoted_printable_ = false;
-  bool encoded_ = false;  // its parameters name an encoding
-  char last_ = '\0';      // passed over: the last byte of its text
+  bool encoded_ = false;      // its parameters name an encoding
+  bool quoted_head_ = false;  // a quote comes before its first colon
+  char last_ = '\0';          // passed over: the last byte of its text
   std::string text_;
   std::string decoded_;  // a quoted-printable value
   std::uint64_t text_line_ = 0;
-  std::uint64_t too_long_ = 0;  // the line of a content line too long, if any
+  // A line too long to keep: what its bytes, read as they pass, say of
+  // whether it is a property, as parse_property_into would find.
+  struct LongLine {
+    bool on = false;      // the line is too long
+    bool quoted = false;  // inside quotes
+    bool in_name = true;  // before the first ";" or the colon
+    bool colon = false;   // a colon outside quotes was met
+    bool dot = false;     // a "." in the name (its group's end)
+    bool named = false;   // a byte but a space in the name
+    bool named_after_dot = false;
+    bool blank = true;  // no byte but spaces
+  } long_;
   Card current_;
 };
 

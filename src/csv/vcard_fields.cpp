@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "csv/columns.hpp"
@@ -220,10 +223,34 @@ bool is_version_2_1(const Card& card) {
 
 }  // namespace
 
+namespace {
+
+// The pools whose lines a card keeps while they fit in a note (past the
+// first of each kind, which gives a field): the values that go to the note
+// in card order, the phones and e-mails past the slots, the addresses past
+// the first, the categories past the first, the labels of item groups.
+enum Pool : std::uint8_t { Unpooled, ToNote, Phones, Addresses, Groups, GroupLabels };
+static_assert(GroupLabels < kPools);
+
+constexpr std::uint8_t pool_of(Use use) {
+  switch (use) {
+    case Use::PassOver: return Unpooled;
+    case Use::Phone:
+    case Use::Email: return Phones;
+    case Use::Address: return Addresses;
+    case Use::Categories: return Groups;
+    case Use::GroupLabel: return GroupLabels;
+    default: return ToNote;
+  }
+}
+
+}  // namespace
+
 CardReader::Kind classify(std::string_view name) {
   const PropertyRule* r = rule_of(name);
-  if (!r) return {kOtherKind, false};
-  return {static_cast<std::uint8_t>(r - kProperties.data() + 1), r->use == Use::PassOver};
+  if (!r) return {kOtherKind, false, ToNote};
+  return {static_cast<std::uint8_t>(r - kProperties.data() + 1), r->use == Use::PassOver,
+          pool_of(r->use)};
 }
 
 bool passed_over(std::string_view name) { return classify(name).pass_over; }
@@ -280,6 +307,29 @@ Feeding property_feeding(std::span<const std::string> names) {
   return f;
 }
 
+// The decoder of a set, opened if it is not held: in place of the one used
+// longest ago once kMostDecoders are. Each spelling of a name in its case
+// is one set to iconv.
+ValueText::Held* ValueText::find(std::string_view charset) {
+  std::string name(charset);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  Held* oldest = nullptr;
+  for (Held& h : decoders_) {
+    if (h.name == name) {
+      h.used = ++uses_;
+      return &h;
+    }
+    if (!oldest || h.used < oldest->used) oldest = &h;
+  }
+  if (decoders_.size() < kMostDecoders) oldest = &decoders_.emplace_back();
+  oldest->decoder.reset();  // before the next is opened
+  oldest->decoder = open_decoder(name, *page_);
+  oldest->name = std::move(name);
+  oldest->used = ++uses_;
+  return oldest;
+}
+
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
   // The archive's own set is taken as it is, the five bytes Windows-1252
   // leaves undefined too.
@@ -287,13 +337,9 @@ bool ValueText::decode(std::string_view bytes, std::string_view charset, std::st
     out.assign(bytes);
     return true;
   }
-  auto at = decoders_.find(charset);
-  if (at == decoders_.end()) {
-    DecoderPtr d = open_decoder(std::string(charset), *page_);
-    if (!d) return decode(bytes, file_charset_ == charset ? "UTF-8" : file_charset_, out);
-    at = decoders_.emplace(std::string(charset), std::move(d)).first;
-  }
-  Decoder& d = *at->second;
+  Held* const held = find(charset);
+  if (!held->decoder) return decode(bytes, file_charset_ == charset ? "UTF-8" : file_charset_, out);
+  Decoder& d = *held->decoder;
   reset(d);
   // Room for each byte's form, and for the longest form of one character.
   out.assign(bytes.size() * 4 + 64, '\0');
@@ -386,6 +432,11 @@ struct CardAddress {
   std::string_view label;
 };
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The note's lines of values with no place of their own, in card order.
 class Rest {
  public:
@@ -395,7 +446,7 @@ class Rest {
   void add(std::string_view label, std::string_view value, std::size_t row) {
     if (!keep_ || trim_spaces(value).empty() || held(value)) return;
     lines_.append(lines_.empty() ? "" : "\n").append(label).append(": ").append(value);
-    noted_.emplace_back(value);
+    noted_.emplace(value);
     ++tally_.values;
     if (tally_.columns.size() <= row) tally_.columns.resize(row + 1);
     tally_.columns[row] = true;
@@ -406,13 +457,14 @@ class Rest {
   bool held(std::string_view value) const {
     for (std::size_t k = 1; k <= contact::kFields; ++k)
       if (out_.texts[k] == value) return true;
-    return std::find(noted_.begin(), noted_.end(), value) != noted_.end();
+    return noted_.contains(value);
   }
   const CardContact& out_;
   NoteTally& tally_;
   bool keep_;
   std::string lines_;
-  std::vector<std::string> noted_;
+  // A card may give a great many values: they are found by their hash.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> noted_;
 };
 
 // Whether every word of `full` is a part of N (or a word of one).
@@ -525,25 +577,27 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
                   CardContact& out, NoteTally& tally, const contact::CodePage& page) {
   for (std::string& t : out.texts) t.clear();
   out.extras = {};
+  // Lines that went unread, their pool full, cut the note as its length
+  // does (with -n, it would not have held them).
+  const std::uint64_t cut_before = tally.cut;
+  const auto count_dropped = [&] {
+    if (keep_rest && card.dropped > 0 && tally.cut == cut_before) ++tally.cut;
+  };
   card_groups(card, out.groups, categories);
   const std::span<const Property> props = card.taken();
 
-  // Apple's item groups: the label that names each.
-  std::vector<std::pair<std::string_view, std::string_view>> group_labels;
-  std::vector<std::string> labels;  // unescaped, in the order of group_labels
-  const auto is_label = [](const Property& p) { return p.name == "X-ABLABEL" && !p.group.empty(); };
-  if (const auto n = std::count_if(props.begin(), props.end(), is_label); n > 0)
-    labels.reserve(static_cast<std::size_t>(n));  // group_labels views them
+  // Apple's item groups: the label that names each, the first given for
+  // it, by the group in lower case (a card may have a great many).
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> group_labels;
+  std::string lowered;
   for (const Property& p : props)
-    if (p.name == "X-ABLABEL" && !p.group.empty()) {
-      labels.push_back(unescape(p.value));
-      group_labels.emplace_back(p.group, label_text(labels.back()));
-    }
+    if (p.name == "X-ABLABEL" && !p.group.empty())
+      group_labels.try_emplace(ascii_lowered(p.group), unescape(p.value));
   const auto label_of_group = [&](const Property& p) -> std::string_view {
-    if (p.group.empty()) return {};
-    for (const auto& [group, label] : group_labels)
-      if (same_ignoring_case(group, p.group)) return label;
-    return {};
+    if (p.group.empty() || group_labels.empty()) return {};
+    lowered = ascii_lowered(p.group);
+    const auto at = group_labels.find(std::string_view(lowered));
+    return at == group_labels.end() ? std::string_view() : label_text(at->second);
   };
 
   std::vector<std::string>& n = out.scratch.n;
@@ -697,11 +751,13 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
     rest.add("Categories", out.groups[g], row_of("CATEGORIES"));
   for (std::size_t i = 0; i < later.size(); ++i)
     rest.add(later_labels[i], later[i].first, later[i].second);
-  if (rest.lines().empty()) return;
-  std::string& note = out.texts[15];
-  if (!note.empty()) note.append("\n\n");
-  note.append(rest.lines());
-  cut_note(note, tally, page);
+  if (!rest.lines().empty()) {
+    std::string& note = out.texts[15];
+    if (!note.empty()) note.append("\n\n");
+    note.append(rest.lines());
+    cut_note(note, tally, page);
+  }
+  count_dropped();
 }
 
 }  // namespace csv::vcard

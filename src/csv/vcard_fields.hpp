@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +56,10 @@ class ValueText {
   const contact::CodePage& page() const { return *page_; }
   // Lets the decoders go (a few MiB each); they are opened again as needed.
   void release() { decoders_.clear(); }
+  // The decoders it holds: the last ones used, however many sets the cards
+  // name.
+  std::size_t held() const { return decoders_.size(); }
+  static constexpr std::size_t kMostDecoders = 4;
 
   std::uint64_t approximated = 0;                // characters without a form in the code page
   std::uint64_t first_line = 0;                  // the line of the property with the first
@@ -64,9 +67,16 @@ class ValueText {
   std::uint64_t line = 0;                        // of the value being decoded
 
  private:
+  struct Held {
+    std::string name;    // in upper case, as iconv reads names
+    DecoderPtr decoder;  // null for a set iconv does not know
+    std::uint64_t used = 0;
+  };
+  Held* find(std::string_view charset);
   std::string file_charset_;
   const contact::CodePage* page_;  // the archive's
-  std::map<std::string, DecoderPtr, std::less<>> decoders_;
+  std::vector<Held> decoders_;
+  std::uint64_t uses_ = 0;
 };
 
 // A value that is not text of its character set.
