@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "contact.hpp"
 #include "convert/dialect.hpp"
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
@@ -67,12 +68,14 @@ constexpr std::size_t kMostThreads = 256;
 constexpr std::size_t kIdleShown = 50;
 constexpr std::size_t kDefaultThreads = 8;
 
-// Messages go to standard output, or to standard error where the archive
-// goes to standard output.
-void say(std::FILE* to, std::string_view line) {
+void put_line(std::FILE* to, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), to);
   std::fputc('\n', to);
 }
+
+// Messages go to standard output, or to standard error where the archive
+// goes to standard output. What they quote of the input is shown escaped.
+void say(std::FILE* to, std::string_view line) { put_line(to, messages::shown(line)); }
 
 [[noreturn]] void die(std::FILE* to, std::string_view message) {
   say(to, std::string("csvbook: ").append(message));
@@ -297,7 +300,9 @@ std::size_t default_threads() {
   return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1, kDefaultThreads);
 }
 
-void report_header(const run::Job& job, Report& report) {
+// Decoded (with -e, -a or -V), the categories are the archive's Windows-1252
+// text; -v shows them in UTF-8, as it shows the names.
+void report_header(const run::Job& job, bool decoded, Report& report) {
   if (!job.rules.header) return;
   const convert::Head head = job.dialect->head();
   report.header = true;
@@ -317,8 +322,9 @@ void report_header(const run::Job& job, Report& report) {
   report.noted_columns = static_cast<std::size_t>(
       std::count(job.notes.total.columns.begin(), job.notes.total.columns.end(), true));
   for (std::size_t k = 0; k < job.categories.size(); ++k)
-    report.entries.emplace_back(job.categories[k],
-                                k < job.category_records.size() ? job.category_records[k] : 0);
+    report.entries.emplace_back(
+        decoded ? contact::utf8_from_windows_1252(job.categories[k]) : job.categories[k],
+        k < job.category_records.size() ? job.category_records[k] : 0);
   report.words = f.words;
   report.passed_over = head.passed_over;
   report.lines_passed_over = head.lines_passed_over;
@@ -397,7 +403,7 @@ void convert_files(std::FILE* to, Args& args) {
     Report report;
     report.written = job.records;
     report.skipped = job.skipped;
-    report_header(job, report);
+    report_header(job, args.charset || args.finding, report);
     say_report(to, args, report);
   }
   if (header_feeds_nothing(job)) {
@@ -427,7 +433,7 @@ bool to_standard_output(const char* path) {
 
 // Help and version go to standard output; failing to print them is a failure.
 int print(std::string_view line) {
-  say(stdout, line);
+  put_line(stdout, line);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 

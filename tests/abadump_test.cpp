@@ -130,6 +130,40 @@ TEST(Abadump, ArchivesAsCsv) {
   }
 }
 
+// -i shows a category's names, and the messages their paths, with every
+// byte that could act on a terminal escaped: the controls, and the five
+// bytes Windows-1252 leaves undefined (elsewhere C1 controls); its other
+// bytes are characters, shown as they are or converted by -e.
+TEST(Abadump, InfoAndMessagesShowWhatTheyQuoteEscaped) {
+  const TempDir dir;
+  const std::string archive = archive_of({}, "\x1b[2JW\x81\x9b\xdc\x7f\x90");
+  const std::string size = std::to_string(archive.size());
+  write_file(dir.path("in.aba"), archive);
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-i", dir.path("in.aba")},
+       "category: \\x1b[2JW\\x81\x9b\xdc\\x7f\\x90 (short name \\x1b[2JW\\x81\x9b\xdc)\nrecords: "
+       "0\nsize: " +
+           size + " bytes\n",
+       ""},
+      {{"-i", "-e", "UTF-8", dir.path("in.aba")},
+       "category: \\x1b[2JW\\x81\xe2\x80\xba\xc3\x9c\\x7f\\x90 (short name "
+       "\\x1b[2JW\\x81\xe2\x80\xba\xc3\x9c)\nrecords: 0\nsize: " +
+           size + " bytes\n",
+       ""},
+      {{dir.path("no\x1b[2J")}, "", "abadump: can't open archive " + dir.path("no\\x1b[2J") + "\n"},
+      {{"-e", "X\x07", dir.path("in.aba")}, "", "abadump: unknown encoding X\\x07\n"},
+  };
+  for (const auto& c : cases) {
+    const Dumped d = abadump(c.args);
+    EXPECT_EQ(d.out, c.out) << c.args[0];
+    EXPECT_EQ(d.err, c.err) << c.args[0];
+  }
+}
+
 TEST(Abadump, BrokenArchives) {
   const TempDir dir;
   const std::string path = dir.path("in.aba");
