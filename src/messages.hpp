@@ -97,6 +97,9 @@ inline std::string_view list_error_text(csv::ListError e) {
   return "unreadable";
 }
 
+// Said without allocating: memory may have run out again by then.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+
 // A failed run in words, without the program's name.
 inline std::string message(const run::Error& e) {
   using run::ErrorKind;
@@ -121,6 +124,7 @@ inline std::string message(const run::Error& e) {
     case ErrorKind::ThreadStart: return "can't start a thread: " + e.reason;
     case ErrorKind::CategoryNotUtf8: return "category: invalid UTF-8 text";
     case ErrorKind::CategoryTooLong: return "category too long";
+    case ErrorKind::OutOfMemory: return std::string(kOutOfMemory);
   }
   return "failed";
 }

@@ -247,7 +247,7 @@ TEST(Header, PassedOverInEveryThreadCount) {
     // Into a pipe: counted first.
     const support::Result piped =
         run_csvbook({"-s", "-h", "-j", threads, "-", dir.path("out.aba")},
-                    support::RunOptions{list, {}, 0, {}, false, false, {}, {}});
+                    support::RunOptions{list, {}, 0, {}, false, false, {}, {}, {}});
     ASSERT_EQ(piped.status, 0) << piped.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
   }

@@ -57,7 +57,7 @@ Result run_csvbook(const std::vector<std::string>& args, const RunOptions& opts)
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
-  std::string exe = CSVBOOK_EXE;
+  std::string exe = opts.program.value_or(CSVBOOK_EXE);
   std::vector<std::string> copies(args);
   std::vector<char*> argv{exe.data()};
   for (std::string& a : copies) argv.push_back(a.data());

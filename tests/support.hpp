@@ -59,6 +59,7 @@ struct RunOptions {
   // With `input`: once it is written, the pipe is held open this many
   // milliseconds and the signal sent, before the pipe is closed.
   std::optional<std::pair<int, int>> signal_after;
+  std::optional<std::string> program;  // run in csvbook's place (a build of it for tests)
 };
 
 // Limits under which the program can start no thread: thread stacks as

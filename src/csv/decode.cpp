@@ -126,19 +126,31 @@ void learn_line_feeds(Decoder& d, const std::string& charset) {
 }  // namespace
 
 DecoderPtr open_decoder(const std::string& charset) {
+  NoDecoder why{};
+  return open_decoder(charset, why);
+}
+
+DecoderPtr open_decoder(const std::string& charset, NoDecoder& why) {
   DecoderPtr d(new Decoder);
   d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (d->locale == nullptr)
     d->locale = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(nullptr));
   if (!names_utf8(charset)) {
     d->to_utf8 = iconv_open("UTF-8", charset.c_str());
-    if (d->to_utf8 == kNoConversion) return nullptr;
+    if (d->to_utf8 == kNoConversion) {
+      why = errno == EINVAL ? NoDecoder::UnknownCharset : NoDecoder::OutOfMemory;
+      return nullptr;
+    }
     learn_line_feeds(*d, charset);
   } else {
     d->line_feed.assign(1, '\n');
   }
   d->to_1252 = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
-  if (d->to_1252 == kNoConversion) return nullptr;
+  // Both sets are always there: only the resources can lack.
+  if (d->to_1252 == kNoConversion) {
+    why = NoDecoder::OutOfMemory;
+    return nullptr;
+  }
   return d;
 }
 

@@ -23,6 +23,12 @@ using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
 // if there is none.
 DecoderPtr open_decoder(const std::string& charset);
 
+// Why there is no decoder: iconv does not know the set, or it could not
+// make the conversion (memory or descriptors ran out).
+enum class NoDecoder : std::uint8_t { UnknownCharset, OutOfMemory };
+// open_decoder, saying in `why` why it returns null.
+DecoderPtr open_decoder(const std::string& charset, NoDecoder& why);
+
 struct Decoded {
   std::size_t used = 0;  // input bytes consumed
   std::size_t made = 0;  // output bytes written

@@ -93,14 +93,17 @@ Output::Output(const std::string& path) : path_(path) {
   // A file that could not be written to in place is not replaced either.
   if ((exists && S_ISREG(st.st_mode) && ::access(target.c_str(), W_OK) == 0) ||
       (!exists && errno == ENOENT)) {
+    // Nothing that can fail for memory comes between the temporary file and
+    // the object that removes it.
+    target_ = target;
     fd_ = open_temporary(target, exists ? &st : nullptr, temporary_);
     if (fd_ >= 0) {
-      target_ = target;
       remember_temporary(temporary_);
       seekable_ = true;
       return;
     }
     temporary_.clear();
+    target_.clear();
   }
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) fail(ErrorKind::OpenOutput, path);
