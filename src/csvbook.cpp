@@ -59,17 +59,18 @@ constexpr std::string_view kHelp =
     "               instead of adding them to the note\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
     "               are written in Windows-1252, as the desktop software reads them\n"
-    "  -j N         convert with N threads (1 to 256; default: the processors\n"
-    "               available, at most 8)\n"
+    "  -j N         convert with N threads (1 to 256; the default and the most\n"
+    "               started: the processors available, at most 8)\n"
     "  --help       print this help\n"
     "  --version    print the version\n"
     "An <infile> of - is standard input; an <outfile> of -, standard output.";
 constexpr std::size_t kMostThreads = 256;
 // -v names this many of the columns that feed nothing, then counts the rest.
 constexpr std::size_t kIdleShown = 50;
-constexpr std::size_t kDefaultThreads = 8;
-// Past this many the run goes at the memory's pace, and each holds buffers.
-constexpr std::size_t kMostStarted = 16;
+// The threads a run starts at most, and by default: past them a run goes at
+// the memory's pace, and each holds buffers (and, with -e, a decoder) of its
+// own, so that more would only take memory.
+constexpr std::size_t kMostStarted = 8;
 
 void put_line(std::FILE* to, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), to);
@@ -331,14 +332,12 @@ std::size_t processors() {
   return std::max<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1);
 }
 
-// The threads a run starts: those asked for (by default the processors, at
-// most kDefaultThreads), but never more than there are processors, nor
-// than kMostStarted. More would only wait for a processor and hold their
-// buffers meanwhile: the archive is the same with any number.
+// The threads a run starts: those asked for, but never more than there are
+// processors (more would only wait for one) nor kMostStarted. The archive is
+// the same with any number.
 std::size_t threads_to_start(std::size_t asked) {
-  const std::size_t available = processors();
-  if (asked == 0) return std::min(available, kDefaultThreads);
-  return std::min({asked, available, kMostStarted});
+  const std::size_t most = std::min(processors(), kMostStarted);
+  return asked == 0 ? most : std::min(asked, most);
 }
 
 // Decoded (with -e, -a or -V), the categories are the archive's Windows-1252
