@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -352,5 +353,12 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Request::Dump: break;
   }
-  return dump_archive(args);
+  try {
+    return dump_archive(args);
+  } catch (const std::bad_alloc&) {
+    // Said without allocating.
+    std::fputs("abadump: ", stderr);
+    put_line(stderr, messages::kOutOfMemory);
+    return 1;
+  }
 }
