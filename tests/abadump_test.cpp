@@ -567,4 +567,39 @@ TEST(Abadump, CardsRoundTripEveryByteAndLabel) {
                     "every byte");
 }
 
+// Each allocation abadump makes, one at a time, fails: it writes what it
+// would have written, or stops with one message and status 1, never by a
+// signal.
+TEST(Abadump, AnAllocationThatFailsEndsItWithOneMessage) {
+  const std::string golden = std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/header.aba";
+  const TempDir dir;
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"-i"}, {"-V"}, {"-e", "UTF-8"}}) {
+    std::vector<std::string> args = options;
+    args.push_back(golden);
+    support::RunOptions opts;
+    opts.program = ABADUMP_FAILING_NEW_EXE;
+    opts.env = {{"CSVBOOK_NEW_COUNT", dir.path("count")}};
+    const support::Result whole = support::run_csvbook(args, opts);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const unsigned long made = std::stoul(read_file(dir.path("count")));
+    std::size_t failed = 0;
+    for (unsigned long n = 1; n <= made + 2; ++n) {
+      opts.env = {{"CSVBOOK_FAILING_NEW", std::to_string(n)}};
+      const support::Result r = support::run_csvbook(args, opts);
+      const std::string what =
+          (options.empty() ? "" : options[0]) + ", allocation " + std::to_string(n);
+      EXPECT_EQ(r.signal, 0) << what;
+      if (r.status == 0) {
+        EXPECT_EQ(r.out, whole.out) << what;
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.err, "abadump: out of memory\n") << what;
+    }
+    EXPECT_GT(failed, 0u) << (options.empty() ? "" : options[0]);
+  }
+}
+
 }  // namespace

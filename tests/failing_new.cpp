@@ -1,4 +1,4 @@
-// Linked into a build of csvbook for the tests: an operator new that fails
+// Linked into builds of csvbook and abadump for the tests: an operator new that fails
 // where the environment says. CSVBOOK_FAILING_NEW=N makes the Nth
 // allocation (from 1, in whichever thread makes it) throw std::bad_alloc,
 // as an allocation does when memory runs out; CSVBOOK_NEW_COUNT=PATH writes
