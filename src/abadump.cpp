@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,13 @@ constexpr std::string_view kHelp =
     "  --help       print this help\n"
     "  --version    print the version";
 
-void say(std::FILE* to, std::string_view line) {
+void put_line(std::FILE* to, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), to);
   std::fputc('\n', to);
 }
+
+// What a message quotes (a path, a character set's name) is shown escaped.
+void say(std::FILE* to, std::string_view line) { put_line(to, messages::shown(line)); }
 
 // Standard output carries the contacts, so messages go to standard error.
 [[noreturn]] void die(std::string_view message) {
@@ -223,12 +227,15 @@ void dump_cards(archive::Reader& r, Out& out, const contact::CodePage& page) {
   }
 }
 
+// The names are the archive's text, in Windows-1252 until -e converts them;
+// each is shown escaped where it could act on a terminal.
 void info(archive::Reader& r, Out& out) {
+  using messages::Charset;
   for (const archive::CategoryEntry& c : r.head.categories)
     out.buf.append("category: ")
-        .append(c.name)
+        .append(messages::shown(c.name, Charset::Windows1252))
         .append(" (short name ")
-        .append(c.short_name)
+        .append(messages::shown(c.short_name, Charset::Windows1252))
         .append(")\n");
   out.buf.append("records: ").append(std::to_string(r.head.records)).append("\n");
   out.buf.append("size: ").append(std::to_string(r.size)).append(" bytes\n");
@@ -351,11 +358,18 @@ int main(int argc, char** argv) {
   Args args;
   switch (parse_args(argc, argv, args)) {
     case Request::Usage: say(stderr, kUsage); return 1;
-    case Request::Help: say(stdout, kHelp); return std::fflush(stdout) == 0 ? 0 : 1;
+    case Request::Help: put_line(stdout, kHelp); return std::fflush(stdout) == 0 ? 0 : 1;
     case Request::Version:
       say(stdout, "abadump " CSVBOOK_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Request::Dump: break;
   }
-  return dump_archive(args);
+  try {
+    return dump_archive(args);
+  } catch (const std::bad_alloc&) {
+    // Said without allocating.
+    std::fputs("abadump: ", stderr);
+    put_line(stderr, messages::kOutOfMemory);
+    return 1;
+  }
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "contact.hpp"
 #include "convert/dialect.hpp"
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
@@ -64,26 +66,56 @@ constexpr std::string_view kHelp =
     "               Windows-874, Shift_JIS, GBK, Big5, UHC (default Windows-1252);\n"
     "               with -e, -a or -V the input is decoded into it, else its bytes\n"
     "               are taken to be in it\n"
-    "  -j N         convert with N threads (1 to 256; default: the processors\n"
-    "               available, at most 8)\n"
+    "  -j N         convert with N threads (1 to 256; the default and the most\n"
+    "               started: the processors available, at most 8)\n"
     "  --help       print this help\n"
     "  --version    print the version\n"
     "An <infile> of - is standard input; an <outfile> of -, standard output.";
 constexpr std::size_t kMostThreads = 256;
 // -v names this many of the columns that feed nothing, then counts the rest.
 constexpr std::size_t kIdleShown = 50;
-constexpr std::size_t kDefaultThreads = 8;
+// The threads a run starts at most, and by default: past them a run goes at
+// the memory's pace, and each holds buffers (and, with -e, a decoder) of its
+// own, so that more would only take memory.
+constexpr std::size_t kMostStarted = 8;
 
-// Messages go to standard output, or to standard error where the archive
-// goes to standard output.
-void say(std::FILE* to, std::string_view line) {
+void put_line(std::FILE* to, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), to);
   std::fputc('\n', to);
 }
 
+// Messages go to standard output, or to standard error where the archive
+// goes to standard output. What they quote of the input is shown escaped.
+void say(std::FILE* to, std::string_view line) { put_line(to, messages::shown(line)); }
+
 [[noreturn]] void die(std::FILE* to, std::string_view message) {
   say(to, std::string("csvbook: ").append(message));
   std::exit(1);
+}
+
+// Written without allocating anything.
+[[noreturn]] void die_out_of_memory(std::FILE* to) {
+  std::fputs("csvbook: ", to);
+  put_line(to, messages::kOutOfMemory);
+  std::exit(1);
+}
+
+// Says what ended the run. An allocation that fails, in the run (which
+// reports it as a failure) or in the program, or while the message is
+// worded, is said as one.
+[[noreturn]] void die_of(std::FILE* to, const std::exception_ptr& why) {
+  try {
+    try {
+      std::rethrow_exception(why);
+    } catch (const run::Failure& f) {
+      if (f.error.kind != run::ErrorKind::OutOfMemory) die(to, messages::message(f.error));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& e) {
+      die(to, e.what());
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  die_out_of_memory(to);
 }
 
 using run::kStandardOutput;
@@ -236,8 +268,11 @@ std::string quoted_names(const Report& report, const std::vector<std::size_t>& c
   return line;
 }
 
-void say_report(std::FILE* to, const Args& args, const Report& report) {
-  const auto tell = [to](std::string_view line) { say(to, line); };
+// Lines to print, each with its stream, worded and escaped (messages::shown).
+using Said = std::vector<std::pair<std::FILE*, std::string>>;
+
+void say_report(Said& said, std::FILE* to, const Args& args, const Report& report) {
+  const auto tell = [&](std::string_view line) { said.emplace_back(to, messages::shown(line)); };
   const bool cards = report.lines_passed_over.has_value();  // the names are a vCard's properties
   if (report.header) {
     std::vector<bool> feeds(report.width + 1, false);
@@ -305,15 +340,25 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
   tell(line);
 }
 
-// The processors this process may run on, at most kDefaultThreads.
-std::size_t default_threads() {
+// The processors this process may run on.
+std::size_t processors() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1, kDefaultThreads);
+  return std::max<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1);
 }
 
-void report_header(const run::Job& job, Report& report) {
+// The threads a run starts: those asked for, but never more than there are
+// processors (more would only wait for one) nor kMostStarted. The archive is
+// the same with any number.
+std::size_t threads_to_start(std::size_t asked) {
+  const std::size_t most = std::min(processors(), kMostStarted);
+  return asked == 0 ? most : std::min(asked, most);
+}
+
+// Decoded (with -e, -a or -V), the categories are the archive's Windows-1252
+// text; -v shows them in UTF-8, as it shows the names.
+void report_header(const run::Job& job, bool decoded, Report& report) {
   if (!job.rules.header) return;
   const convert::Head head = job.dialect->head();
   report.header = true;
@@ -333,8 +378,9 @@ void report_header(const run::Job& job, Report& report) {
   report.noted_columns = static_cast<std::size_t>(
       std::count(job.notes.total.columns.begin(), job.notes.total.columns.end(), true));
   for (std::size_t k = 0; k < job.categories.size(); ++k)
-    report.entries.emplace_back(job.categories[k],
-                                k < job.category_records.size() ? job.category_records[k] : 0);
+    report.entries.emplace_back(
+        decoded ? contact::utf8_from_windows_1252(job.categories[k]) : job.categories[k],
+        k < job.category_records.size() ? job.category_records[k] : 0);
   report.words = f.words;
   report.passed_over = head.passed_over;
   report.lines_passed_over = head.lines_passed_over;
@@ -381,6 +427,40 @@ std::string approximated_line(const Args& args, const contact::CodePage& page,
   return line;
 }
 
+// What a successful run says.
+Said after_the_run(std::FILE* to, const Args& args, const run::Job& job,
+                   const run::FoundCharset& found, const contact::CodePage& page) {
+  Said said;
+  const auto tell = [&](std::FILE* stream, std::string_view line) {
+    said.emplace_back(stream, messages::shown(line));
+  };
+  if (args.verbose) {
+    if (args.finding) tell(to, found_line(found, job));
+    Report report;
+    report.written = job.records;
+    report.skipped = job.skipped;
+    report.without_contact = job.without_contact;
+    report_header(job, args.charset || args.finding, report);
+    say_report(said, to, args, report);
+  }
+  if (header_feeds_nothing(job))
+    tell(stderr,
+         "csvbook: warning: no column of the header names a contact field (for an export, try -s "
+         "-h)");
+  if (job.notes.total.cut > 0)
+    tell(stderr, "csvbook: " + std::to_string(job.notes.total.cut) +
+                     " notes were longer than 65535 bytes and were cut");
+  if (const std::uint64_t n = job.decoded.stray; n > 0)
+    tell(stderr, std::string("csvbook: ") + args.in + ": " + std::to_string(n) +
+                     (n == 1 ? " byte that is not UTF-8 was read as Windows-1252 (line "
+                             : " bytes that are not UTF-8 were read as Windows-1252 (the first on "
+                               "line ") +
+                     std::to_string(job.decoded.stray_line) + ")");
+  // The run succeeded; it says how the texts were approximated.
+  if (job.decoded.approximated > 0) tell(to, approximated_line(args, page, job.decoded));
+  return said;
+}
+
 void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
   // A file of cards is UTF-8 unless it is said to be in another set.
@@ -396,7 +476,9 @@ void convert_files(std::FILE* to, Args& args) {
   std::string category;
   csv::DecoderPtr decoder;
   if (args.charset) {
-    decoder = csv::open_decoder(*args.charset, *page);
+    csv::NoDecoder why{};
+    decoder = csv::open_decoder(*args.charset, *page, why);
+    if (!decoder && why == csv::NoDecoder::OutOfMemory) run::fail(run::ErrorKind::OutOfMemory);
     if (!decoder)
       run::fail(run::Error{.kind = run::ErrorKind::UnknownCharset, .charset = *args.charset});
   }
@@ -429,34 +511,11 @@ void convert_files(std::FILE* to, Args& args) {
   const run::FoundCharset found =
       run::convert_list(src, job, args.category, args.threads, out.destination());
   run::close_source(src);
+  // Worded before the archive is put in place: after that, nothing may fail
+  // for memory, so that a run that says it failed has left no archive.
+  const Said said = after_the_run(to, args, job, found, *page);
   out.commit();
-
-  if (args.verbose) {
-    if (args.finding) say(to, found_line(found, job));
-    Report report;
-    report.written = job.records;
-    report.skipped = job.skipped;
-    report.without_contact = job.without_contact;
-    report_header(job, report);
-    say_report(to, args, report);
-  }
-  if (header_feeds_nothing(job)) {
-    std::fputs(
-        "csvbook: warning: no column of the header names a contact field (for an export, try -s "
-        "-h)\n",
-        stderr);
-  }
-  if (job.notes.total.cut > 0)
-    std::fprintf(stderr, "csvbook: %llu notes were longer than 65535 bytes and were cut\n",
-                 static_cast<unsigned long long>(job.notes.total.cut));
-  if (const std::uint64_t n = job.decoded.stray; n > 0)
-    say(stderr, std::string("csvbook: ") + args.in + ": " + std::to_string(n) +
-                    (n == 1 ? " byte that is not UTF-8 was read as Windows-1252 (line "
-                            : " bytes that are not UTF-8 were read as Windows-1252 (the first on "
-                              "line ") +
-                    std::to_string(job.decoded.stray_line) + ")");
-  // The run succeeded; it says how the texts were approximated.
-  if (job.decoded.approximated > 0) say(to, approximated_line(args, *page, job.decoded));
+  for (const auto& [stream, line] : said) put_line(stream, line);
 }
 // Whether the archive goes to standard output: "-", or a path that names
 // its file (/dev/stdout, /proc/self/fd/1, the file it was redirected to).
@@ -470,7 +529,7 @@ bool to_standard_output(const char* path) {
 
 // Help and version go to standard output; failing to print them is a failure.
 int print(std::string_view line) {
-  say(stdout, line);
+  put_line(stdout, line);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
@@ -487,14 +546,12 @@ int main(int argc, char** argv) {
     case Request::Version: return print("csvbook " CSVBOOK_VERSION);
     case Request::Convert: break;
   }
-  if (args.threads == 0) args.threads = default_threads();
+  args.threads = threads_to_start(args.threads);
   std::FILE* const to = to_standard_output(args.out) ? stderr : stdout;
   try {
     convert_files(to, args);
-  } catch (const run::Failure& f) {
-    die(to, messages::message(f.error));
-  } catch (const std::exception& e) {
-    die(to, e.what());  // out of memory
+  } catch (...) {
+    die_of(to, std::current_exception());
   }
   // A message lost is a failure, as for the standard tools.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -131,6 +131,40 @@ TEST(Abadump, ArchivesAsCsv) {
   }
 }
 
+// -i shows a category's names, and the messages their paths, with every
+// byte that could act on a terminal escaped: the controls, and the five
+// bytes Windows-1252 leaves undefined (elsewhere C1 controls); its other
+// bytes are characters, shown as they are or converted by -e.
+TEST(Abadump, InfoAndMessagesShowWhatTheyQuoteEscaped) {
+  const TempDir dir;
+  const std::string archive = archive_of({}, "\x1b[2JW\x81\x9b\xdc\x7f\x90");
+  const std::string size = std::to_string(archive.size());
+  write_file(dir.path("in.aba"), archive);
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-i", dir.path("in.aba")},
+       "category: \\x1b[2JW\\x81\x9b\xdc\\x7f\\x90 (short name \\x1b[2JW\\x81\x9b\xdc)\nrecords: "
+       "0\nsize: " +
+           size + " bytes\n",
+       ""},
+      {{"-i", "-e", "UTF-8", dir.path("in.aba")},
+       "category: \\x1b[2JW\\x81\xe2\x80\xba\xc3\x9c\\x7f\\x90 (short name "
+       "\\x1b[2JW\\x81\xe2\x80\xba\xc3\x9c)\nrecords: 0\nsize: " +
+           size + " bytes\n",
+       ""},
+      {{dir.path("no\x1b[2J")}, "", "abadump: can't open archive " + dir.path("no\\x1b[2J") + "\n"},
+      {{"-e", "X\x07", dir.path("in.aba")}, "", "abadump: unknown encoding X\\x07\n"},
+  };
+  for (const auto& c : cases) {
+    const Dumped d = abadump(c.args);
+    EXPECT_EQ(d.out, c.out) << c.args[0];
+    EXPECT_EQ(d.err, c.err) << c.args[0];
+  }
+}
+
 TEST(Abadump, BrokenArchives) {
   const TempDir dir;
   const std::string path = dir.path("in.aba");
@@ -575,6 +609,41 @@ TEST(Abadump, CardsRoundTripEveryByteAndLabel) {
   }
   expect_round_trip(archive_with(records, x, {"Unfiled", "Friends", "Work"}), "Unfiled",
                     "every byte");
+}
+
+// Each allocation abadump makes, one at a time, fails: it writes what it
+// would have written, or stops with one message and status 1, never by a
+// signal.
+TEST(Abadump, AnAllocationThatFailsEndsItWithOneMessage) {
+  const std::string golden = std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/header.aba";
+  const TempDir dir;
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"-i"}, {"-V"}, {"-e", "UTF-8"}}) {
+    std::vector<std::string> args = options;
+    args.push_back(golden);
+    support::RunOptions opts;
+    opts.program = ABADUMP_FAILING_NEW_EXE;
+    opts.env = {{"CSVBOOK_NEW_COUNT", dir.path("count")}};
+    const support::Result whole = support::run_csvbook(args, opts);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const unsigned long made = std::stoul(read_file(dir.path("count")));
+    std::size_t failed = 0;
+    for (unsigned long n = 1; n <= made + 2; ++n) {
+      opts.env = {{"CSVBOOK_FAILING_NEW", std::to_string(n)}};
+      const support::Result r = support::run_csvbook(args, opts);
+      const std::string what =
+          (options.empty() ? "" : options[0]) + ", allocation " + std::to_string(n);
+      EXPECT_EQ(r.signal, 0) << what;
+      if (r.status == 0) {
+        EXPECT_EQ(r.out, whole.out) << what;
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.err, "abadump: out of memory\n") << what;
+    }
+    EXPECT_GT(failed, 0u) << (options.empty() ? "" : options[0]);
+  }
 }
 
 }  // namespace

@@ -111,4 +111,26 @@ TEST(Boundaries, TheDefaultThreadCountFollowsTheAffinity) {
     GTEST_SKIP() << "this machine starts a thread under the limit";
 }
 
+// -j asks for threads, but a run starts no more than there are processors:
+// on one, -j 256 starts none, so a limit that lets none start does not fail
+// it; on all of them, it writes the one thread's archive.
+TEST(Boundaries, NoMoreThreadsThanProcessors) {
+  SKIP_WHERE_SANITIZED();
+  const support::TempDir dir;
+  support::write_long_list(dir.path("in.csv"));
+  ASSERT_EQ(run_csvbook({"-j", "1", dir.path("in.csv"), dir.path("one.aba")}).status, 0);
+  const std::string one = support::read_file(dir.path("one.aba"));
+  support::RunOptions limited = support::no_room_for_threads();
+  limited.one_cpu = true;
+  for (const std::string j : {"2", "16", "256"}) {
+    for (const bool on_one : {true, false}) {
+      std::filesystem::remove(dir.path("many.aba"));
+      const support::Result r = run_csvbook({"-j", j, dir.path("in.csv"), dir.path("many.aba")},
+                                            on_one ? limited : support::RunOptions{});
+      EXPECT_EQ(r.status, 0) << "-j " << j << (on_one ? " on one processor: " : ": ") << r.out;
+      EXPECT_TRUE(support::same_bytes(support::read_file(dir.path("many.aba")), one)) << j;
+    }
+  }
+}
+
 }  // namespace

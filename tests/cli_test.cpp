@@ -450,4 +450,91 @@ TEST(CommandLine, VerboseSaysWhatWasWritten) {
   }
 }
 
+// Text from the input (or a path) that a message quotes is shown with its
+// control characters and the bytes that are no UTF-8 escaped, so that a file
+// cannot move the cursor, clear the line or pass for a message of its own.
+TEST(CommandLine, MessagesShowWhatTheyQuoteEscaped) {
+  const std::string forged = "\x1b[1A\x1b[2Kcsvbook: 1 contacts written";
+  const std::string shown = "\\x1b[1A\\x1b[2Kcsvbook: 1 contacts written";
+  const struct {
+    int status;
+    std::vector<std::string> args;  // IN and OUT stand for the files
+    std::string input;
+    std::string said;  // IN and OUT as above
+  } cases[] = {
+      // A header's names, in the default dialect: C0, DEL, the carriage
+      // return kept in the last name, a C1 character in UTF-8 (both its
+      // bytes) and a byte that is no UTF-8; valid UTF-8 stays as it is.
+      {0,
+       {"-v", "-h", "IN", "OUT"},
+       "name,\x7f\xc2\x9b"
+       "2J\xe9t\xc3\xa9," +
+           forged + "\r\nDoe\n",
+       "csvbook: name <- \"name\"\n"
+       "csvbook: these columns feed nothing: \"\\x7f\\xc2\\x9b2J\\xe9t\xc3\xa9\", \"" +
+           shown +
+           "\\x0d\"\n"
+           "csvbook: 1 contacts written to OUT (category Unfiled)\n"},
+      // Standard CSV: the names, and the categories the records name.
+      {0,
+       {"-v", "-s", "-h", "IN", "OUT"},
+       "First,Categories,\t" + forged +
+           "\nJo,\x1b]0\x07\nAl,\xc3\x9c"
+           "ber\x7f\n",
+       "csvbook: first <- \"First\" (given name)\n"
+       "csvbook: category <- \"Categories\" (category)\n"
+       "csvbook: the note, a line each <- \"\\x09" +
+           shown +
+           "\"\n"
+           "csvbook: 0 values kept in the notes, from 0 columns\n"
+           "csvbook: categories: Unfiled (0), \\x1b]0\\x07 (1), \xc3\x9c"
+           "ber\\x7f (1)\n"
+           "csvbook: 2 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      // Decoded, the categories are shown in UTF-8 as the names are.
+      {0,
+       {"-v", "-s", "-h", "-e", "ISO-8859-1", "IN", "OUT"},
+       "First,Categories\nJo,\xdc"
+       "ber\x1b\n",
+       "csvbook: first <- \"First\" (given name)\n"
+       "csvbook: category <- \"Categories\" (category)\n"
+       "csvbook: every column feeds a contact field\n"
+       "csvbook: 0 values kept in the notes, from 0 columns\n"
+       "csvbook: categories: Unfiled (0), \xc3\x9c"
+       "ber\\x1b (1)\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 0 empty records skipped\n"},
+      // A card's properties, and the character set a card names.
+      {0,
+       {"-v", "-V", "IN", "OUT"},
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nX-A\x1b[2J:v\r\nEND:VCARD\r\n",
+       "csvbook: name <- \"FN\"\n"
+       "csvbook: the note, a line each <- \"X-A\\x1b[2J\"\n"
+       "csvbook: 1 values kept in the notes, from 1 properties\n"
+       "csvbook: 1 contacts written to OUT (category Unfiled), 0 lines without a property passed "
+       "over\n"},
+      {1,
+       {"-V", "IN", "OUT"},
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=\x1b[2Jx;ENCODING=QUOTED-PRINTABLE:=C3=28\r\n"
+       "END:VCARD\r\n",
+       "csvbook: IN:3: invalid \\x1b[2Jx text\n"},
+      // Paths and the character set given.
+      {1, {"IN\x1b[2J", "OUT"}, "", "csvbook: can't open input file IN\\x1b[2J\n"},
+      {1, {"-e", "X\x9b\x07", "IN", "OUT"}, "", "csvbook: unknown encoding X\\x9b\\x07\n"},
+      {0,
+       {"-v", "IN", "OUT\n" + forged},
+       "Doe\n",
+       "csvbook: 1 contacts written to OUT\\x0a" + shown + " (category Unfiled)\n"},
+  };
+  const TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  for (const auto& c : cases) {
+    write_file(in, c.input);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(with_paths(a, in, out));
+    const support::Result r = run_csvbook(args);
+    EXPECT_EQ(r.status, c.status) << c.input;
+    EXPECT_EQ(r.out, with_paths(c.said, in, out)) << c.input;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "aba_reader.hpp"
 #include "memory_run.hpp"
+#include "reference.hpp"
 #include "support.hpp"
 
 namespace {
@@ -144,12 +145,54 @@ TEST(Convert, HeaderColumnsBeyondTheTwentieth) {
   EXPECT_EQ(text(c, 0, 11), "Paris");
 }
 
-TEST(Convert, LongHeaderLineLeavesItsRestAsData) {
-  const std::string header = "name," + std::string(1017, 'x') + "Rest,of,line\nDoe\n";
-  const Converted c = convert(header, true);
-  ASSERT_EQ(c.archive.records.size(), 2u);
-  EXPECT_EQ(text(c, 0, 1), "Rest");
-  EXPECT_EQ(text(c, 1, 1), "Doe");
+// The header is the whole first line, however long, and converts to nothing;
+// the records after it are still cut into reads of at most 1022 bytes.
+TEST(Convert, AHeaderIsReadWholeWhateverItsLength) {
+  std::string filler;  // 256 columns named x0 to x255, before the header's last two
+  for (int k = 0; k < 256; ++k) filler += "x" + std::to_string(k) + ",";
+  const std::string header =
+      "name," + filler + std::string(1293 - 5 - filler.size() - 13, 'y') + ",phone1,note\n";
+  ASSERT_EQ(header.size(), 1293u);
+  // A record puts its phone and note in the header's columns 259 and 260.
+  const std::string record = "Doe" + std::string(257, ',') + ",555 0100,the note\n";
+  const Converted c = convert(header + record, true);
+  ASSERT_EQ(c.archive.records.size(), 1u);
+  EXPECT_EQ(text(c, 0, 1), "Doe");
+  EXPECT_EQ(text(c, 0, 5), "555 0100");
+  EXPECT_EQ(text(c, 0, 15), "the note");
+
+  // Against the reference, which takes the first line whole, with one thread
+  // and with several taking up the list at checkpoints.
+  const std::string long_read = "Roe," + std::string(1500, 'r') + ",Rest\n";
+  const std::string huge_name = std::string(300000, 'h');  // past the input buffer
+  const struct {
+    std::string what;
+    std::string input;
+  } cases[] = {
+      {"1,293 bytes, then a 1,500-byte line in two reads", header + long_read + record},
+      {"a name past the input buffer, then phone1", "x," + huge_name + ",phone1\nDoe,a,555\n"},
+      {"a quoted name over the 1022nd byte", "\"" + std::string(1030, ',') + "\"x,name\nab,Doe\n"},
+      {"a zero byte past the 1022nd: the rest is no name",
+       std::string(1100, ',') + std::string(1, '\0') + ",name\nDoe\n"},
+      {"CRLF after 2000 bytes", std::string(2000, ' ') + ",name\r\n a ,Doe\r\n"},
+      {"no line feed at all", std::string(3000, ',') + "name"},
+      {"only the header's line feed", "\n"},
+  };
+  std::string tail;  // records enough for several stretches
+  for (int i = 0; i < 200; ++i) tail += "Poe" + std::to_string(i) + ",Edgar\n";
+  for (const auto& k : cases) {
+    const std::string input = k.input.back() == '\n' ? k.input + tail : k.input;
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+      memory_run::Options opts;
+      opts.header = true;
+      opts.threads = threads;
+      opts.spacing = 64;  // checkpoints inside the header, and between records
+      const memory_run::Converted got = memory_run::convert(input, opts);
+      EXPECT_TRUE(got.ok()) << k.what;
+      EXPECT_TRUE(support::same_bytes(got.bytes, reference::archive(input, true, nullptr)))
+          << k.what << ", " << threads << " threads";
+    }
+  }
 }
 
 }  // namespace

@@ -115,6 +115,12 @@ TEST(Encoding, InvalidTextAndUnknownNames) {
   EXPECT_TRUE(invalid);
   EXPECT_EQ(counts.lines, 3u);
   EXPECT_FALSE(csv::open_decoder("NO-SUCH-CHARSET"));
+  // A name iconv does not know is an unknown set, not a lack of memory.
+  for (const std::string name : {"NO-SUCH-CHARSET", "UTF-9", "ISO-8859-99"}) {
+    csv::NoDecoder why = csv::NoDecoder::OutOfMemory;
+    EXPECT_FALSE(csv::open_decoder(name, contact::kWindows1252, why)) << name;
+    EXPECT_EQ(why, csv::NoDecoder::UnknownCharset) << name;
+  }
 }
 
 TEST(Encoding, ConversionRuns) {

@@ -435,3 +435,82 @@ TEST(Faults, ThreadsKeepMemoryFlat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files in `dir` that a run left besides its input and output.
+std::vector<std::string> left_behind(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path("")))
+    if (const std::string n = e.path().filename().string(); n != "in.csv" && n != "out.aba")
+      names.push_back(n);
+  return names;
+}
+
+// Every allocation of a run, one at a time, fails as memory running out
+// makes one fail, in the main thread or in a counting or converting
+// thread: the run either goes on to its own end (a second count is only
+// an aid) or stops with one message and status 1, and leaves what any
+// failed run leaves: no temporary file, no part of an archive. It never
+// ends by a signal (std::terminate), hangs, or says anything else.
+TEST(Faults, AnAllocationThatFailsEndsTheRunWithOneMessage) {
+  const TempDir dir;
+  std::string list = "name,first,phone1\n";
+  for (int i = 0; list.size() < (1300u << 10); ++i)
+    list += "Doe" + std::to_string(i) + ",John,555 " + std::to_string(i % 10000) + "\n";
+  write_file(dir.path("in.csv"), list);
+  const std::vector<std::vector<std::string>> modes = {
+      {"-j", "1"},
+      {"-j", "4"},
+      {"-j", "4", "-s"},
+      {"-j", "4", "-e", "UTF-8"},
+      {"-j", "4", "-a", "-v"},
+      {"-j", "4", "-s", "-h", "-c", "Work"},
+  };
+  for (const bool to_stdout : {false, true}) {
+    for (const std::vector<std::string>& mode : modes) {
+      // Written in order to a pipe, the threads' work is the same: two modes do.
+      if (to_stdout && mode != modes[1] && mode != modes[3]) continue;
+      std::vector<std::string> args = mode;
+      args.insert(args.end(), {dir.path("in.csv"), to_stdout ? "-" : dir.path("out.aba")});
+      support::RunOptions opts;
+      opts.program = CSVBOOK_FAILING_NEW_EXE;
+      opts.env = {{"CSVBOOK_NEW_COUNT", dir.path("count")}};
+      const support::Result whole = support::run_csvbook(args, opts);
+      ASSERT_EQ(whole.status, 0) << whole.out;
+      const std::string archive = to_stdout ? whole.out : read_file(dir.path("out.aba"));
+      const unsigned long made = std::stoul(read_file(dir.path("count")));
+      std::filesystem::remove(dir.path("count"));
+      // Every one of the first 200, then 100 spread over the rest.
+      const unsigned long step = made <= 300 ? 1 : made / 100;
+      std::size_t failed = 0;
+      std::size_t tried = 0;
+      for (unsigned long n = 1; n <= made + 2; n += n < 200 ? 1 : step) {
+        const std::string what = mode[1] + " " + (mode.size() > 2 ? mode[2] : "") +
+                                 (to_stdout ? " to -" : "") + ", allocation " + std::to_string(n);
+        ++tried;
+        write_file(dir.path("out.aba"), "old");
+        opts.env = {{"CSVBOOK_FAILING_NEW", std::to_string(n)}};
+        const support::Result r = support::run_csvbook(args, opts);
+        EXPECT_EQ(r.signal, 0) << what << ": " << r.err;
+        EXPECT_EQ(left_behind(dir), std::vector<std::string>{}) << what;
+        const std::string out = to_stdout ? r.out : read_file(dir.path("out.aba"));
+        if (r.status == 0) {
+          EXPECT_TRUE(support::same_bytes(out, archive)) << what;
+          EXPECT_EQ(to_stdout ? r.err : r.out, to_stdout ? whole.err : whole.out) << what;
+          continue;
+        }
+        ++failed;
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(to_stdout ? r.err : r.out, "csvbook: out of memory\n") << what;
+        if (!to_stdout) {
+          EXPECT_TRUE(out == "" || out == "old") << what << ": " << out.size();
+        }
+      }
+      // Nearly every allocation is one the run needs.
+      EXPECT_GT(failed, tried / 2) << mode[1];
+    }
+  }
+}
+
+}  // namespace

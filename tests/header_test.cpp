@@ -245,9 +245,9 @@ TEST(Header, PassedOverInEveryThreadCount) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
     // Into a pipe: counted first.
-    const support::Result piped =
-        run_csvbook({"-s", "-h", "-j", threads, "-", dir.path("out.aba")},
-                    support::RunOptions{list, {}, 0, {}, false, false, {}, {}, false, {}, {}, {}});
+    const support::Result piped = run_csvbook(
+        {"-s", "-h", "-j", threads, "-", dir.path("out.aba")},
+        support::RunOptions{list, {}, 0, {}, false, false, {}, {}, false, {}, {}, {}, {}});
     ASSERT_EQ(piped.status, 0) << piped.out;
     EXPECT_TRUE(support::same_bytes(read_file(dir.path("out.aba")), expected)) << threads;
   }

@@ -72,6 +72,8 @@ TEST(Output, AMessageThatCannotBeWrittenIsAFailure) {
 // No thread can start: the run fails, to a file and to standard output.
 TEST(Output, AThreadThatCannotStart) {
   SKIP_WHERE_SANITIZED();
+  if (std::thread::hardware_concurrency() < 2)
+    GTEST_SKIP() << "on one processor a run starts no thread";
   const support::TempDir dir;
   support::write_long_list(dir.path("in.csv"));
   support::RunOptions limited = support::no_room_for_threads();

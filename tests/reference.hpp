@@ -186,10 +186,16 @@ inline void header(Archive& a, const std::string* category, std::size_t records)
 // The whole archive for an input, or "" where header mode finds it empty.
 inline std::string archive(std::string_view input, bool header_mode, const std::string* category,
                            char sep = ',') {
-  std::vector<std::string> lines = reads(input);
-  if (header_mode && lines.empty()) return "";
-  const std::vector<int> cols = column_map(header_mode ? &lines[0] : nullptr, sep);
-  if (header_mode) lines.erase(lines.begin());
+  // The header is the whole first line, however long; the records are reads.
+  std::string head;
+  if (header_mode) {
+    if (input.empty()) return "";
+    head = std::string(input.substr(0, input.find('\n') + 1));
+    if (head.empty()) head = input;  // a line without a line feed
+    input.remove_prefix(head.size());
+  }
+  const std::vector<std::string> lines = reads(input);
+  const std::vector<int> cols = column_map(header_mode ? &head : nullptr, sep);
   Archive a;
   header(a, category, lines.size());
   unsigned long number = 1;

@@ -113,7 +113,7 @@ Result run_program(const char* program, const std::vector<std::string>& args,
   const TempDir scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
-  std::string exe = program;
+  std::string exe = opts.program.value_or(program);
   std::vector<std::string> copies(args);
   std::vector<char*> argv{exe.data()};
   for (std::string& a : copies) argv.push_back(a.data());

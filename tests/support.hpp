@@ -66,8 +66,9 @@ struct RunOptions {
   // Called with its process id while it runs: once `input` is written (and
   // before `signal_after`), else as soon as it is started.
   std::function<void(pid_t)> meanwhile;
-  std::vector<int> ignored_signals;  // ignored when it starts, as nohup leaves SIGHUP
-  std::string user;                  // run as this user (a name), if not empty
+  std::vector<int> ignored_signals;    // ignored when it starts, as nohup leaves SIGHUP
+  std::string user;                    // run as this user (a name), if not empty
+  std::optional<std::string> program;  // run in csvbook's place (a build of it for tests)
 };
 
 // A user without root's powers to run the program as: "" where this process

@@ -1,6 +1,6 @@
 // The default dialect: each read of at most 1022 bytes, up to a line feed,
-// is a record, cut into columns by fixed rules; a header names columns by
-// the keywords only.
+// is a record, cut into columns by fixed rules; a header, the whole first
+// line, names columns by the keywords only.
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +12,9 @@ namespace convert {
 
 namespace {
 
+// -v names the columns of a header up to this many by their names.
+inline constexpr std::size_t kShownNames = 4096;
+
 struct Conversion {
   char sep = ',';
   csv::ColumnMap cols = csv::identity_map();
@@ -21,9 +24,9 @@ struct Conversion {
   std::uint32_t number = 1;                     // of the next record
 };
 
-// Takes a header read: its column names replace the column map.
-void take_header(Conversion& conv, std::string_view read) {
-  csv::anal_header(csv::without_line_feed(read), conv.cols, conv.sep);
+// Takes a header: its column names replace the column map.
+void take_header(Conversion& conv, const csv::HeaderLine& header) {
+  conv.cols = header.cols;
   conv.width = csv::slots_needed(conv.cols);
   conv.in_order = conv.cols == csv::identity_map();
 }
@@ -80,20 +83,28 @@ std::size_t convert_next_read(Conversion& conv, std::string_view pending, bool e
   return next.length;
 }
 
-// The header read at the front of `pending`, if it is there.
-Step next_header(std::string_view pending, bool eof, std::size_t& used) {
-  used = csv::read_length(pending, eof);
-  if (used == 0) return eof ? Step::End : Step::More;
-  return Step::Record;
+// The header is the whole first line, whatever its length, where the
+// records are reads. Takes the part of it at the front of `pending`: Record
+// once the line has ended, End if the input holds nothing.
+Step next_header_piece(csv::HeaderLine& header, std::string_view pending, bool eof,
+                       std::size_t& used) {
+  const std::size_t lf = pending.find('\n');
+  used = lf == std::string_view::npos ? pending.size() : lf + 1;
+  const bool ends = lf != std::string_view::npos || eof;
+  csv::read_header_piece(header, pending.substr(0, used), ends);
+  if (!ends) return Step::More;
+  return header.any ? Step::Record : Step::End;
 }
 
 class PlainConverter : public Converter {
  public:
-  PlainConverter(const Conversion& conv, bool header) : conv_(conv), header_(header) {}
+  PlainConverter(const Conversion& conv, bool header, char sep) : conv_(conv), header_(header) {
+    passed_.sep = sep;
+  }
 
   Step pass_head(std::string_view pending, bool eof, std::size_t& used) override {
     used = 0;
-    return header_ ? next_header(pending, eof, used) : Step::Record;
+    return header_ ? next_header_piece(passed_, pending, eof, used) : Step::Record;
   }
   Step convert_next(std::string_view pending, bool eof, std::size_t& used,
                     archive::Sink& out) override {
@@ -107,6 +118,7 @@ class PlainConverter : public Converter {
  private:
   Conversion conv_;
   bool header_;
+  csv::HeaderLine passed_;  // the header, read again only to pass over it
 };
 
 class PlainDialect : public Dialect {
@@ -114,17 +126,15 @@ class PlainDialect : public Dialect {
   PlainDialect(const Rules& rules, std::string_view category)
       : rules_(rules), categories_{std::string(category)} {
     conv_.sep = rules.sep;
+    header_.sep = rules.sep;
+    header_.kept = kShownNames;
   }
 
   Step read_head(std::string_view pending, bool eof, std::size_t& used) override {
     used = 0;
     if (!rules_.header) return Step::Record;
-    const Step step = next_header(pending, eof, used);
-    if (step != Step::Record) return step;
-    const std::string_view read = pending.substr(0, used);
-    take_header(conv_, read);
-    for (std::string_view name : csv::header_columns(csv::without_line_feed(read), rules_.sep))
-      names_.emplace_back(name);
+    const Step step = next_header_piece(header_, pending, eof, used);
+    if (step == Step::Record) take_header(conv_, header_);
     return step;
   }
   Step count(std::string_view pending, bool eof, std::size_t& used,
@@ -157,8 +167,8 @@ class PlainDialect : public Dialect {
   SepFrom sep_from() const override { return rules_.sep_given ? SepFrom::Option : SepFrom::Comma; }
   Head head() const override {
     Head h;
-    h.names = names_;
-    h.width = names_.size();
+    h.names = header_.names;
+    h.width = header_.columns;
     for (std::size_t k = 1; k <= contact::kFields; ++k)
       if (const int c = conv_.cols[k]; c != 0)
         h.feeding.fields[k].push_back(static_cast<std::size_t>(c));
@@ -173,13 +183,13 @@ class PlainDialect : public Dialect {
                                        std::span<const std::string>) const override {
     Conversion conv = conv_;
     conv.number = static_cast<std::uint32_t>(first);
-    return std::make_unique<PlainConverter>(conv, rules_.header && !middle);
+    return std::make_unique<PlainConverter>(conv, rules_.header && !middle, rules_.sep);
   }
 
  private:
   Rules rules_;
-  Conversion conv_;  // with the header's column map
-  std::vector<std::string> names_;
+  Conversion conv_;         // with the header's column map
+  csv::HeaderLine header_;  // its names, as far as they are kept
   csv::ReadCounter counter_;
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> no_records_;

@@ -261,4 +261,37 @@ void anal_header(std::string_view rec, ColumnMap& cols, char sep) {
   }
 }
 
+namespace {
+
+// Whether the column at p is whole in a line that goes on past `text`: its
+// separator, or its closing quote and the byte after it, have come.
+bool column_is_whole(std::string_view text, std::size_t p, char sep) {
+  if (text[p] != '"') return text.find(sep, p) != std::string_view::npos;
+  const std::size_t close = text.find('"', p + 1);
+  return close != std::string_view::npos && close + 1 < text.size();
+}
+
+}  // namespace
+
+void read_header_piece(HeaderLine& h, std::string_view bytes, bool ends) {
+  h.any = h.any || !bytes.empty();
+  if (!h.zero) {
+    const std::string_view text = up_to_zero(bytes);
+    h.zero = text.size() < bytes.size();
+    h.rest.append(text);
+  }
+  std::string_view text = h.rest;
+  if (ends && !h.zero) text = without_line_feed(text);
+  std::size_t p = 0;
+  while (p < text.size() && (ends || column_is_whole(text, p, h.sep))) {
+    const std::string_view name = cut_column(text, p, h.sep);
+    ++h.columns;
+    if (const int field = field_named(name); field != 0)
+      h.cols[static_cast<std::size_t>(field)] = static_cast<int>(h.columns);
+    if (h.names.size() < h.kept) h.names.emplace_back(name);
+  }
+  h.rest.erase(0, std::min(p, h.rest.size()));
+  h.ended = ends;
+}
+
 }  // namespace csv

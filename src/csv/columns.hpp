@@ -149,4 +149,24 @@ std::vector<std::string_view> header_columns(std::string_view rec, char sep = ',
 // the last column whose name is exactly its keyword, or 0 if there is none.
 void anal_header(std::string_view rec, ColumnMap& cols, char sep = ',');
 
+// A header line of the default dialect read as it comes, whatever its
+// length: its columns are cut as anal_header cuts them, each as soon as it
+// is whole, so that only the one being read is held.
+struct HeaderLine {
+  char sep = ',';
+  std::size_t kept = 0;            // names kept: those of the first `kept` columns
+  ColumnMap cols{};                // as anal_header builds it
+  std::vector<std::string> names;  // of the first `kept` columns
+  std::size_t columns = 0;
+  bool any = false;    // a byte of it came
+  bool ended = false;  // its line feed, or the input's end
+  // Internal: the text not yet cut, and whether a zero byte ended the text.
+  std::string rest;
+  bool zero = false;
+};
+
+// Takes the next bytes of a header line, up to and with its line feed
+// (`ends`: they end the line, with a line feed or with the input).
+void read_header_piece(HeaderLine& h, std::string_view bytes, bool ends);
+
 }  // namespace csv

@@ -146,20 +146,32 @@ bool names_utf8(std::string_view charset) {
 }
 
 DecoderPtr open_decoder(const std::string& charset, const contact::CodePage& to) {
+  NoDecoder why{};
+  return open_decoder(charset, to, why);
+}
+
+DecoderPtr open_decoder(const std::string& charset, const contact::CodePage& to, NoDecoder& why) {
   DecoderPtr d(new Decoder);
   d->locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (d->locale == nullptr)
     d->locale = newlocale(LC_ALL_MASK, "C.utf8", static_cast<locale_t>(nullptr));
   if (!names_utf8(charset)) {
     d->to_utf8 = iconv_open("UTF-8", charset.c_str());
-    if (d->to_utf8 == kNoConversion) return nullptr;
+    if (d->to_utf8 == kNoConversion) {
+      why = errno == EINVAL ? NoDecoder::UnknownCharset : NoDecoder::OutOfMemory;
+      return nullptr;
+    }
     learn_line_feeds(*d, charset);
   } else {
     d->line_feed.assign(1, '\n');
   }
   d->to_1252 = iconv_open((std::string(to.iconv) + "//TRANSLIT").c_str(), "UTF-8");
   d->hinting = to.iconv == contact::kWindows1252.iconv;
-  if (d->to_1252 == kNoConversion) return nullptr;
+  // Both sets are always there: only the resources can lack.
+  if (d->to_1252 == kNoConversion) {
+    why = NoDecoder::OutOfMemory;
+    return nullptr;
+  }
   return d;
 }
 

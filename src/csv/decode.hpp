@@ -29,6 +29,12 @@ DecoderPtr open_decoder(const std::string& charset,
 // Whether a character set's name is UTF-8's ("utf-8", "UTF8", "utf_8").
 bool names_utf8(std::string_view charset);
 
+// Why there is no decoder: iconv does not know the set, or it could not
+// make the conversion (memory or descriptors ran out).
+enum class NoDecoder : std::uint8_t { UnknownCharset, OutOfMemory };
+// open_decoder, saying in `why` why it returns null.
+DecoderPtr open_decoder(const std::string& charset, const contact::CodePage& to, NoDecoder& why);
+
 struct Decoded {
   std::size_t used = 0;  // input bytes consumed
   std::size_t made = 0;  // output bytes written

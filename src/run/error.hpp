@@ -27,6 +27,7 @@ enum class ErrorKind : std::uint8_t {
   ThreadStart,         // reason
   CategoryNotUtf8,     // the category given
   CategoryTooLong,
+  OutOfMemory,  // an allocation failed, in any thread
 };
 
 struct Error {

@@ -34,6 +34,7 @@ Ordered::Ordered(const OrderedWork& work)
       queues_(work.threads),
       owner_(work.in_flight, kNone) {
   for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);
+  threads_.reserve(work.threads);  // a thread started is always kept, to be joined
   writer_ = start_thread([this] { write_all(); });
 }
 
@@ -149,9 +150,18 @@ bool Ordered::write_next() {
   return true;
 }
 
+// Whatever fails in a worker, memory among it, goes to the writer, or stops
+// the run: nothing leaves the thread.
 void Ordered::run_worker(std::size_t w) {
+  try {
+    convert_all(w);
+  } catch (...) {
+    stop(std::current_exception());
+  }
+}
+
+void Ordered::convert_all(std::size_t w) {
   archive::Sink out;
-  out.buf.resize(kBufferSize);
   for (;;) {
     std::size_t s;
     {
@@ -163,6 +173,8 @@ void Ordered::run_worker(std::size_t w) {
     }
     to_writer_.notify_one();
     try {
+      // A buffer from the pool is sized when it is first used.
+      if (out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
       work_.convert(w, s, out, [&] { pass(w, s, out, false); });
       pass(w, s, out, true);
     } catch (const Stopped&) {
@@ -198,8 +210,10 @@ void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) 
   }
   lock.unlock();
   to_writer_.notify_one();
-  // A buffer from the pool is sized when it is first used.
-  if (out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
+  // Within the stretch, the buffer is sized now; after its last chunk, only
+  // when the next is taken, so that nothing can fail for the stretch once
+  // its last chunk is queued.
+  if (!last && out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
 }
 
 }  // namespace run

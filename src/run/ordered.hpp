@@ -75,6 +75,7 @@ class Ordered {
     std::exception_ptr error;  // what ended its stretch instead
   };
   void run_worker(std::size_t w);
+  void convert_all(std::size_t w);
   void write_all();
   bool write_next();
   void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last);

@@ -251,11 +251,14 @@ Output::Output(const std::string& path) : path_(path) {
     // A file that could not be written to in place is not replaced either.
     if ((exists && S_ISREG(st.st_mode) && ::access(place.path.c_str(), W_OK) == 0) ||
         (!exists && errno == ENOENT)) {
+      // Nothing that can fail for memory comes between the temporary file
+      // and the object that removes it.
+      target_ = place.path;
       if (open_temporary(place.path, exists ? &st : nullptr)) {
-        target_ = place.path;
         seekable_ = true;
         return;
       }
+      target_.clear();
     }
     flags |= O_NOFOLLOW;  // no link was there a moment ago
   }

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "csv/detect.hpp"
@@ -21,6 +22,26 @@ namespace {
 // where the input allows them.
 void want_candidates(Reader& in, std::uint64_t spacing) {
   if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
+}
+
+// A decoder for `charset`, or the failure: an unknown set, or no memory.
+csv::DecoderPtr decoder_for(const std::string& charset, const contact::CodePage& page,
+                            bool stray_as_1252 = false) {
+  csv::NoDecoder why{};
+  csv::DecoderPtr d = csv::open_decoder(charset, page, why);
+  if (d && stray_as_1252) csv::read_stray_bytes(*d);
+  if (d) return d;
+  if (why == csv::NoDecoder::OutOfMemory) fail(ErrorKind::OutOfMemory);
+  fail(Error{.kind = ErrorKind::UnknownCharset, .charset = charset});
+}
+
+// Another decoder for the run's set, which one has been opened for already:
+// failing now, it lacks the memory (iconv may say it does not know the set
+// when it cannot load its module).
+csv::DecoderPtr another_decoder(const Source& src, const contact::CodePage& page) {
+  csv::DecoderPtr d = source_decoder(src, page);
+  if (!d) fail(ErrorKind::OutOfMemory);
+  return d;
 }
 
 // Keeps every second checkpoint: the stretches that now span two are
@@ -305,8 +326,7 @@ void start_chunk(Chunk& k, const Source& src, Job& job, std::uint64_t spacing,
                  const Reader& model) {
   k.in.frame = k.buffers->frames.take();
   if (model.decoder) {
-    k.decoder = source_decoder(src, *job.rules.page);
-    if (!k.decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
+    k.decoder = another_decoder(src, *job.rules.page);
     k.in.decoder = k.decoder.get();
     k.in.raw = k.buffers->raws.take();
   }
@@ -360,9 +380,10 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
   std::condition_variable cv;
   std::deque<std::function<void()>> tasks;
   std::size_t unfinished = 0;
+  std::exception_ptr failed;  // what a task let out (memory ran out): thrown here
   const auto push = [&](std::function<void()> task) {
+    tasks.push_back(std::move(task));  // first: it may fail for memory
     ++unfinished;
-    tasks.push_back(std::move(task));
     cv.notify_one();
   };
   {
@@ -383,8 +404,12 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
         // file of cards cut inside a card meets its END:VCARD first): its
         // successor may need the second count all the same.
         if (i + 1 == chunks.size() || k.ends_at_record || k.error) return;
-        const std::lock_guard again(m);
-        push([&, i] { count_alternative(*chunks[i + 1], model, src, job, spacing, in); });
+        try {
+          const std::lock_guard again(m);
+          push([&, i] { count_alternative(*chunks[i + 1], model, src, job, spacing, in); });
+        } catch (const std::bad_alloc&) {
+          // Without the second count, the chain reads on through the chunk.
+        }
       });
   }
   const auto work = [&] {
@@ -395,15 +420,24 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
       const std::function<void()> task = std::move(tasks.front());
       tasks.pop_front();
       lock.unlock();
-      task();
+      std::exception_ptr e;
+      try {
+        task();
+      } catch (...) {
+        e = std::current_exception();
+      }
       lock.lock();
+      if (e && !failed) failed = e;
       if (--unfinished == 0) cv.notify_all();
     }
   };
   std::vector<std::jthread> counters;
+  counters.reserve(threads);
   for (std::size_t t = 1; t < std::min(threads, chunks.size()); ++t)
     counters.push_back(start_thread<std::jthread>(work));
   work();
+  for (std::jthread& t : counters) t.join();
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace
@@ -673,8 +707,7 @@ struct Workers {
     if (readers[w]) return *readers[w];
     readers[w] = std::make_unique<Reader>();
     if (src.charset) {
-      decoders[w] = source_decoder(src, page);
-      if (!decoders[w]) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
+      decoders[w] = another_decoder(src, page);
       readers[w]->decoder = decoders[w].get();
       readers[w]->raw.resize(kInputBuffer);
     }
@@ -755,8 +788,8 @@ void convert_at_once(const Source& src, Counting& counting, Job& job, std::size_
     counting.count(spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
     work.add(*ordered, cut.last(job));
     ordered->finish();
-  } catch (const Failure&) {
-    // Records without their header are no archive.
+  } catch (...) {
+    // Records without their header are no archive, whatever stopped them.
     ordered.reset();  // every worker stops first
     dest.discard();
     throw;
@@ -827,8 +860,7 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
     src.charset = found.name;
     // Found, not given, a UTF-8 input may hold a stray byte from another set.
     src.stray_as_1252 = found.from != CharsetFrom::Option && !guess && csv::names_utf8(found.name);
-    const csv::DecoderPtr decoder = source_decoder(src, *job.rules.page);
-    if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = found.name});
+    const csv::DecoderPtr decoder = decoder_for(found.name, *job.rules.page, src.stray_as_1252);
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;
     try {
@@ -851,8 +883,11 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
   }
 }
 
-FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
-                          std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+namespace {
+
+FoundCharset convert_list_failing(Source& src, Job& job, std::optional<std::string_view> category,
+                                  std::size_t threads, const Destination& dest,
+                                  std::uint64_t spacing) {
   FoundCharset found;
   if (job.find_dialect && csv::vcard::looks_like_cards(first_bytes(src, kCardsLook)))
     job.rules.kind = convert::Kind::VCard;
@@ -864,8 +899,7 @@ FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view>
   } else {
     csv::DecoderPtr decoder;
     if (src.charset) {
-      decoder = csv::open_decoder(*src.charset, *job.rules.page);
-      if (!decoder) fail(Error{.kind = ErrorKind::UnknownCharset, .charset = *src.charset});
+      decoder = decoder_for(*src.charset, *job.rules.page);
       found.name = *src.charset;
     }
     Reader in = counting_reader(src, decoder.get());
@@ -876,6 +910,19 @@ FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view>
     job.category_records = job.notes.total.filed;
   check_unchanged(src);
   return found;
+}
+
+}  // namespace
+
+// An allocation that fails, in this thread or in a worker (whose failure is
+// rethrown here), fails the run as any failure does.
+FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
+                          std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+  try {
+    return convert_list_failing(src, job, category, threads, dest, spacing);
+  } catch (const std::bad_alloc&) {
+    fail(ErrorKind::OutOfMemory);
+  }
 }
 
 Destination memory_destination(std::vector<std::uint8_t>& bytes) {
