@@ -120,7 +120,8 @@ inline std::string message(const run::Error& e) {
       if (e.list == csv::ListError::Utf16) return e.path + " is UTF-16 text";
       return where + std::string(list_error_text(e.list));
     case ErrorKind::HeaderFeedsNothing:
-      return where + "no column of the header names a contact field";
+      return where + "no column of the header names a contact field" +
+             (e.charset.empty() ? "" : "; -t " + e.charset + " would read its names");
     case ErrorKind::ThreadStart: return "can't start a thread: " + e.reason;
     case ErrorKind::CategoryNotUtf8: return "category: invalid UTF-8 text";
     case ErrorKind::CategoryTooLong: return "category too long";

@@ -86,7 +86,7 @@ TEST(Encoding, CharactersBecomeTheirWindows1252Bytes) {
       {"ISO-8859-1", "Jos\xE9 \xA4", "Jos\xE9 \xA4", 0},
       {"ISO-8859-15", "\xA4", "\x80", 0},  // its euro sign
       // Whatever comes close to a byte that cuts a list is "?".
-      {"IBM852", "\xB3\xC4", "?-", 2},  // box drawing: "|" and "-"
+      {"IBM852", "\xB3\xC4", "?-", 2},                              // box drawing: "|" and "-"
       {"UTF-8", "\xEF\xBC\x8C\xEF\xBC\x9B\xEF\xBD\x9C", "???", 3},  // full-width , ; |
       {"UTF-8", "\xEF\xBC\x82\xE2\x80\x9F", "??", 2},               // quotes like "
       {"UTF-8", "\xEF\xBC\xA1\xE2\x80\x9E", "A\x84", 1},            // others as they were

@@ -1084,4 +1084,31 @@ TEST(Languages, EachLanguagesExportFieldByField) {
   }
 }
 
+// A header in letters Windows-1252 lacks reads as nothing there; the
+// refusal names the code page that reads it.
+TEST(Languages, AHeaderInAnotherScriptNamesTheCodePageThatReadsIt) {
+  const struct {
+    std::string file;
+    std::string page;
+  } cases[] = {{"outlook-ru.csv", "Windows-1251"},
+               {"outlook-el.csv", "Windows-1253"},
+               {"outlook-ja.csv", "Shift_JIS"}};
+  for (const auto& c : cases) {
+    const support::TempDir dir;
+    const std::string in = std::string(CSVBOOK_SOURCE_DIR) + "/examples/exports/" + c.file;
+    const support::Result r = support::run_csvbook({"-a", in, dir.path("out.aba")});
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(r.out, "csvbook: " + in + ":1: no column of the header names a contact field; -t " +
+                         c.page + " would read its names\n")
+        << c.file;
+    EXPECT_FALSE(support::exists(dir.path("out.aba"))) << c.file;
+  }
+  // Read in a code page that lacks them too, they are not named again.
+  const support::TempDir dir;
+  const std::string in = std::string(CSVBOOK_SOURCE_DIR) + "/examples/exports/outlook-ru.csv";
+  const support::Result r =
+      support::run_csvbook({"-a", "-t", "Windows-1250", in, dir.path("out.aba")});
+  EXPECT_EQ(r.out, "csvbook: " + in + ":1: no column of the header names a contact field\n");
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ enum class ErrorKind : std::uint8_t {
   EmptyInput,          // a header was wanted
   TooManyLines,        // path
   List,                // path, line and list: what is wrong with a standard CSV list
-  HeaderFeedsNothing,  // path, line: the header's
+  HeaderFeedsNothing,  // path, line: the header's; charset: a code page that would read it
   ThreadStart,         // reason
   CategoryNotUtf8,     // the category given
   CategoryTooLong,

@@ -110,8 +110,20 @@ namespace {
   using Kind = convert::ListFault::Kind;
   switch (f.kind) {
     case Kind::NoHeader: fail(ErrorKind::EmptyInput);
-    case Kind::HeaderFeedsNothing:
-      fail(Error{.kind = ErrorKind::HeaderFeedsNothing, .path = in.src->path, .line = f.line});
+    case Kind::HeaderFeedsNothing: {
+      // Names in letters the archive's set lacks read as nothing: the code
+      // page that holds them, if one does, would read them.
+      std::string keeping;
+      if (in.decoder != nullptr) {
+        const csv::DecodeCounts c = csv::counts(*in.decoder);
+        if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
+          keeping = p->name;
+      }
+      fail(Error{.kind = ErrorKind::HeaderFeedsNothing,
+                 .path = in.src->path,
+                 .line = f.line,
+                 .charset = keeping});
+    }
     case Kind::Record: break;
     case Kind::Text:
       fail(Error{.kind = ErrorKind::InvalidText,
