@@ -3,7 +3,6 @@
 #include "csv/detect.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <random>
 #include <string>
@@ -12,6 +11,7 @@
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
 #include "csv/standard.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -227,21 +227,6 @@ TEST(Detect, Windows1252ComesFirstAndSiblingsAfterLibuchardet) {
   EXPECT_EQ(nothing.how, csv::Chosen::Default) << csv::uchardet_guess("\x81\x8D\x8F\x90\x9D");
 }
 
-// A UTF-8 text in another character set, by the C library.
-std::string in_set(const std::string& utf8, const std::string& charset) {
-  const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* put = out.data();
-  std::size_t put_left = out.size();
-  EXPECT_NE(iconv(cd, &in, &in_left, &put, &put_left), static_cast<std::size_t>(-1)) << charset;
-  iconv_close(cd);
-  out.resize(out.size() - put_left);
-  return out;
-}
-
 TEST(Detect, SetsChosenForSamples) {
   const struct {
     const char* what;
@@ -269,7 +254,7 @@ TEST(Detect, SetsChosenForSamples) {
        "WINDOWS-1250"},
   };
   for (const auto& c : cases) {
-    const std::string sample = in_set(c.sample, c.set);
+    const std::string sample = support::in_charset(c.sample, c.set);
     EXPECT_EQ(csv::choose_charset(sample).name, c.chosen)
         << c.what << " (libuchardet: " << csv::uchardet_guess(sample) << ")";
   }

@@ -2,7 +2,6 @@
 // counting pass taken again when the input is not UTF-8 after all, and the
 // archive on standard output.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,21 +17,6 @@ using namespace std::string_literals;
 using support::read_file;
 using support::run_csvbook;
 using support::write_file;
-
-// A UTF-8 text in another character set, by the C library.
-std::string encoded(const std::string& utf8, const std::string& charset) {
-  const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* put = out.data();
-  std::size_t put_left = out.size();
-  EXPECT_NE(iconv(cd, &in, &in_left, &put, &put_left), static_cast<std::size_t>(-1)) << charset;
-  iconv_close(cd);
-  out.resize(out.size() - put_left);
-  return out;
-}
 
 // Converts `input` with these options; the archive, or "" with the failure.
 struct Converted {
@@ -88,7 +72,7 @@ std::string late_western() {
   std::string list = "First Name,Last Name,City\n";
   for (int i = 0; list.size() < (1 << 20) + 1000; ++i)
     list += "Joe" + std::to_string(i) + ",Smith,London\n";
-  return list + encoded("José,Müller,São Paulo\n", "WINDOWS-1252");
+  return list + support::in_charset("José,Müller,São Paulo\n", "WINDOWS-1252");
 }
 
 // The contract of -a: for each input, what -v says it found, and the options
@@ -107,22 +91,22 @@ TEST(Finding, CharsetsAndSeparatorsFound) {
        "utf-8 (byte-order mark), separator ','",
        {"-e", "UTF-8"}},
       {"UTF-16LE mark",
-       "\xFF\xFE" + encoded(kWestern, "UTF-16LE"),
+       "\xFF\xFE" + support::in_charset(kWestern, "UTF-16LE"),
        {},
        "utf-16le (byte-order mark), separator ','",
        {"-e", "UTF-16"}},
       {"UTF-16BE mark",
-       "\xFE\xFF" + encoded(kWestern, "UTF-16BE"),
+       "\xFE\xFF" + support::in_charset(kWestern, "UTF-16BE"),
        {},
        "utf-16be (byte-order mark), separator ','",
        {"-e", "UTF-16"}},
       {"UTF-32LE mark",
-       "\xFF\xFE\0\0"s + encoded(kPolish, "UTF-32LE"),
+       "\xFF\xFE\0\0"s + support::in_charset(kPolish, "UTF-32LE"),
        {},
        "utf-32le (byte-order mark), separator ';'",
        {"-e", "UTF-32", "-d", ";"}},
       {"UTF-32BE mark",
-       "\0\0\xFE\xFF"s + encoded(kWestern, "UTF-32BE"),
+       "\0\0\xFE\xFF"s + support::in_charset(kWestern, "UTF-32BE"),
        {},
        "utf-32be (byte-order mark), separator ','",
        {"-e", "UTF-32"}},
@@ -133,54 +117,54 @@ TEST(Finding, CharsetsAndSeparatorsFound) {
        {"-e", "UTF-8"}},
       {"UTF-8", kWestern, {}, "utf-8 (valid UTF-8), separator ','", {"-e", "UTF-8"}},
       {"Windows-1252, few accents",
-       encoded("First Name,Last Name,City\nJosé,Müller,São Paulo\nZoë,Smith,London\n",
-               "WINDOWS-1252"),
+       support::in_charset("First Name,Last Name,City\nJosé,Müller,São Paulo\nZoë,Smith,London\n",
+                           "WINDOWS-1252"),
        {},
        "windows-1252 (detected), separator ','",
        {"-e", "WINDOWS-1252"}},
       {"Windows-1252, many accents",
-       encoded(kWestern, "WINDOWS-1252"),
+       support::in_charset(kWestern, "WINDOWS-1252"),
        {},
        "windows-1252 (detected), separator ','",
        {"-e", "WINDOWS-1252"}},
       {"Polish in Windows-1250",
-       encoded(kPolish, "WINDOWS-1250"),
+       support::in_charset(kPolish, "WINDOWS-1250"),
        {},
        "windows-1250 (detected), separator ';'",
        {"-e", "WINDOWS-1250", "-d", ";"}},
       {"Czech in Windows-1250",
-       encoded(kCzech, "WINDOWS-1250"),
+       support::in_charset(kCzech, "WINDOWS-1250"),
        {},
        "windows-1250 (detected), separator ';'",
        {"-e", "WINDOWS-1250", "-d", ";"}},
       {"Polish in ISO-8859-2",
-       encoded(kPolish, "ISO-8859-2"),
+       support::in_charset(kPolish, "ISO-8859-2"),
        {},
        "iso-8859-2 (detected), separator ';'",
        {"-e", "ISO-8859-2", "-d", ";"}},
       {"Russian in Windows-1251",
-       encoded(kRussian, "WINDOWS-1251"),
+       support::in_charset(kRussian, "WINDOWS-1251"),
        {},
        "windows-1251 (detected), separator ','",
        {"-e", "WINDOWS-1251"}},
       {"Japanese in Shift_JIS",
-       encoded(kJapanese, "SHIFT_JIS"),
+       support::in_charset(kJapanese, "SHIFT_JIS"),
        {},
        "shift_jis (detected), separator ','",
        {"-e", "SHIFT_JIS"}},
       {"Russian in Windows-1251, a guillemet against letters",
-       encoded("Name,Company\nИван,ООО«Весна»\n", "WINDOWS-1251"),
+       support::in_charset("Name,Company\nИван,ООО«Весна»\n", "WINDOWS-1251"),
        {},
        "windows-1251 (detected), separator ','",
        {"-e", "WINDOWS-1251"}},
       // libuchardet takes this for IBM852, whose "│" comes close to "|".
       {"Polish in Windows-1250, one column",
-       encoded("Name\nźle\nżółw\nłódka\n", "WINDOWS-1250"),
+       support::in_charset("Name\nźle\nżółw\nłódka\n", "WINDOWS-1250"),
        {},
        "windows-1250 (detected), separator ','",
        {"-e", "WINDOWS-1250"}},
       {"Polish in Windows-1250 read as IBM852",
-       encoded("Name\nźle\nżółw\nłódka\n", "WINDOWS-1250"),
+       support::in_charset("Name\nźle\nżółw\nłódka\n", "WINDOWS-1250"),
        {"-e", "IBM852"},
        "ibm852 (given), separator ','",
        {"-e", "IBM852"}},
@@ -215,7 +199,7 @@ TEST(Finding, CharsetsAndSeparatorsFound) {
        "utf-8 (valid UTF-8), separator ','",
        {"-e", "UTF-8"}},
       {"-e and -d given",
-       encoded(kPolish, "ISO-8859-2"),
+       support::in_charset(kPolish, "ISO-8859-2"),
        {"-e", "ISO-8859-2", "-d", ";"},
        "iso-8859-2 (given), separator ';' (given)",
        {"-e", "ISO-8859-2", "-d", ";"}},
@@ -266,7 +250,8 @@ TEST(Finding, TheCountingPassStartsAgainInTheSetFound) {
   EXPECT_TRUE(support::same_bytes(pipe_to_pipe.out, spelt_out.archive));
 
   // The header itself is not UTF-8.
-  const std::string header = encoded("First Name,Straße\nJosé,Hauptstraße 1\n", "WINDOWS-1252");
+  const std::string header =
+      support::in_charset("First Name,Straße\nJosé,Hauptstraße 1\n", "WINDOWS-1252");
   const Converted at_once = convert({"-a", "-v"}, header);
   EXPECT_EQ(first_line(at_once.run.out), found);
   EXPECT_TRUE(support::same_bytes(at_once.archive,
@@ -279,7 +264,7 @@ TEST(Finding, TheCountingPassStartsAgainInTheSetFound) {
 TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
   std::string list = "First Name,Last Name,City\n";
   while (list.size() < (5 << 20)) list += "José,García,Málaga\n";
-  const std::string late = list + encoded("Zoë,Müller,Köln\n", "WINDOWS-1252");
+  const std::string late = list + support::in_charset("Zoë,Müller,Köln\n", "WINDOWS-1252");
   for (const std::string& threads : {"1"s, "4"s}) {
     const Converted utf8 = convert({"-a", "-v", "-j", threads}, list);
     EXPECT_EQ(first_line(utf8.run.out),
@@ -306,7 +291,7 @@ TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
   // ASCII but for its last line: counted again, and written, in Windows-1252.
   std::string ascii = "First Name,Last Name,City\n";
   while (ascii.size() < (5 << 20)) ascii += "Jose,Garcia,Malaga\n";
-  ascii += encoded("Zoë,Müller,Köln\n", "WINDOWS-1252");
+  ascii += support::in_charset("Zoë,Müller,Köln\n", "WINDOWS-1252");
   const Converted western = convert({"-a", "-v", "-j", "4"}, ascii);
   EXPECT_EQ(first_line(western.run.out),
             "csvbook: read as windows-1252 (detected), separator ',' (from the header)");

@@ -5,8 +5,6 @@
 // tables below say what each column means. A column that means nothing to
 // a contact (its values go to the note under its name) is listed as such.
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -437,25 +435,6 @@ struct LanguageExport {
   std::vector<Fields> records;
   std::string charset = "WINDOWS-1252";  // of the archive's texts
 };
-
-// As the program approximates: iconv's transliteration in a UTF-8 locale.
-std::string in_charset(const std::string& utf8, const std::string& charset) {
-  const locale_t utf8_locale = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
-  const locale_t before = uselocale(utf8_locale);
-  iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
-  std::string out(utf8.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* to = out.data();
-  std::size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<std::size_t>(-1)) << utf8;
-  iconv_close(cd);
-  uselocale(before);
-  freelocale(utf8_locale);
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 const std::vector<LanguageExport> kExports = {
     // ---- Western and northern Europe.
@@ -1072,7 +1051,7 @@ TEST(Languages, EachLanguagesExportFieldByField) {
     for (std::size_t i = 0; i < e.records.size(); ++i) {
       std::vector<std::string> expected(21);
       for (const auto& [field, text] : e.records[i])
-        expected[static_cast<std::size_t>(field)] = in_charset(text, e.charset);
+        expected[static_cast<std::size_t>(field)] = support::in_charset(text, e.charset, true);
       const std::string where = e.file + " record " + std::to_string(i + 1);
       for (int k = 1; k <= 20; ++k) {
         if (k == 16) continue;

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <iconv.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -58,6 +60,24 @@ std::string read_file(const std::string& path) {
 bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::string in_charset(const std::string& utf8, const std::string& charset, bool approximated) {
+  const locale_t utf8_locale = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+  const locale_t before = uselocale(utf8_locale);
+  const iconv_t cd = iconv_open((approximated ? charset + "//TRANSLIT" : charset).c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* put = out.data();
+  std::size_t put_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &put, &put_left), static_cast<std::size_t>(-1)) << charset;
+  iconv_close(cd);
+  uselocale(before);
+  freelocale(utf8_locale);
+  out.resize(out.size() - put_left);
+  return out;
 }
 
 namespace {

@@ -31,6 +31,12 @@ class TempDir {
   std::filesystem::path dir_;
 };
 
+// A UTF-8 text in another character set, by the C library; `approximated`,
+// as the program approximates what the set lacks (iconv's transliteration,
+// in a UTF-8 locale), else every character must be in the set.
+std::string in_charset(const std::string& utf8, const std::string& charset,
+                       bool approximated = false);
+
 void write_file(const std::string& path, std::string_view content);
 // A file of `count` copies of `byte`, written without holding it in memory.
 void write_repeated(const std::string& path, char byte, std::size_t count);
