@@ -127,7 +127,7 @@ constexpr const char* kGermanHeader =
 // The same columns as a Czech export names them.
 constexpr const char* kCzechHeader =
     "Příjmení,Jméno,Funkce,Společnost,Telefon (zaměstnání),Telefon (domů),Fax (zaměstnání),"
-    "Mobilní telefon,E-mailová adresa,Ulice,Město,Kraj (domů),PSČ,Země,Poznámky,Soukromé,"
+    "Mobilní telefon,E-mailová adresa,Ulice,Město,Oblast,PSČ,Země,Poznámky,Soukromé,"
     "Uživatel 1,Uživatel 2,Uživatel 3,Uživatel 4\r\n";
 
 void generate(const fs::path& plain, const fs::path& with_header, std::size_t lines,
