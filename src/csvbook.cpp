@@ -65,7 +65,7 @@ constexpr std::string_view kHelp =
 constexpr std::size_t kMostThreads = 256;
 // -v names this many of the columns that feed nothing, then counts the rest.
 constexpr std::size_t kIdleShown = 50;
-constexpr std::size_t kDefaultThreads = 8;
+[[maybe_unused]] constexpr std::size_t kDefaultThreads = 8;  // not in a web page's build
 
 // Messages go to standard output, or to standard error where the archive
 // goes to standard output.
@@ -291,10 +291,14 @@ void say_report(std::FILE* to, const Args& args, const Report& report) {
 
 // The processors this process may run on, at most kDefaultThreads.
 std::size_t default_threads() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // a web page's build has no threads
+#else
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1, kDefaultThreads);
+#endif
 }
 
 void report_header(const run::Job& job, Report& report) {
@@ -330,9 +334,10 @@ bool header_feeds_nothing(const run::Job& job) {
   if (!job.rules.header || job.rules.kind == convert::Kind::VCard) return false;
   const csv::Feeding f = job.dialect->head().feeding;
   const auto empty = [](const std::vector<std::size_t>& columns) { return columns.empty(); };
+  const auto others = std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest};
   return std::all_of(f.fields.begin(), f.fields.end(), empty) &&
-         std::ranges::all_of(std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest},
-                             [&](const std::vector<std::size_t>* c) { return empty(*c); });
+         std::all_of(others.begin(), others.end(),
+                     [&](const std::vector<std::size_t>* c) { return empty(*c); });
 }
 
 // What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator

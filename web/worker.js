@@ -1,0 +1,117 @@
+// The page's worker: runs csvbook or abadump, as emscripten built them, on
+// files in an in-memory file system of their own, one run at a time.
+//
+// It is given {id, program, args, files, outputs, watch}: files are written
+// before the run (name to bytes), and the run's outputs read back after it.
+// A file named by watch reports how far it has been read, as
+// {id, kind: "progress", read, size}; the run ends with
+// {id, kind: "done", status, stdout, stderr, outputs}, its streams as bytes.
+"use strict";
+
+const programs = { csvbook: self.csvbook_module, abadump: self.abadump_module };
+const compiled = {};
+
+// Each module holds its WebAssembly as a data: URL; it is compiled once and
+// instantiated afresh for each run, so that no run sees another's state.
+function wasmOf(name) {
+  if (!compiled[name]) {
+    const text = programs[name].toString();
+    const found = /wasmBinaryFile\s*=\s*"data:application\/octet-stream;base64,([^"]+)"/.exec(text);
+    const raw = atob(found[1]);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    compiled[name] = WebAssembly.compile(bytes);
+  }
+  return compiled[name];
+}
+
+// Bytes written a byte at a time, kept in a buffer that doubles.
+function byteSink() {
+  let buf = new Uint8Array(1 << 16);
+  let size = 0;
+  return {
+    put(b) {
+      if (b === null || b === undefined) return;
+      if (size === buf.length) {
+        const bigger = new Uint8Array(buf.length * 2);
+        bigger.set(buf);
+        buf = bigger;
+      }
+      buf[size++] = b & 0xff;
+    },
+    bytes: () => buf.slice(0, size),
+  };
+}
+
+// Every read of the file at path is told to report(position reached).
+function watchReads(FS, path, report) {
+  const node = FS.lookupPath(path).node;
+  const ops = node.stream_ops;
+  node.stream_ops = Object.assign({}, ops, {
+    read(stream, buffer, offset, length, position) {
+      const got = ops.read(stream, buffer, offset, length, position);
+      report(position + got);
+      return got;
+    },
+  });
+}
+
+async function run(job) {
+  const module = await wasmOf(job.program);
+  const stdout = byteSink();
+  const stderr = byteSink();
+  let status = null;
+  const instance = await programs[job.program]({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((i) => receive(i, module));
+      return {};
+    },
+    preRun: [(m) => m.FS.init(null, stdout.put, stderr.put)],
+    onExit(code) {
+      status = code;
+    },
+    print() {},
+    printErr() {},
+  });
+  const FS = instance.FS;
+  FS.mkdir("/run");
+  FS.chdir("/run");
+  for (const [name, bytes] of Object.entries(job.files)) FS.writeFile(name, bytes);
+  if (job.watch) {
+    const size = job.files[job.watch].length;
+    let told = -1;
+    watchReads(FS, job.watch, (read) => {
+      const step = Math.floor((100 * read) / Math.max(size, 1));
+      if (step === told) return;
+      told = step;
+      postMessage({ id: job.id, kind: "progress", read, size });
+    });
+  }
+  const returned = instance.callMain(job.args);
+  const outputs = {};
+  for (const name of job.outputs || []) {
+    try {
+      // The program gives its output the mode that its umask allows, which
+      // the file system here checks even for the page.
+      FS.chmod(name, 0o600);
+      outputs[name] = FS.readFile(name);
+    } catch (e) {
+      // A run that failed leaves no output.
+    }
+  }
+  return {
+    id: job.id,
+    kind: "done",
+    status: status === null ? returned : status,
+    stdout: stdout.bytes(),
+    stderr: stderr.bytes(),
+    outputs,
+  };
+}
+
+self.onmessage = (event) => {
+  run(event.data).then(
+    (done) => postMessage(done),
+    (error) => postMessage({ id: event.data.id, kind: "failed", reason: String(error) }),
+  );
+};
