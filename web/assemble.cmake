@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Puts the page together: page.html with its style, its script, the
 # worker's script and the two programs' modules in place of the markers.
 # The scripts are held in <script type="text/plain"> elements until the
