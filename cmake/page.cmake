@@ -5,7 +5,7 @@ foreach(program csvbook abadump)
   target_link_options(${program} PRIVATE
     -sSINGLE_FILE=1 -sMODULARIZE=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sENVIRONMENT=web,worker
-    -sALLOW_MEMORY_GROWTH=1 -sEXPORT_NAME=${program}_module)
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sEXPORT_NAME=${program}_module)
 endforeach()
 # The optimiser of emscripten's tools runs under node, which finds Debian's
 # acorn only there.

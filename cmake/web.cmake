@@ -36,13 +36,16 @@ set(UCHARDET_LIBRARY web_uchardet)
 add_library(web_compat STATIC ${PROJECT_SOURCE_DIR}/web/compat/xxhash.c
                               ${PROJECT_SOURCE_DIR}/web/compat/iconv.c)
 target_include_directories(web_compat PRIVATE ${CSVBOOK_WEB_DEPS}/xxhash)
-target_compile_options(web_compat PRIVATE -w)
+target_compile_options(web_compat PRIVATE -w -msimd128 -msse2)
 set(XXHASH_INCLUDE_DIR ${CSVBOOK_WEB_DEPS}/xxhash)
 set(XXHASH_LIBRARY web_compat)
 
 # The run reports failures as exceptions, which emscripten catches only when
 # asked to.
 target_compile_options(csvbook_core PUBLIC -fexceptions)
+# The readers' SSE2 loops, which emscripten maps onto WebAssembly's SIMD
+# (every current browser has it).
+target_compile_options(csvbook_core PUBLIC -msimd128 -msse2)
 target_link_options(csvbook_core PUBLIC -fexceptions)
 # wasm32 has a 32-bit size_t, where narrowing from 64 bits is checked by the
 # values, and clang 14 asks for && where & is meant.

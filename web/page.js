@@ -52,7 +52,12 @@ function run(job, progress) {
   return new Promise((resolve, reject) => {
     const id = ++nextJob;
     pending.set(id, { resolve, reject, progress });
-    worker.postMessage(Object.assign({ id }, job));
+    // The files go over as copies handed to the worker, so that the page
+    // keeps its own for the next run.
+    const files = {};
+    for (const [name, bytes] of Object.entries(job.files)) files[name] = bytes.slice();
+    worker.postMessage(Object.assign({ id }, job, { files }),
+                       Object.values(files).map((b) => b.buffer));
   });
 }
 
@@ -255,6 +260,7 @@ async function convertList(file) {
     return;
   }
   const archive = r.outputs[output];
+  document.body.dataset.took = String(Math.round(r.took));  // the program's own time, in ms
   $("status").textContent = "Converted: " + report.written + " contacts in " + output + ".";
   offerDownload("Download archive", output, archive, "application/octet-stream");
   showFacts(report);

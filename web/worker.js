@@ -5,7 +5,8 @@
 // before the run (name to bytes), and the run's outputs read back after it.
 // A file named by watch reports how far it has been read, as
 // {id, kind: "progress", read, size}; the run ends with
-// {id, kind: "done", status, stdout, stderr, outputs}, its streams as bytes.
+// {id, kind: "done", status, stdout, stderr, outputs, took}, its streams as
+// bytes, took the milliseconds the program ran.
 "use strict";
 
 const programs = { csvbook: self.csvbook_module, abadump: self.abadump_module };
@@ -56,24 +57,50 @@ function watchReads(FS, path, report) {
   });
 }
 
-async function run(job) {
-  const module = await wasmOf(job.program);
-  const stdout = byteSink();
-  const stderr = byteSink();
-  let status = null;
-  const instance = await programs[job.program]({
+// The in-memory file system grows a file past 1 MB by an eighth at a time,
+// copying it each time: an archive written in chunks would be copied over
+// and over. Doubling keeps the copies to about the archive's size.
+function growByDoubling(MEMFS) {
+  const expand = MEMFS.expandFileStorage;
+  MEMFS.expandFileStorage = (node, wanted) => {
+    const had = node.contents ? node.contents.length : 0;
+    return expand(node, wanted > had ? Math.max(wanted, 2 * had) : wanted);
+  };
+}
+
+// A fresh instance of a program, with its streams kept as bytes.
+async function instantiate(name) {
+  const module = await wasmOf(name);
+  const streams = { stdout: byteSink(), stderr: byteSink(), status: null };
+  const instance = await programs[name]({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((i) => receive(i, module));
       return {};
     },
-    preRun: [(m) => m.FS.init(null, stdout.put, stderr.put)],
+    preRun: [(m) => m.FS.init(null, streams.stdout.put, streams.stderr.put)],
     onExit(code) {
-      status = code;
+      streams.status = code;
     },
     print() {},
     printErr() {},
   });
+  return { instance, streams };
+}
+
+// Each run takes the instance made for it and has the next one made while
+// the page looks at what it gave.
+const ready = {};
+function take(name) {
+  const next = ready[name] || instantiate(name);
+  ready[name] = next.then(() => instantiate(name));
+  return next;
+}
+
+async function run(job) {
+  const { instance, streams } = await take(job.program);
+  const { stdout, stderr } = streams;
   const FS = instance.FS;
+  growByDoubling(FS.filesystems.MEMFS);
   FS.mkdir("/run");
   FS.chdir("/run");
   for (const [name, bytes] of Object.entries(job.files)) FS.writeFile(name, bytes);
@@ -87,7 +114,9 @@ async function run(job) {
       postMessage({ id: job.id, kind: "progress", read, size });
     });
   }
+  const started = performance.now();
   const returned = instance.callMain(job.args);
+  const took = performance.now() - started;
   const outputs = {};
   for (const name of job.outputs || []) {
     try {
@@ -102,16 +131,19 @@ async function run(job) {
   return {
     id: job.id,
     kind: "done",
-    status: status === null ? returned : status,
+    status: streams.status === null ? returned : streams.status,
     stdout: stdout.bytes(),
     stderr: stderr.bytes(),
     outputs,
+    took,
   };
 }
 
 self.onmessage = (event) => {
   run(event.data).then(
-    (done) => postMessage(done),
+    // The bytes are handed over, not copied.
+    (done) => postMessage(done, [done.stdout.buffer, done.stderr.buffer,
+                                 ...Object.values(done.outputs).map((o) => o.buffer)]),
     (error) => postMessage({ id: event.data.id, kind: "failed", reason: String(error) }),
   );
 };
