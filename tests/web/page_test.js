@@ -179,6 +179,29 @@ test("a broken file shows its line and offers no archive", async () => {
   assert.equal(await page.$eval("#preview", (e) => e.hidden), true);
 });
 
+test("a list over 1 MB shows its progress while it converts", async () => {
+  const rows = ["First Name,Last Name,E-mail Address"];
+  for (let i = 0; rows.join("\n").length < 1.5e6; ++i)
+    rows.push(`Given${i},Family${i},person${i}@example.com`);
+  const big = path.join(work, "big.csv");
+  fs.writeFileSync(big, rows.join("\n") + "\n");
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    new MutationObserver(() => {
+      const box = document.getElementById("progress-box");
+      if (!box.hidden) window.progressSeen.push(document.getElementById("progress").value);
+    }).observe(document.getElementById("progress"), { attributes: true });
+  });
+  await upload(big);
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.some((v) => v > 0 && v < 100), "progress seen: " + seen);
+  assert.deepEqual(seen, [...seen].sort((a, b) => a - b), "the bar only moves on");
+  assert.equal(await page.$eval("#progress-box", (e) => e.hidden), true);
+  const expected = path.join(work, "big.aba");
+  native(csvbook, ["-a", big, expected]);
+  assert.ok((await download("big.aba")).equals(fs.readFileSync(expected)));
+});
+
 test("the preview fits 360 pixels and every control has a label", async () => {
   await page.setViewport({ width: 360, height: 800 });
   await upload(path.join(source, "examples", "exports", "google.csv"));
@@ -189,6 +212,7 @@ test("the preview fits 360 pixels and every control has a label", async () => {
                            !c.getAttribute("aria-label")).map((c) => c.id || c.outerHTML));
   assert.deepEqual(unlabelled, []);
   await page.setViewport({ width: 1100, height: 900 });
+  await upload(path.join(source, "examples", "exports", "google.csv"));  // laid out anew
   fs.mkdirSync(artefacts, { recursive: true });
   await page.screenshot({ path: path.join(artefacts, "preview.png"), fullPage: true });
 });
