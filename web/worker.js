@@ -59,13 +59,22 @@ function watchReads(FS, path, report) {
 
 // The in-memory file system grows a file past 1 MB by an eighth at a time,
 // copying it each time: an archive written in chunks would be copied over
-// and over. Doubling keeps the copies to about the archive's size.
-function growByDoubling(MEMFS) {
+// and over. A new file takes `first` bytes at once (an archive is about as
+// large as its list), and a file that outgrows them doubles.
+function growByDoubling(MEMFS, first) {
   const expand = MEMFS.expandFileStorage;
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
-    return expand(node, wanted > had ? Math.max(wanted, 2 * had) : wanted);
+    if (wanted <= had) return expand(node, wanted);
+    return expand(node, Math.max(wanted, 2 * had, had === 0 ? first : 0));
   };
+}
+
+// A file's bytes as the file system holds them, without a copy: the run's
+// instance is dropped once it has ended.
+function bytesOf(FS, name) {
+  const node = FS.lookupPath(name).node;
+  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
 }
 
 // A fresh instance of a program, with its streams kept as bytes.
@@ -100,7 +109,8 @@ async function run(job) {
   const { instance, streams } = await take(job.program);
   const { stdout, stderr } = streams;
   const FS = instance.FS;
-  growByDoubling(FS.filesystems.MEMFS);
+  const sizes = Object.values(job.files).map((bytes) => bytes.length);
+  growByDoubling(FS.filesystems.MEMFS, Math.max(0, ...sizes) + (64 << 10));
   FS.mkdir("/run");
   FS.chdir("/run");
   for (const [name, bytes] of Object.entries(job.files)) FS.writeFile(name, bytes);
@@ -120,10 +130,7 @@ async function run(job) {
   const outputs = {};
   for (const name of job.outputs || []) {
     try {
-      // The program gives its output the mode that its umask allows, which
-      // the file system here checks even for the page.
-      FS.chmod(name, 0o600);
-      outputs[name] = FS.readFile(name);
+      outputs[name] = bytesOf(FS, name);
     } catch (e) {
       // A run that failed leaves no output.
     }
