@@ -35,6 +35,7 @@ let page;
 let cdp;
 let downloads;
 const requests = [];
+const errors = [];  // said on the page's console: a policy that blocks something says so there
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "csvbook-web-"));
 
 function chromiumArgs(profile) {
@@ -51,6 +52,8 @@ before(async () => {
                                      headless: true, args: chromiumArgs(profile) });
   page = await browser.newPage();
   await page.setRequestInterception(true);
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  page.on("pageerror", (e) => errors.push(String(e)));
   page.on("request", (request) => {
     requests.push(request.url());
     request.continue();
@@ -217,7 +220,8 @@ test("the preview fits 360 pixels and every control has a label", async () => {
   await page.screenshot({ path: path.join(artefacts, "preview.png"), fullPage: true });
 });
 
-test("the page asks for nothing but itself", () => {
+test("the page asks for nothing but itself, and nothing was refused", () => {
+  assert.deepEqual(errors, []);
   const others = requests.filter((url) => url !== pageUrl && !url.startsWith("blob:"));
   assert.deepEqual(others, []);
   assert.ok(requests.includes(pageUrl));
