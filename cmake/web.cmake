@@ -33,8 +33,19 @@ set(UTF8PROC_INCLUDE_DIR ${utf8proc_dir})
 set(UTF8PROC_LIBRARY web_utf8proc)
 set(UCHARDET_INCLUDE_DIR ${CSVBOOK_WEB_DEPS}/include)
 set(UCHARDET_LIBRARY web_uchardet)
+# glibc's transliterations, as its C.UTF-8 locale has them, from the
+# locale sources of Debian's locales package.
+set(CSVBOOK_LOCALES /usr/share/i18n/locales CACHE PATH "glibc's locale sources (Debian: locales)")
+if(NOT EXISTS ${CSVBOOK_LOCALES}/translit_combining)
+  message(FATAL_ERROR "no glibc locale sources in ${CSVBOOK_LOCALES} (Debian: locales)")
+endif()
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_custom_command(OUTPUT ${CSVBOOK_WEB_DEPS}/translit.c
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/compat/translit.py ${CSVBOOK_LOCALES}
+          ${CSVBOOK_WEB_DEPS}/translit.c
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/compat/translit.py VERBATIM)
 add_library(web_compat STATIC ${PROJECT_SOURCE_DIR}/web/compat/xxhash.c
-                              ${PROJECT_SOURCE_DIR}/web/compat/iconv.c)
+                              ${PROJECT_SOURCE_DIR}/web/compat/iconv.c ${CSVBOOK_WEB_DEPS}/translit.c)
 target_include_directories(web_compat PRIVATE ${CSVBOOK_WEB_DEPS}/xxhash)
 target_compile_options(web_compat PRIVATE -w -msimd128 -msse2)
 set(XXHASH_INCLUDE_DIR ${CSVBOOK_WEB_DEPS}/xxhash)

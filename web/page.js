@@ -116,10 +116,6 @@ function say(text, kind) {
   if (line) li.appendChild(element("strong", "Line " + line[1] + ": "));
   li.appendChild(document.createTextNode(text));
   $("messages").appendChild(li);
-  if (/no Windows-1252 form and were approximated/.test(text))
-    $("messages").appendChild(element("li", "In this page such characters become \"*\": the " +
-      "program on Linux may write a closer letter (\"L\" for \"\u0141\"), so that archive can " +
-      "differ from this one.", "warning"));
 }
 
 function offerDownload(label, name, bytes, type) {

@@ -132,6 +132,28 @@ test("every example converts to the bytes of csvbook -a", async () => {
   }
 });
 
+// Characters that Windows-1252 lacks are approximated as glibc's iconv
+// approximates them on Linux: a row for each run of 32 code points, from
+// U+00A0 to U+33FF, U+F900 to U+FFEF (but for the noncharacters) and
+// U+1D400 to U+1D7FF, the blocks that the transliterations cover.
+test("characters without a Windows-1252 form come out as csvbook's on Linux", async () => {
+  const rows = ["Name,Notes"];
+  const run = (from, n) => String.fromCodePoint(...Array.from({ length: n }, (_, i) => from + i))
+    .replace(/[\ufdd0-\ufdef]/gu, "");
+  const blocks = [[0xa0, 0x3400], [0xf900, 0xfff0], [0x1d400, 0x1d800]];
+  for (const [from, to] of blocks)
+    for (let c = from; c < to; c += 32) rows.push(`U+${c.toString(16)},${run(c, 32)}`);
+  rows.push(`astral,${run(0x1f600, 8)}`);
+  const file = path.join(work, "unicode.csv");
+  fs.writeFileSync(file, rows.join("\n") + "\n");
+  await upload(file);
+  const expected = path.join(work, "unicode.aba");
+  const said = native(csvbook, ["-a", "unicode.csv", "unicode.aba"], work).toString().trim();
+  assert.match(said, /approximated/);
+  assert.deepEqual(await messages(), [said]);
+  assert.ok((await download("unicode.aba")).equals(fs.readFileSync(expected)), "the archives differ");
+});
+
 test("a category given on the page is the -c one", async () => {
   const file = path.join(source, "examples", "exports", "outlook.csv");
   // Typed and left by the keyboard, the category converts the file again.

@@ -2,10 +2,11 @@
 // compiles unchanged against emscripten's libraries.
 #pragma once
 
-// Emscripten's iconv (musl's) knows no "//TRANSLIT" suffix: it approximates
-// whatever it cannot convert all the same. iconv_open is therefore its own,
-// which drops the suffix (web/compat/iconv.c).
+// Emscripten's iconv (musl's) knows no "//TRANSLIT" suffix and approximates
+// otherwise than glibc's: iconv is the page's own (web/compat/iconv.c).
 #define iconv_open csvbook_web_iconv_open
+#define iconv csvbook_web_iconv
+#define iconv_close csvbook_web_iconv_close
 
 // Emscripten's C++ library has no std::jthread. The page runs on one thread,
 // so none is ever started there; this stands in for the type: a std::thread
