@@ -206,8 +206,10 @@ test("a broken file shows its line and offers no archive", async () => {
 
 test("a list over 1 MB shows its progress while it converts", async () => {
   const rows = ["First Name,Last Name,E-mail Address"];
-  for (let i = 0; rows.join("\n").length < 1.5e6; ++i)
+  for (let i = 0, size = 0; size < 1.5e6; ++i) {
     rows.push(`Given${i},Family${i},person${i}@example.com`);
+    size += rows[rows.length - 1].length + 1;
+  }
   const big = path.join(work, "big.csv");
   fs.writeFileSync(big, rows.join("\n") + "\n");
   await page.evaluate(() => {

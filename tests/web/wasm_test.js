@@ -3,12 +3,14 @@
 // what the program says is its own.
 //
 // CSVBOOK_WEB_BUILD names the web build (csvbook.js, abadump.js),
-// CSVBOOK_SOURCE_DIR the tree.
+// CSVBOOK_SOURCE_DIR the tree, CSVBOOK_NATIVE the native csvbook.
 "use strict";
 const { test } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
+const { execFileSync } = require("node:child_process");
+const os = require("node:os");
 const { makeWorker } = require("./worker-host.js");
 
 const build = process.env.CSVBOOK_WEB_BUILD;
@@ -78,4 +80,40 @@ test("a watched input reports its reads up to its end, twice", async () => {
   assert.ok(r.progress.every((p) => p.size === input.length && p.read <= p.size));
   const drops = r.progress.filter((p, i) => i > 0 && p.read < r.progress[i - 1].read);
   assert.equal(drops.length, 1, "read from the start a second time");
+});
+
+// The page's iconv (musl's) reads each 8-bit set as glibc's does for the
+// native program: every byte from 0x80 up, 16 to a line, gives the same
+// archive and the same message, or fails on the same line.
+test("the 8-bit character sets read as the native program reads them", async () => {
+  const sets = ["ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+                "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "ISO-8859-11",
+                "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16", "WINDOWS-1250",
+                "WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255",
+                "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258", "KOI8-R", "KOI8-U", "CP437",
+                "CP850", "CP866"];
+  const lines = ["name,note"];
+  for (let b = 0x80; b < 0x100; b += 16)
+    lines.push("x," + Buffer.from(Array.from({ length: 16 }, (_, i) => b + i)).toString("latin1"));
+  const input = Buffer.from(lines.join("\n") + "\n", "latin1");
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "csvbook-sets-"));
+  fs.writeFileSync(path.join(dir, "in.csv"), input);
+  for (const set of sets) {
+    const args = ["-s", "-h", "-e", set, "in.csv", "out.aba"];
+    let said;
+    let status = 0;
+    try {
+      said = execFileSync(process.env.CSVBOOK_NATIVE, args, { cwd: dir }).toString();
+    } catch (e) {
+      said = e.stdout.toString();
+      status = e.status;
+    }
+    const r = await run({ program: "csvbook", args, files: { "in.csv": input }, outputs: ["out.aba"] });
+    assert.equal(r.status, status, set);
+    assert.equal(text(r.stdout) + text(r.stderr), said, set);
+    if (status === 0)
+      assert.ok(Buffer.from(r.outputs["out.aba"]).equals(fs.readFileSync(path.join(dir, "out.aba"))),
+                set + ": the archives differ");
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
 });
