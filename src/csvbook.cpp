@@ -57,6 +57,7 @@ constexpr std::string_view kHelp =
     "               unless -e says otherwise\n"
     "  -d X         separate columns with the byte X instead of a comma (-d ';')\n"
     "  -v           say how many contacts were written, and how a header was read\n"
+    "  --report=json  say what -v says as one JSON object, for programs to read\n"
     "  -n           with -s -h, drop the values that have no field of their own\n"
     "               instead of adding them to the note\n"
     "  -e CHARSET   the input is in CHARSET (UTF-8, UTF-16, ISO-8859-1, ...): its texts\n"
@@ -126,6 +127,7 @@ struct Args {
   bool finding = false;  // -a: the character set and the separator are found
   bool vcard = false;
   bool verbose = false;
+  bool json = false;  // --report=json: what -v says, as JSON
   char sep = ',';
   bool sep_given = false;
   bool keep_rest = true;  // -s -h: values without a field of their own go to the note
@@ -167,6 +169,11 @@ Request parse_args(int argc, char** argv, Args& args) {
     }
     if (arg == "--help") return Request::Help;
     if (arg == "--version") return Request::Version;
+    if (arg == "--report=json") {
+      args.verbose = args.json = true;
+      ++i;
+      continue;
+    }
     const char letter = arg.size() >= 2 ? arg[1] : '\0';
     if (letter == 'h' || letter == 's' || letter == 'v') {
       (letter == 'h' ? args.header : letter == 's' ? args.standard : args.verbose) = true;
@@ -342,10 +349,14 @@ void say_report(Said& said, std::FILE* to, const Args& args, const Report& repor
 
 // The processors this process may run on.
 std::size_t processors() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // a web page's build has no threads
+#else
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::max<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), 1);
+#endif
 }
 
 // The threads a run starts: those asked for, but never more than there are
@@ -392,25 +403,145 @@ bool header_feeds_nothing(const run::Job& job) {
   if (!job.rules.header || job.rules.kind == convert::Kind::VCard) return false;
   const csv::Feeding f = job.dialect->head().feeding;
   const auto empty = [](const std::vector<std::size_t>& columns) { return columns.empty(); };
+  const auto others = std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest};
   return std::all_of(f.fields.begin(), f.fields.end(), empty) &&
-         std::ranges::all_of(std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest},
-                             [&](const std::vector<std::size_t>* c) { return empty(*c); });
+         std::all_of(others.begin(), others.end(),
+                     [&](const std::vector<std::size_t>* c) { return empty(*c); });
 }
+
+constexpr std::array<std::string_view, 5> kCharsetFrom = {"given", "byte-order mark", "valid UTF-8",
+                                                          "detected", "nothing else fits"};
+constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep= line",
+                                                      "from the header"};
 
 // What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator
 // ',' (from the header)".
 std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
   const std::string name = csv::ascii_lowered(charset.name);
-  static constexpr std::array<std::string_view, 5> kCharsetFrom = {
-      "given", "byte-order mark", "valid UTF-8", "detected", "nothing else fits"};
-  static constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep= line",
-                                                               "from the header"};
   const std::string read = "csvbook: read as " + name + " (" +
                            std::string(kCharsetFrom[static_cast<std::size_t>(charset.from)]) + ")";
   if (job.rules.kind == convert::Kind::VCard) return read + ", a file of cards";
   const std::string sep = job.sep == '\t' ? std::string("\\t") : std::string(1, job.sep);
   return read + ", separator '" + sep + "' (" +
          std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
+}
+
+// A string as JSON writes it: control characters (C0, DEL, C1) escaped, and
+// a byte that is no UTF-8 as the character it is in Latin-1, so that the
+// report is UTF-8 and moves no terminal's cursor.
+std::string json_string(std::string_view text) {
+  std::string s = "\"";
+  const auto code = [&](unsigned u) {
+    std::array<char, 8> escaped{};
+    std::snprintf(escaped.data(), escaped.size(), "\\u%04x", u);
+    s.append(escaped.data());
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u == '"' || u == '\\') {
+      s.append(1, '\\').append(1, text[i++]);
+    } else if (u < 0x20 || u == 0x7F) {
+      code(u), ++i;
+    } else if (u < 0x80) {
+      s.append(1, text[i++]);
+    } else if (const std::size_t n = messages::utf8_length(text.substr(i)); n == 0) {
+      code(u), ++i;
+    } else if (n == 2 && u == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      code(static_cast<unsigned char>(text[i + 1])), i += 2;
+    } else {
+      s.append(text.substr(i, n)), i += n;
+    }
+  }
+  return s.append("\"");
+}
+
+std::string json_number(std::optional<std::uint64_t> n) {
+  return n ? std::to_string(*n) : std::string("null");
+}
+
+// What each column feeds, as -v names it: by column, from 1.
+std::vector<std::vector<std::string>> column_uses(const Report& report) {
+  std::vector<std::vector<std::string>> uses(report.width + 1);
+  const auto note = [&](const std::vector<std::size_t>& columns, std::string_view what) {
+    for (std::size_t c : columns)
+      if (c < uses.size()) uses[c].emplace_back(what);
+  };
+  for (int k = 1; k <= contact::kFields; ++k)
+    note(report.fields[static_cast<std::size_t>(k)], contact::keyword(k));
+  using Uses = std::pair<const std::vector<std::size_t> Report::*, std::string_view>;
+  static constexpr std::array<Uses, 7> kUses = {{
+      {&Report::phones, "phone1 to phone5, by their kind"},
+      {&Report::typed_phones, "phone1 to phone5, by their type"},
+      {&Report::phone_types, "the types of the phones"},
+      {&Report::group_types, "the address chosen by its type"},
+      {&Report::slot_labels, "labels and the shown phone"},
+      {&Report::categories, "category"},
+      {&Report::rest, "the note, a line each"},
+  }};
+  for (const auto& [columns, what] : kUses) note(report.*columns, what);
+  return uses;
+}
+
+// The header's columns: each one's name, how its words were read and what it feeds.
+std::string json_columns(const Report& report) {
+  const std::vector<std::vector<std::string>> uses = column_uses(report);
+  std::string s = "[";
+  for (std::size_t c = 1; c <= report.width; ++c) {
+    s.append(c > 1 ? "," : "").append("{\"column\":" + std::to_string(c) + ",\"name\":");
+    s.append(c <= report.names.size() ? json_string(report.names[c - 1]) : "null");
+    const auto u = std::lower_bound(
+        report.words.begin(), report.words.end(), c,
+        [](const csv::Understood& w, std::size_t column) { return w.column < column; });
+    std::string read = "null";
+    if (u != report.words.end() && u->column == c) {
+      const std::string how = how_read(*u);  // " (phone, work)"
+      read = json_string(std::string_view(how).substr(2, how.size() - 3));
+    }
+    s.append(",\"read\":" + read + ",\"feeds\":[");
+    for (std::size_t k = 0; k < uses[c].size(); ++k)
+      s.append(k > 0 ? "," : "").append(json_string(uses[c][k]));
+    s.append("]}");
+  }
+  return s.append("]");
+}
+
+// --report=json: the facts -v tells, as one JSON object on one line.
+std::string json_report(const Args& args, const run::FoundCharset* found, const run::Job& job,
+                        const Report& report) {
+  static constexpr std::array<std::string_view, 3> kDialects = {"plain", "standard", "vcard"};
+  std::string s =
+      "{\"written\":" + std::to_string(report.written) +
+      ",\"category\":" + json_string(args.shown_category.value_or("Unfiled")) +
+      ",\"dialect\":" + json_string(kDialects[static_cast<std::size_t>(job.rules.kind)]);
+  s.append(",\"charset\":");
+  if (found != nullptr)
+    s.append("{\"name\":" + json_string(csv::ascii_lowered(found->name)) +
+             ",\"from\":" + json_string(kCharsetFrom[static_cast<std::size_t>(found->from)]) + "}");
+  else
+    s.append(args.charset ? "{\"name\":" + json_string(*args.charset) + ",\"from\":\"given\"}"
+                          : "null");
+  s.append(",\"separator\":");
+  if (job.rules.kind == convert::Kind::VCard)
+    s.append("null");
+  else
+    s.append("{\"char\":" + json_string(std::string(1, job.sep)) + ",\"from\":" +
+             json_string(job.sep_from == convert::SepFrom::Comma
+                             ? "default"
+                             : kSepFrom[static_cast<std::size_t>(job.sep_from)]) +
+             "}");
+  s.append(",\"skipped\":" + json_number(report.skipped) +
+           ",\"header\":" + (report.header ? "true" : "false") +
+           ",\"passed_over\":" + std::to_string(report.passed_over) +
+           ",\"lines_passed_over\":" + json_number(report.lines_passed_over) +
+           ",\"notes\":{\"kept\":" + (report.keep_rest ? "true" : "false") +
+           ",\"values\":" + std::to_string(report.noted) +
+           ",\"columns\":" + std::to_string(report.noted_columns) + "},\"categories\":[");
+  // As -v, the entries only where a column names the categories.
+  for (std::size_t k = 0; !report.categories.empty() && k < report.entries.size(); ++k)
+    s.append(k > 0 ? "," : "")
+        .append("{\"name\":" + json_string(report.entries[k].first) +
+                ",\"records\":" + std::to_string(report.entries[k].second) + "}");
+  return s.append("],\"columns\":" + json_columns(report) + "}");
 }
 
 // "csvbook: FILE: 212 characters have no Windows-1252 form and were
@@ -435,13 +566,16 @@ Said after_the_run(std::FILE* to, const Args& args, const run::Job& job,
     said.emplace_back(stream, messages::shown(line));
   };
   if (args.verbose) {
-    if (args.finding) tell(to, found_line(found, job));
+    if (args.finding && !args.json) tell(to, found_line(found, job));
     Report report;
     report.written = job.records;
     report.skipped = job.skipped;
     report.without_contact = job.without_contact;
     report_header(job, args.charset || args.finding, report);
-    say_report(said, to, args, report);
+    if (args.json)  // escaped as JSON escapes
+      said.emplace_back(to, json_report(args, args.finding ? &found : nullptr, job, report));
+    else
+      say_report(said, to, args, report);
   }
   if (header_feeds_nothing(job))
     tell(stderr,

@@ -279,8 +279,9 @@ std::string as_in_a_page(const std::string& option) {
 TEST(CommandLine, HelpTheReadmeAndTheManPagesListTheSameOptions) {
   const std::string readme = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/README.md");
   const std::vector<std::string> options = options_in(run_csvbook({"--help"}).out);
-  EXPECT_EQ(options, (std::vector<std::string>{"-a", "-c", "-h", "-s", "-V", "-d", "-v", "-n", "-e",
-                                               "-t", "-j", "--help", "--version"}));
+  EXPECT_EQ(options,
+            (std::vector<std::string>{"-a", "-c", "-h", "-s", "-V", "-d", "-v", "--report=json",
+                                      "-n", "-e", "-t", "-j", "--help", "--version"}));
   const std::string page = read_file(std::string(CSVBOOK_SOURCE_DIR) + "/man/csvbook.1.in");
   for (const std::string& option : options) {
     EXPECT_NE(readme.find("| `" + option), std::string::npos) << option << " is not in the README";
@@ -535,6 +536,86 @@ TEST(CommandLine, MessagesShowWhatTheyQuoteEscaped) {
     EXPECT_EQ(r.status, c.status) << c.input;
     EXPECT_EQ(r.out, with_paths(c.said, in, out)) << c.input;
   }
+}
+
+// --report=json tells the facts of -v as one JSON object: the same columns
+// with the same uses, names escaped as JSON escapes them, null for what a
+// run does not have. It goes where -v's lines go.
+TEST(CommandLine, ReportJsonTellsWhatVerboseTells) {
+  const TempDir dir;
+  const std::string in = dir.path("in.csv");
+  const std::string out = dir.path("out.aba");
+  struct Told {
+    std::vector<std::string> options;
+    std::string input;
+    std::string json;
+  };
+  const std::string plain =
+      R"({"written":2,"category":"Unfiled","dialect":"plain","charset":null,)"
+      R"("separator":{"char":",","from":"default"},"skipped":null,"header":false,)"
+      R"("passed_over":0,"lines_passed_over":null,"notes":{"kept":false,"values":0,"columns":0},)"
+      R"("categories":[],"columns":[]})";
+  const std::vector<Told> cases = {
+      {{}, "Doe\nRoe\n", plain},
+      {{"-s", "-h", "-c", "Mine"},
+       "First,Categories,Birthday,\"x\"\"y\\z\"\nJo,Friends,1990,\nAl,,,\n",
+       R"({"written":2,"category":"Mine","dialect":"standard","charset":null,)"
+       R"("separator":{"char":",","from":"default"},"skipped":0,"header":true,"passed_over":0,)"
+       R"("lines_passed_over":null,"notes":{"kept":true,"values":1,"columns":1},)"
+       R"("categories":[{"name":"Mine","records":1},{"name":"Friends","records":1}],"columns":[)"
+       R"({"column":1,"name":"First","read":"given name","feeds":["first"]},)"
+       R"({"column":2,"name":"Categories","read":"category","feeds":["category"]},)"
+       R"({"column":3,"name":"Birthday","read":"birthday","feeds":["the note, a line each"]},)"
+       R"({"column":4,"name":"x\"y\\z","read":null,"feeds":["the note, a line each"]}]})"},
+      {{"-a"},
+       "\xEF\xBB\xBFName;Phone;Mobile\r\nAnn;1;2\r\n",
+       R"({"written":1,"category":"Unfiled","dialect":"standard",)"
+       R"("charset":{"name":"utf-8","from":"byte-order mark"},)"
+       R"("separator":{"char":";","from":"from the header"},"skipped":0,"header":true,)"
+       R"("passed_over":0,"lines_passed_over":null,"notes":{"kept":true,"values":0,"columns":0},)"
+       R"("categories":[],"columns":[)"
+       R"({"column":1,"name":"Name","read":"full name","feeds":["name"]},)"
+       R"({"column":2,"name":"Phone","read":"phone","feeds":["phone1 to phone5, by their kind"]},)"
+       R"({"column":3,"name":"Mobile","read":null,"feeds":["phone1 to phone5, by their kind"]}]})"},
+      {{"-s", "-h", "-n", "-d", ";"},
+       "name;a\tb;Birthday\nDoe;1;2\n",
+       R"({"written":1,"category":"Unfiled","dialect":"standard","charset":null,)"
+       R"("separator":{"char":";","from":"given"},"skipped":0,"header":true,"passed_over":0,)"
+       R"("lines_passed_over":null,"notes":{"kept":false,"values":0,"columns":0},)"
+       R"("categories":[],"columns":[{"column":1,"name":"name","read":null,"feeds":["name"]},)"
+       R"({"column":2,"name":"a\u0009b","read":null,"feeds":[]},)"
+       R"({"column":3,"name":"Birthday","read":"birthday","feeds":[]}]})"},
+      {{"-e", "ISO-8859-1", "-h"},
+       "x,name\n",
+       R"({"written":0,"category":"Unfiled","dialect":"plain",)"
+       R"("charset":{"name":"ISO-8859-1","from":"given"},)"
+       R"("separator":{"char":",","from":"default"},"skipped":null,"header":true,)"
+       R"("passed_over":0,"lines_passed_over":null,"notes":{"kept":false,"values":0,"columns":0},)"
+       R"("categories":[],"columns":[{"column":1,"name":"x","read":null,"feeds":[]},)"
+       R"({"column":2,"name":"name","read":null,"feeds":["name"]}]})"},
+      {{"-a"},
+       "\r\nbegin:vcard\nFN:Ann Lee\nend:vcard\nstray\n",
+       R"({"written":1,"category":"Unfiled","dialect":"vcard",)"
+       R"("charset":{"name":"utf-8","from":"valid UTF-8"},"separator":null,"skipped":null,)"
+       R"("header":true,"passed_over":0,"lines_passed_over":1,)"
+       R"("notes":{"kept":true,"values":0,"columns":0},"categories":[],)"
+       R"("columns":[{"column":1,"name":"FN","read":null,"feeds":["name"]}]})"},
+  };
+  for (const Told& c : cases) {
+    write_file(in, c.input);
+    std::vector<std::string> args = {"--report=json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {in, out});
+    const support::Result r = run_csvbook(args);
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.out, c.json + "\n") << c.input;
+  }
+  // With the archive on standard output, the report goes to standard error.
+  write_file(in, "Doe\nRoe\n");
+  const support::Result r = run_csvbook({"--report=json", in, "-"});
+  EXPECT_EQ(r.err, plain + "\n");
+  EXPECT_EQ(run_csvbook({in, out}).status, 0);
+  EXPECT_EQ(r.out, read_file(out));
 }
 
 }  // namespace
