@@ -64,12 +64,13 @@ function run(job, progress) {
   return new Promise((resolve, reject) => {
     const id = ++nextJob;
     pending.set(id, { resolve, reject, progress });
-    // The files go over as copies handed to the worker, so that the page
-    // keeps its own for the next run.
+    // A File goes over as a handle, which the worker reads; bytes go over
+    // as copies handed to it, so that the page keeps its own.
     const files = {};
-    for (const [name, bytes] of Object.entries(job.files)) files[name] = bytes.slice();
+    for (const [name, given] of Object.entries(job.files))
+      files[name] = given instanceof Blob ? given : given.slice();
     worker.postMessage(Object.assign({ id }, job, { files }),
-                       Object.values(files).map((b) => b.buffer));
+                       Object.values(files).filter((b) => !(b instanceof Blob)).map((b) => b.buffer));
   });
 }
 
@@ -219,14 +220,15 @@ function showPreview(csvBytes) {
   $("preview").hidden = false;
 }
 
-let current = null; // {name, bytes}
+let current = null; // {name, file, head}
+let chosenAt = 0; // when the file was taken, for the time to its archive
 
 const baseName = (name) => name.replace(/\.[^.]*$/, "") || "contacts";
 // A name for the in-memory file system: the file's own, without a directory.
 const fsName = (name) => (name.replace(/[\/\\]/g, "_").replace(/^-/, "_") || "contacts.csv");
 
 function isArchive(file) {
-  const b = file.bytes;
+  const b = file.head;
   return /\.aba$/i.test(file.name) ||
     (b.length >= 4 && b[0] === 0 && b[1] === 1 && b[2] === 0x42 && b[3] === 0x41);
 }
@@ -276,8 +278,8 @@ async function convertList(file) {
   const input = fsName(file.name);
   const output = baseName(input) + ".aba";
   const args = ["--report=json", "-a", "-j", "1", ...optionArgs(), "--", input, output];
-  const r = await run({ program: "csvbook", args, files: { [input]: file.bytes },
-                        outputs: [output], watch: input }, progressTo(file.bytes.length));
+  const r = await run({ program: "csvbook", args, files: { [input]: file.file },
+                        outputs: [output], watch: input }, progressTo(file.file.size));
   $("progress-box").hidden = true;
   let report = null;
   for (const line of lines(r.stdout)) {
@@ -291,8 +293,11 @@ async function convertList(file) {
   }
   const archive = r.outputs[output];
   document.body.dataset.took = String(Math.round(r.took));  // the program's own time, in ms
+  document.body.dataset.phases = [r.reading, r.writing, r.took].map(Math.round).join("/");
   $("status").textContent = "Converted: " + report.written + " contacts in " + output + ".";
   offerDownload("Download archive", output, archive, "application/octet-stream");
+  // Milliseconds from the file taken to its archive offered.
+  document.body.dataset.elapsed = String(Math.round(performance.now() - chosenAt));
   showFacts(report);
   const dump = await run({ program: "abadump", args: [...codePageArgs(), "-e", "UTF-8", output],
                            files: { [output]: archive } });
@@ -304,14 +309,14 @@ async function readArchive(file) {
   startResult("Reading " + file.name + "…");
   const input = fsName(file.name);
   const csv = await run({ program: "abadump", args: [...codePageArgs(), "-e", "UTF-8", "--", input],
-                          files: { [input]: file.bytes } });
+                          files: { [input]: file.file } });
   if (csv.status !== 0) {
     for (const line of lines(csv.stderr)) say(line, "error");
     $("status").textContent = "No contacts: " + file.name + " could not be read.";
     return;
   }
   const cards = await run({ program: "abadump", args: [...codePageArgs(), "-V", "--", input],
-                            files: { [input]: file.bytes } });
+                            files: { [input]: file.file } });
   for (const line of lines(cards.stderr)) say(line, cards.status === 0 ? "warning" : "error");
   $("status").textContent = "Read " + file.name + ".";
   if (cards.status === 0) offerDownload("Download vCard", baseName(input) + ".vcf", cards.stdout,
@@ -338,7 +343,10 @@ function convertCurrent() {
 
 async function take(file) {
   if (!file) return;
-  current = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  chosenAt = performance.now();
+  // The page reads only the first bytes, which tell an archive; the worker
+  // reads the whole file for each run.
+  current = { name: file.name, file, head: new Uint8Array(await file.slice(0, 4).arrayBuffer()) };
   $("chosen").textContent = file.name + " (" + file.size.toLocaleString("en") + " bytes)";
   convertCurrent();
 }

@@ -59,14 +59,16 @@ function watchReads(FS, path, report) {
 
 // The in-memory file system grows a file past 1 MB by an eighth at a time,
 // copying it each time: an archive written in chunks would be copied over
-// and over. A new file takes `first` bytes at once (an archive is about as
-// large as its list), and a file that outgrows them doubles.
+// and over. A file that grows takes `first` bytes at once (an archive is
+// two to three times as large as its list), and one that outgrows them
+// doubles. The file system keeps a file's first write as it came, so the
+// file grows to `first` at its second.
 function growByDoubling(MEMFS, first) {
   const expand = MEMFS.expandFileStorage;
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
     if (wanted <= had) return expand(node, wanted);
-    return expand(node, Math.max(wanted, 2 * had, had === 0 ? first : 0));
+    return expand(node, Math.max(wanted, had < first ? first : 2 * had));
   };
 }
 
@@ -105,17 +107,30 @@ function take(name) {
   return next;
 }
 
+// A file's bytes: a File (or Blob) the page handed over is read here, so
+// that the page neither reads nor copies it.
+function bytesFrom(given) {
+  if (ArrayBuffer.isView(given)) return given;
+  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(given));
+}
+
 async function run(job) {
   const { instance, streams } = await take(job.program);
   const { stdout, stderr } = streams;
   const FS = instance.FS;
-  const sizes = Object.values(job.files).map((bytes) => bytes.length);
-  growByDoubling(FS.filesystems.MEMFS, Math.max(0, ...sizes) + (64 << 10));
+  const began = performance.now();
+  const files = {};
+  for (const [name, given] of Object.entries(job.files)) files[name] = bytesFrom(given);
+  const read = performance.now();
+  const sizes = Object.values(files).map((bytes) => bytes.length);
+  growByDoubling(FS.filesystems.MEMFS, 3 * Math.max(0, ...sizes) + (64 << 10));
   FS.mkdir("/run");
   FS.chdir("/run");
-  for (const [name, bytes] of Object.entries(job.files)) FS.writeFile(name, bytes);
+  // The file system keeps the bytes themselves, not a copy: they are the
+  // run's alone.
+  for (const [name, bytes] of Object.entries(files)) FS.writeFile(name, bytes, { canOwn: true });
   if (job.watch) {
-    const size = job.files[job.watch].length;
+    const size = files[job.watch].length;
     let told = -1;
     watchReads(FS, job.watch, (read) => {
       const step = Math.floor((100 * read) / Math.max(size, 1));
@@ -143,6 +158,9 @@ async function run(job) {
     stderr: stderr.bytes(),
     outputs,
     took,
+    // Milliseconds spent reading the files handed over, and writing them.
+    reading: read - began,
+    writing: started - read,
   };
 }
 
