@@ -59,6 +59,9 @@ async function main() {
   const browser = await puppeteer.launch({ executablePath: "/usr/bin/chromium", args });
   const page = await browser.newPage();
   await page.goto(pathToFileURL(pagePath).href);
+  // The worker prepares itself as the page opens (it converts a small list
+  // and makes the programs' first instances): nobody has chosen a file by then.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
   const converted = [];  // from the upload asked of chromium to the button seen by puppeteer
   const elapsed = [];  // in the page, from the file taken to the archive offered
   const ran = [];  // csvbook's own run in the worker

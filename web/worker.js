@@ -115,6 +115,7 @@ function bytesFrom(given) {
 }
 
 async function run(job) {
+  await warm;
   const { instance, streams } = await take(job.program);
   const { stdout, stderr } = streams;
   const FS = instance.FS;
@@ -163,6 +164,27 @@ async function run(job) {
     writing: started - read,
   };
 }
+
+// WebAssembly runs first as it was compiled in haste, and is compiled
+// again for speed where it runs long: a first conversion would be the
+// slow one. A list converted while nothing waits, on an instance of its
+// own, does that beforehand; what it writes goes nowhere.
+function warmUp() {
+  const rows = ["First Name,Last Name,Company,Business Phone,Mobile Phone,E-mail Address," +
+                "Business Street,Business City,Notes"];
+  for (let i = 0; i < 4000; ++i)
+    rows.push(`Given${i},Family${i},"Firm ${i % 97}, Ltd",+1 555 ${1000 + i},+1 555 ${2000 + i},` +
+              `p${i}@example.com,"${i} Main Street",Springfield,"Met in Zürich ${i % 50}"`);
+  const list = new TextEncoder().encode(rows.join("\r\n") + "\r\n");
+  return instantiate("csvbook").then(({ instance }) => {
+    instance.FS.writeFile("/warm.csv", list, { canOwn: true });
+    instance.callMain(["-a", "-j", "1", "/warm.csv", "/warm.aba"]);
+  });
+}
+// Then an instance of each program is made for the first run.
+const warm = warmUp().catch(() => {}).then(() => {
+  for (const name of Object.keys(programs)) ready[name] = ready[name] || instantiate(name);
+});
 
 self.onmessage = (event) => {
   run(event.data).then(
