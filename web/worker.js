@@ -68,8 +68,30 @@ function growByDoubling(MEMFS, first) {
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
     if (wanted <= had) return expand(node, wanted);
-    return expand(node, Math.max(wanted, had < first ? first : 2 * had));
+    const size = Math.max(wanted, had < first ? first : 2 * had);
+    const ready = takeSpare(size);
+    if (!ready) return expand(node, size);
+    if (node.usedBytes > 0) ready.set(node.contents.subarray(0, node.usedBytes));
+    node.contents = ready;
   };
+}
+
+// Memory that a program's run writes to for the first time costs as much
+// as the writing: a buffer written over while the worker waits for a file
+// takes the first output that fits it, and another is made after the run.
+const SPARE_SIZE = 64 << 20;
+let spare = null;
+function takeSpare(size) {
+  if (!spare || size > spare.length) return null;
+  const taken = spare;
+  spare = null;
+  return taken;
+}
+function makeSpare() {
+  if (spare) return;
+  spare = new Uint8Array(SPARE_SIZE);
+  spare.fill(1);
+  spare.fill(0);
 }
 
 // A file's bytes as the file system holds them, without a copy: the run's
@@ -184,13 +206,17 @@ function warmUp() {
 // Then an instance of each program is made for the first run.
 const warm = warmUp().catch(() => {}).then(() => {
   for (const name of Object.keys(programs)) ready[name] = ready[name] || instantiate(name);
+  makeSpare();
 });
 
 self.onmessage = (event) => {
   run(event.data).then(
     // The bytes are handed over, not copied.
-    (done) => postMessage(done, [done.stdout.buffer, done.stderr.buffer,
-                                 ...Object.values(done.outputs).map((o) => o.buffer)]),
+    (done) => {
+      postMessage(done, [done.stdout.buffer, done.stderr.buffer,
+                         ...Object.values(done.outputs).map((o) => o.buffer)]);
+      setTimeout(makeSpare, 0);
+    },
     (error) => postMessage({ id: event.data.id, kind: "failed", reason: String(error) }),
   );
 };
