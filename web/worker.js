@@ -78,11 +78,13 @@ function growByDoubling(MEMFS, first) {
 
 // Memory that a program's run writes to for the first time costs as much
 // as the writing: a buffer written over while the worker waits for a file
-// takes the first output that fits it, and another is made after the run.
+// takes the first large output that fits it, and another is made after
+// the run.
 const SPARE_SIZE = 64 << 20;
 let spare = null;
 function takeSpare(size) {
-  if (!spare || size > spare.length) return null;
+  // A small output is cheap to place anywhere, and is not worth 64 MB.
+  if (!spare || size > spare.length || size < SPARE_SIZE / 16) return null;
   const taken = spare;
   spare = null;
   return taken;
