@@ -45,7 +45,8 @@ add_custom_command(OUTPUT ${CSVBOOK_WEB_DEPS}/translit.c
           ${CSVBOOK_WEB_DEPS}/translit.c
   DEPENDS ${PROJECT_SOURCE_DIR}/web/compat/translit.py VERBATIM)
 add_library(web_compat STATIC ${PROJECT_SOURCE_DIR}/web/compat/xxhash.c
-                              ${PROJECT_SOURCE_DIR}/web/compat/iconv.c ${CSVBOOK_WEB_DEPS}/translit.c)
+                              ${PROJECT_SOURCE_DIR}/web/compat/iconv.c ${PROJECT_SOURCE_DIR}/web/compat/random.c
+                              ${CSVBOOK_WEB_DEPS}/translit.c)
 target_include_directories(web_compat PRIVATE ${CSVBOOK_WEB_DEPS}/xxhash)
 target_compile_options(web_compat PRIVATE -w -msimd128 -msse2)
 set(XXHASH_INCLUDE_DIR ${CSVBOOK_WEB_DEPS}/xxhash)
@@ -60,5 +61,7 @@ target_compile_options(csvbook_core PUBLIC -msimd128 -msse2)
 target_link_options(csvbook_core PUBLIC -fexceptions)
 # wasm32 has a 32-bit size_t, where narrowing from 64 bits is checked by the
 # values, and clang 14 asks for && where & is meant.
+# Headers of Linux's that emscripten's sysroot lacks.
+target_include_directories(csvbook_core SYSTEM PUBLIC ${PROJECT_SOURCE_DIR}/web/compat/include)
 target_compile_options(csvbook_core PUBLIC -Wno-shorten-64-to-32 -Wno-bitwise-instead-of-logical
                                            "SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/prelude.hpp")

@@ -13,6 +13,18 @@ const CHARSETS = [
   "KOI8-R", "KOI8-U", "CP437", "CP850", "CP866", "IBM1047",
   "SHIFT_JIS", "EUC-JP", "ISO-2022-JP", "GB18030", "GBK", "GB2312", "BIG5", "EUC-KR",
 ];
+// The code pages of the archive's texts that csvbook -t and abadump -t take,
+// with the Windows that reads each. The first is the programs' default, which
+// the page asks for by giving no -t, so that csvbook may still say which
+// other page would keep a list's characters. The page's iconv (musl's) has
+// no Windows-874 and writes none of the two-byte pages as Windows does
+// (Shift_JIS, GBK, Big5, UHC): those are left out.
+const CODE_PAGES = [
+  ["Windows-1252", "Western European, American"], ["Windows-1250", "Central European"],
+  ["Windows-1251", "Cyrillic"], ["Windows-1253", "Greek"], ["Windows-1254", "Turkish"],
+  ["Windows-1255", "Hebrew"], ["Windows-1256", "Arabic"], ["Windows-1257", "Baltic"],
+  ["Windows-1258", "Vietnamese"],
+];
 const PREVIEW_ROWS = 500;
 const PROGRESS_FROM = 1 << 20; // bytes: a smaller file converts before a bar would show
 
@@ -52,12 +64,13 @@ function run(job, progress) {
   return new Promise((resolve, reject) => {
     const id = ++nextJob;
     pending.set(id, { resolve, reject, progress });
-    // The files go over as copies handed to the worker, so that the page
-    // keeps its own for the next run.
+    // A File goes over as a handle, which the worker reads; bytes go over
+    // as copies handed to it, so that the page keeps its own.
     const files = {};
-    for (const [name, bytes] of Object.entries(job.files)) files[name] = bytes.slice();
+    for (const [name, given] of Object.entries(job.files))
+      files[name] = given instanceof Blob ? given : given.slice();
     worker.postMessage(Object.assign({ id }, job, { files }),
-                       Object.values(files).map((b) => b.buffer));
+                       Object.values(files).filter((b) => !(b instanceof Blob)).map((b) => b.buffer));
   });
 }
 
@@ -115,6 +128,18 @@ function say(text, kind) {
   const line = /^[a-z]+: [^:]*:(\d+): /.exec(text);
   if (line) li.appendChild(element("strong", "Line " + line[1] + ": "));
   li.appendChild(document.createTextNode(text));
+  // "...; -t Windows-1251 would keep them": a button chooses that page.
+  const hint = /; -t (\S+) would /.exec(text);
+  if (hint && CODE_PAGES.some(([name]) => name === hint[1])) {
+    const use = element("button", "Use " + hint[1], "secondary");
+    use.type = "button";
+    use.addEventListener("click", () => {
+      $("codepage").value = hint[1];
+      convertCurrent();
+    });
+    li.appendChild(document.createTextNode(" "));
+    li.appendChild(use);
+  }
   $("messages").appendChild(li);
 }
 
@@ -195,20 +220,27 @@ function showPreview(csvBytes) {
   $("preview").hidden = false;
 }
 
-let current = null; // {name, bytes}
+let current = null; // {name, file, head}
+let chosenAt = 0; // when the file was taken, for the time to its archive
 
 const baseName = (name) => name.replace(/\.[^.]*$/, "") || "contacts";
 // A name for the in-memory file system: the file's own, without a directory.
 const fsName = (name) => (name.replace(/[\/\\]/g, "_").replace(/^-/, "_") || "contacts.csv");
 
 function isArchive(file) {
-  const b = file.bytes;
+  const b = file.head;
   return /\.aba$/i.test(file.name) ||
     (b.length >= 4 && b[0] === 0 && b[1] === 1 && b[2] === 0x42 && b[3] === 0x41);
 }
 
+// -t NAME for both programs, where a page other than the default is chosen.
+function codePageArgs() {
+  const page = $("codepage").value;
+  return page === CODE_PAGES[0][0] ? [] : ["-t", page];
+}
+
 function optionArgs() {
-  const args = [];
+  const args = codePageArgs();
   const category = $("category").value;
   if (category !== "") args.push("-c", category);
   if (!$("keep").checked) args.push("-n");
@@ -246,8 +278,8 @@ async function convertList(file) {
   const input = fsName(file.name);
   const output = baseName(input) + ".aba";
   const args = ["--report=json", "-a", "-j", "1", ...optionArgs(), "--", input, output];
-  const r = await run({ program: "csvbook", args, files: { [input]: file.bytes },
-                        outputs: [output], watch: input }, progressTo(file.bytes.length));
+  const r = await run({ program: "csvbook", args, files: { [input]: file.file },
+                        outputs: [output], watch: input }, progressTo(file.file.size));
   $("progress-box").hidden = true;
   let report = null;
   for (const line of lines(r.stdout)) {
@@ -261,10 +293,13 @@ async function convertList(file) {
   }
   const archive = r.outputs[output];
   document.body.dataset.took = String(Math.round(r.took));  // the program's own time, in ms
+  document.body.dataset.phases = [r.reading, r.writing, r.took].map(Math.round).join("/");
   $("status").textContent = "Converted: " + report.written + " contacts in " + output + ".";
   offerDownload("Download archive", output, archive, "application/octet-stream");
+  // Milliseconds from the file taken to its archive offered.
+  document.body.dataset.elapsed = String(Math.round(performance.now() - chosenAt));
   showFacts(report);
-  const dump = await run({ program: "abadump", args: ["-e", "UTF-8", output],
+  const dump = await run({ program: "abadump", args: [...codePageArgs(), "-e", "UTF-8", output],
                            files: { [output]: archive } });
   if (dump.status === 0) showPreview(dump.stdout);
   else for (const line of lines(dump.stderr)) say(line, "error");
@@ -273,15 +308,15 @@ async function convertList(file) {
 async function readArchive(file) {
   startResult("Reading " + file.name + "…");
   const input = fsName(file.name);
-  const csv = await run({ program: "abadump", args: ["-e", "UTF-8", "--", input],
-                          files: { [input]: file.bytes } });
+  const csv = await run({ program: "abadump", args: [...codePageArgs(), "-e", "UTF-8", "--", input],
+                          files: { [input]: file.file } });
   if (csv.status !== 0) {
     for (const line of lines(csv.stderr)) say(line, "error");
     $("status").textContent = "No contacts: " + file.name + " could not be read.";
     return;
   }
-  const cards = await run({ program: "abadump", args: ["-V", "--", input],
-                            files: { [input]: file.bytes } });
+  const cards = await run({ program: "abadump", args: [...codePageArgs(), "-V", "--", input],
+                            files: { [input]: file.file } });
   for (const line of lines(cards.stderr)) say(line, cards.status === 0 ? "warning" : "error");
   $("status").textContent = "Read " + file.name + ".";
   if (cards.status === 0) offerDownload("Download vCard", baseName(input) + ".vcf", cards.stdout,
@@ -293,7 +328,9 @@ async function readArchive(file) {
 function convertCurrent() {
   if (!current) return;
   const archive = isArchive(current);
-  $("options").hidden = archive;
+  // An archive takes only the code page its texts are in.
+  $("options").hidden = false;
+  $("list-options").hidden = archive;
   const work = archive ? readArchive(current) : convertList(current);
   work.catch((error) => {
     $("progress-box").hidden = true;
@@ -306,13 +343,21 @@ function convertCurrent() {
 
 async function take(file) {
   if (!file) return;
-  current = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  chosenAt = performance.now();
+  // The page reads only the first bytes, which tell an archive; the worker
+  // reads the whole file for each run.
+  current = { name: file.name, file, head: new Uint8Array(await file.slice(0, 4).arrayBuffer()) };
   $("chosen").textContent = file.name + " (" + file.size.toLocaleString("en") + " bytes)";
   convertCurrent();
 }
 
 function setUp() {
   for (const name of CHARSETS) $("charset").appendChild(element("option", name));
+  for (const [name, windows] of CODE_PAGES) {
+    const option = element("option", name + " (" + windows + ")");
+    option.value = name;
+    $("codepage").appendChild(option);
+  }
   $("file").addEventListener("change", () => {
     // Emptied once taken, so that choosing the same file again reads it again.
     take($("file").files[0]).finally(() => { $("file").value = ""; });
@@ -325,7 +370,7 @@ function setUp() {
     drop.classList.remove("over");
     take(e.dataTransfer.files[0]);
   });
-  for (const id of ["charset", "separator", "keep"])
+  for (const id of ["codepage", "charset", "separator", "keep"])
     $(id).addEventListener("change", convertCurrent);
   $("category").addEventListener("change", convertCurrent);
   $("again").addEventListener("click", convertCurrent);

@@ -59,15 +59,41 @@ function watchReads(FS, path, report) {
 
 // The in-memory file system grows a file past 1 MB by an eighth at a time,
 // copying it each time: an archive written in chunks would be copied over
-// and over. A new file takes `first` bytes at once (an archive is about as
-// large as its list), and a file that outgrows them doubles.
+// and over. A file that grows takes `first` bytes at once (an archive is
+// two to three times as large as its list), and one that outgrows them
+// doubles. The file system keeps a file's first write as it came, so the
+// file grows to `first` at its second.
 function growByDoubling(MEMFS, first) {
   const expand = MEMFS.expandFileStorage;
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
     if (wanted <= had) return expand(node, wanted);
-    return expand(node, Math.max(wanted, 2 * had, had === 0 ? first : 0));
+    const size = Math.max(wanted, had < first ? first : 2 * had);
+    const ready = takeSpare(size);
+    if (!ready) return expand(node, size);
+    if (node.usedBytes > 0) ready.set(node.contents.subarray(0, node.usedBytes));
+    node.contents = ready;
   };
+}
+
+// Memory that a program's run writes to for the first time costs as much
+// as the writing: a buffer written over while the worker waits for a file
+// takes the first large output that fits it, and another is made after
+// the run.
+const SPARE_SIZE = 64 << 20;
+let spare = null;
+function takeSpare(size) {
+  // A small output is cheap to place anywhere, and is not worth 64 MB.
+  if (!spare || size > spare.length || size < SPARE_SIZE / 16) return null;
+  const taken = spare;
+  spare = null;
+  return taken;
+}
+function makeSpare() {
+  if (spare) return;
+  spare = new Uint8Array(SPARE_SIZE);
+  spare.fill(1);
+  spare.fill(0);
 }
 
 // A file's bytes as the file system holds them, without a copy: the run's
@@ -105,17 +131,31 @@ function take(name) {
   return next;
 }
 
+// A file's bytes: a File (or Blob) the page handed over is read here, so
+// that the page neither reads nor copies it.
+function bytesFrom(given) {
+  if (ArrayBuffer.isView(given)) return given;
+  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(given));
+}
+
 async function run(job) {
+  await warm;
   const { instance, streams } = await take(job.program);
   const { stdout, stderr } = streams;
   const FS = instance.FS;
-  const sizes = Object.values(job.files).map((bytes) => bytes.length);
-  growByDoubling(FS.filesystems.MEMFS, Math.max(0, ...sizes) + (64 << 10));
+  const began = performance.now();
+  const files = {};
+  for (const [name, given] of Object.entries(job.files)) files[name] = bytesFrom(given);
+  const read = performance.now();
+  const sizes = Object.values(files).map((bytes) => bytes.length);
+  growByDoubling(FS.filesystems.MEMFS, 3 * Math.max(0, ...sizes) + (64 << 10));
   FS.mkdir("/run");
   FS.chdir("/run");
-  for (const [name, bytes] of Object.entries(job.files)) FS.writeFile(name, bytes);
+  // The file system keeps the bytes themselves, not a copy: they are the
+  // run's alone.
+  for (const [name, bytes] of Object.entries(files)) FS.writeFile(name, bytes, { canOwn: true });
   if (job.watch) {
-    const size = job.files[job.watch].length;
+    const size = files[job.watch].length;
     let told = -1;
     watchReads(FS, job.watch, (read) => {
       const step = Math.floor((100 * read) / Math.max(size, 1));
@@ -143,14 +183,42 @@ async function run(job) {
     stderr: stderr.bytes(),
     outputs,
     took,
+    // Milliseconds spent reading the files handed over, and writing them.
+    reading: read - began,
+    writing: started - read,
   };
 }
+
+// WebAssembly runs first as it was compiled in haste, and is compiled
+// again for speed where it runs long: a first conversion would be the
+// slow one. A list converted while nothing waits, on an instance of its
+// own, does that beforehand; what it writes goes nowhere.
+function warmUp() {
+  const rows = ["First Name,Last Name,Company,Business Phone,Mobile Phone,E-mail Address," +
+                "Business Street,Business City,Notes"];
+  for (let i = 0; i < 4000; ++i)
+    rows.push(`Given${i},Family${i},"Firm ${i % 97}, Ltd",+1 555 ${1000 + i},+1 555 ${2000 + i},` +
+              `p${i}@example.com,"${i} Main Street",Springfield,"Met in Zürich ${i % 50}"`);
+  const list = new TextEncoder().encode(rows.join("\r\n") + "\r\n");
+  return instantiate("csvbook").then(({ instance }) => {
+    instance.FS.writeFile("/warm.csv", list, { canOwn: true });
+    instance.callMain(["-a", "-j", "1", "/warm.csv", "/warm.aba"]);
+  });
+}
+// Then an instance of each program is made for the first run.
+const warm = warmUp().catch(() => {}).then(() => {
+  for (const name of Object.keys(programs)) ready[name] = ready[name] || instantiate(name);
+  makeSpare();
+});
 
 self.onmessage = (event) => {
   run(event.data).then(
     // The bytes are handed over, not copied.
-    (done) => postMessage(done, [done.stdout.buffer, done.stderr.buffer,
-                                 ...Object.values(done.outputs).map((o) => o.buffer)]),
+    (done) => {
+      postMessage(done, [done.stdout.buffer, done.stderr.buffer,
+                         ...Object.values(done.outputs).map((o) => o.buffer)]);
+      setTimeout(makeSpare, 0);
+    },
     (error) => postMessage({ id: event.data.id, kind: "failed", reason: String(error) }),
   );
 };

@@ -580,8 +580,12 @@ constexpr std::string_view kTrue[] = {
     // ---- Other scripts: their words have no Windows-1252 form.
 };
 
-constexpr std::size_t kLongestTrue =
-    std::ranges::max(kTrue, {}, [](std::string_view w) { return w.size(); }).size();
+// A loop, not std::ranges::max: the page's libc++ (emscripten's) lacks it.
+constexpr std::size_t kLongestTrue = [] {
+  std::size_t longest = 0;
+  for (std::string_view word : kTrue) longest = std::max(longest, word.size());
+  return longest;
+}();
 
 // The letters a word of kTrue begins with, folded as value[0] | 0x20 is.
 constexpr std::array<bool, 256> kTrueFirstLetters = [] {

@@ -116,20 +116,123 @@ function examples() {
   return files;
 }
 
-test("every example converts to the bytes of csvbook -a", async () => {
-  const files = examples();
-  assert.ok(files.length >= 10, "examples found: " + files.length);
+// The native run as the page makes it, in the file's directory, so that
+// its messages name the file as the page's do: status, what it said, and
+// the archive's bytes where it wrote one.
+function nativeRun(file, options) {
+  const out = path.join(work, "native.aba");
+  fs.rmSync(out, { force: true });
+  const args = ["-a", ...options, path.basename(file), out];
+  let said;
+  let status = 0;
+  try {
+    said = execFileSync(csvbook, args, { cwd: path.dirname(file), stdio: "pipe" }).toString();
+  } catch (e) {
+    said = e.stdout.toString() + e.stderr.toString();
+    status = e.status;
+  }
+  const lines = said.split("\n").filter((l) => l !== "");
+  return { status, lines, archive: status === 0 ? fs.readFileSync(out) : null };
+}
+
+// What the page lists for a message of the program's: the line it names
+// first, and a button's label after a code page it proposes.
+function shownAs(line) {
+  const at = /^[a-z]+: [^:]*:(\d+): /.exec(line);
+  const hint = /; -t (\S+) would /.exec(line);
+  return (at ? "Line " + at[1] + ": " : "") + line + (hint ? " Use " + hint[1] : "");
+}
+
+async function chooseCodePage(name) {
+  await settle(() => page.select("#codepage", name));
+}
+
+// The page's archive, or its lack and its messages, as the native run's.
+async function checkConverted(file, options) {
+  const expected = nativeRun(file, options);
+  const said = await messages();
+  assert.deepEqual(said, expected.lines.map(shownAs), file + " " + options);
+  if (expected.status !== 0) {
+    assert.deepEqual(await buttons(), [], file + " " + options + ": " + said);
+    return expected;
+  }
+  assert.deepEqual(await buttons(), ["Download archive"], file + " " + options + ": " + said);
+  const name = path.basename(file).replace(/\.[^.]*$/, "") + ".aba";
+  assert.ok((await download(name)).equals(expected.archive), file + " " + options +
+            ": the archives differ");
+  const shown = await page.$eval("#count", (e) => e.textContent);
+  assert.match(shown, /^\d+ contacts?/, file);
+  return expected;
+}
+
+// The code pages that the page's iconv cannot write: the native program
+// may name them where the page's cannot.
+const MISSING_PAGES = ["Windows-874", "Shift_JIS", "GBK", "Big5", "UHC"];
+const needsMissingPage = (file) =>
+  nativeRun(file, []).lines.some((l) => MISSING_PAGES.some((p) => l.includes("-t " + p + " ")));
+
+// With the default options each example gives what csvbook -a gives; one
+// whose names the program says another code page would read converts with
+// that page chosen on the page as with -t.
+async function convertAsNative(files) {
+  let proposed = 0;
   for (const file of files) {
     await upload(file);
-    const name = path.basename(file).replace(/\.[^.]*$/, "") + ".aba";
-    assert.deepEqual(await buttons(), ["Download archive"], file + ": " + (await messages()));
-    const got = await download(name);
-    const expected = path.join(work, "expected.aba");
-    native(csvbook, ["-a", file, expected]);
-    assert.ok(got.equals(fs.readFileSync(expected)), file + ": the archives differ");
-    const shown = await page.$eval("#count", (e) => e.textContent);
-    assert.match(shown, /^\d+ contacts?/, file);
+    const expected = await checkConverted(file, []);
+    const hint = expected.lines.map((l) => /; -t (\S+) would read/.exec(l)).find((m) => m);
+    if (!hint) continue;
+    ++proposed;
+    await chooseCodePage(hint[1]);
+    const again = await checkConverted(file, ["-t", hint[1]]);
+    assert.equal(again.status, 0, file + " with -t " + hint[1]);
+    await chooseCodePage("Windows-1252");
   }
+  return proposed;
+}
+
+test("every example converts to the bytes of csvbook -a, or of -a -t where it asks", async () => {
+  const files = examples().filter((f) => !needsMissingPage(f));
+  assert.ok(files.length >= 10, "examples found: " + files.length);
+  assert.ok(await convertAsNative(files) >= 1, "some example needs a code page of its own");
+});
+
+test("the examples that need a code page the page lacks", { todo: MISSING_PAGES.join(", ") },
+     async () => {
+  const files = examples().filter(needsMissingPage);
+  assert.ok(files.length >= 1);
+  try {
+    await convertAsNative(files);
+  } finally {
+    await chooseCodePage("Windows-1252");
+  }
+});
+
+// A Cyrillic export in Windows-1251, there and back: the archive is -t's,
+// the preview shows its names as they are, and the archive read back in
+// that page gives abadump -t's vCard and CSV, which differ from what the
+// default page reads.
+test("a code page chosen is -t, for the archive and for the way back", async () => {
+  const file = path.join(source, "examples", "exports", "outlook-ru.csv");
+  await chooseCodePage("Windows-1251");
+  await upload(file);
+  const expected = await checkConverted(file, ["-t", "Windows-1251"]);
+  const archive = path.join(work, "outlook-ru.aba");
+  fs.writeFileSync(archive, expected.archive);
+  const preview = await page.$eval("#contacts", (t) => t.textContent);
+  const csv = native(abadump, ["-t", "Windows-1251", "-e", "UTF-8", archive]);
+  const firstName = csv.toString().split("\n")[1].split(",").find((v) => /[а-яА-Я]/.test(v));
+  assert.ok(firstName && preview.includes(firstName), "the preview shows " + firstName);
+
+  await upload(archive);
+  assert.equal(await page.$eval("#list-options", (e) => e.hidden), true);
+  assert.equal(await page.$eval("#codepage", (e) => e.checkVisibility()), true);
+  const cards = native(abadump, ["-t", "Windows-1251", "-V", archive]);
+  assert.ok(!cards.equals(native(abadump, ["-V", archive])), "the code page counts");
+  assert.ok((await download("outlook-ru.vcf")).equals(cards), "the vCards differ");
+  assert.ok((await download("outlook-ru.csv")).equals(csv), "the CSVs differ");
+  await chooseCodePage("Windows-1252");
+  assert.ok((await download("outlook-ru.vcf")).equals(native(abadump, ["-V", archive])),
+            "read again in the default page");
 });
 
 // Characters that Windows-1252 lacks are approximated as glibc's iconv

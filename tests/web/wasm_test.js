@@ -53,7 +53,7 @@ test("the program's messages and status are its own", async () => {
     { args: ["-x", "in.csv", "out.aba"], input: "Doe\n", status: 1,
       said: "usage: csvbook [-h] [-c category] <infile> <outfile>\n", left: undefined },
     { args: ["-V", "in.vcf", "out.aba"], input: "BEGIN:VCARD\r\nFN:A\r\n", status: 1,
-      said: "csvbook: in.vcf:1: card not ended\n", left: "" },
+      said: "csvbook: in.vcf:1: card not ended\n", left: undefined },
     { args: ["--version"], input: "", status: 0, said: "csvbook " + process.env.CSVBOOK_VERSION + "\n" },
   ];
   for (const c of cases) {
@@ -62,7 +62,7 @@ test("the program's messages and status are its own", async () => {
                           outputs: ["out.aba"] });
     assert.equal(r.status, c.status, c.args.join(" "));
     assert.equal(text(r.stdout) + text(r.stderr), c.said);
-    // Failing before the output is opened leaves none; after, an empty one.
+    // A failing run leaves no output, whether or not it had begun writing one.
     if (c.status !== 0)
       assert.equal(r.outputs["out.aba"] && text(r.outputs["out.aba"]), c.left, c.args.join(" "));
   }
