@@ -45,15 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& bytes = run.bytes;
   const std::span<const std::uint8_t> archive_bytes(
       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  std::vector<std::string> reads = reference::reads(input);
-  if (header && reads.empty()) {
+  if (header && input.empty()) {
     FUZZ_CHECK(run.error && run.error->kind == run::ErrorKind::EmptyInput && bytes.empty());
     return 0;
   }
   FUZZ_CHECK(run.ok());
 
-  const std::vector<int> cols = reference::column_map(header ? &reads[0] : nullptr);
-  if (header) reads.erase(reads.begin());
+  // The header is the whole first line, however long; the records are reads.
+  std::string head;
+  std::string_view body = input;
+  if (header) {
+    head = input.substr(0, input.find('\n') + 1);
+    if (head.empty()) head = input;  // a line without a line feed
+    body.remove_prefix(head.size());
+  }
+  const std::vector<std::string> reads = reference::reads(body);
+  const std::vector<int> cols = reference::column_map(header ? &head : nullptr);
 
   aba_reader::Archive a;
   FUZZ_CHECK(aba_reader::read_archive(archive_bytes, a).empty());
