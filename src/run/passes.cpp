@@ -537,6 +537,21 @@ void Counting::finish_count() {
   job_.last_hash = take_hash(in_, true);
 }
 
+namespace {
+
+// Adds what a chunk's decoder made, after `lines_before` line feeds, to what
+// the chunks before it made.
+void add_decoded(csv::DecodeCounts& at, const csv::DecodeCounts& c, std::uint64_t lines_before) {
+  if (at.approximated == 0 && c.approximated > 0) at.first_line = lines_before + c.first_line;
+  at.approximated += c.approximated;
+  at.fits &= c.fits;
+  if (at.stray == 0 && c.stray > 0) at.stray_line = lines_before + c.stray_line;
+  at.stray += c.stray;
+  at.lines += c.lines - 1;
+}
+
+}  // namespace
+
 void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
   std::optional<std::uint64_t> tail_hash;  // of the last chunk taken, from its last checkpoint
   bool first = !at.forked;                 // the first chunk is the head's reader's
@@ -569,17 +584,7 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
     at.skipped += k.dialect->skipped().value_or(0);
     at.without_contact += k.dialect->without_contact();
     if (!k.tail_hash) settle(k);
-    if (k.decoded) {
-      const csv::DecodeCounts& c = *k.decoded;
-      if (at.decoded.approximated == 0 && c.approximated > 0)
-        at.decoded.first_line = decoded_lines + c.first_line;
-      at.decoded.approximated += c.approximated;
-      at.decoded.fits &= c.fits;
-      if (at.decoded.stray == 0 && c.stray > 0)
-        at.decoded.stray_line = decoded_lines + c.stray_line;
-      at.decoded.stray += c.stray;
-      at.decoded.lines += c.lines - 1;
-    }
+    if (k.decoded) add_decoded(at.decoded, *k.decoded, decoded_lines);
     tail_hash = k.tail_hash;
     first = false;
   };
