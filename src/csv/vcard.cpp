@@ -230,9 +230,10 @@ bool is_blank(std::string_view line) {
 }
 
 bool is_marker(std::string_view line, std::string_view marker) {
-  // Most lines are far longer or shorter than a marker with some blanks.
-  if (line.size() < marker.size() || line.size() > marker.size() + 8) return false;
-  return same_ignoring_case(trim_spaces(line), marker);
+  // Most lines are shorter than a marker; blanks around one may be many.
+  if (line.size() < marker.size()) return false;
+  const std::string_view trimmed = trim_spaces(line);
+  return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
 }
 
 // Whether `text` holds `word` (upper case), in any case.
