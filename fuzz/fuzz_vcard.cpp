@@ -16,8 +16,8 @@
 #include "aba_reader.hpp"
 #include "check.hpp"
 #include "csv/columns.hpp"
-#include "csv/vcard.hpp"
-#include "csv/vcard_fields.hpp"
+#include "vcard/reader.hpp"
+#include "vcard/fields.hpp"
 #include "heap.hpp"
 #include "memory_run.hpp"
 
@@ -26,9 +26,9 @@ namespace {
 // A decoder's memory: its tables of forms (810 KiB) and its buffers.
 constexpr std::size_t kDecoderBytes = 1u << 20;
 
-using csv::vcard::Card;
-using csv::vcard::CardReader;
-using csv::vcard::Property;
+using vcard::Card;
+using vcard::CardReader;
+using vcard::Property;
 
 struct Read {
   std::vector<std::string> cards;  // "LINE|SKIPPED|" then "LINE:GROUP.NAME=VALUE;" each
@@ -48,7 +48,7 @@ std::string error_of(csv::ListError e, std::uint64_t line) {
 }
 
 Read by_reader(std::string_view file, std::size_t piece) {
-  CardReader r(csv::vcard::classify);
+  CardReader r(vcard::classify);
   Read out;
   std::string pending;
   std::size_t fed = 0;
@@ -170,31 +170,31 @@ Read by_reference(std::string_view file) {
       out.cards.push_back(s);
       continue;
     }
-    if (text.find(':') != std::string::npos && csv::vcard::passed_over(name_of(text))) continue;
-    std::optional<Property> p = csv::vcard::parse_property(text);
+    if (text.find(':') != std::string::npos && vcard::passed_over(name_of(text))) continue;
+    std::optional<Property> p = vcard::parse_property(text);
     if (!p) {
       ++card.skipped;
       continue;
     }
-    if (text.size() > csv::vcard::kMaxContentLine) {
+    if (text.size() > vcard::kMaxContentLine) {
       out.end = error_of(csv::ListError::FieldTooLong, number);
       return out;
     }
     // The first of each kind is kept, the others while their pool has room.
-    const CardReader::Kind k = csv::vcard::classify(p->name);
+    const CardReader::Kind k = vcard::classify(p->name);
     const bool first = !card.kinds[k.kind];
     card.kinds[k.kind] = true;
     if (k.pool != 0) {
-      if (!first && card.pooled[k.pool] >= csv::vcard::kPoolBytes) continue;
-      card.pooled[k.pool] += text.size() + csv::vcard::kLineCost;
+      if (!first && card.pooled[k.pool] >= vcard::kPoolBytes) continue;
+      card.pooled[k.pool] += text.size() + vcard::kLineCost;
     }
     if (text.find('\0') != std::string::npos) {
       out.end = error_of(csv::ListError::ZeroByte, number);
       return out;
     }
-    if (csv::vcard::is_quoted_printable(*p)) {
+    if (vcard::is_quoted_printable(*p)) {
       std::string decoded;
-      if (!csv::vcard::decode_quoted_printable(p->value, decoded)) {
+      if (!vcard::decode_quoted_printable(p->value, decoded)) {
         out.end = error_of(csv::ListError::BadQuotedPrintable, number);
         return out;
       }
@@ -250,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // sets named, whatever the cards name; the rest grows with the input as
   // the archive does, a card's lines bounded by the note's length.
   FUZZ_CHECK(mark.most() <=
-             2 * csv::vcard::ValueText::kMostDecoders * kDecoderBytes + 512 * size + (2u << 20));
+             2 * vcard::ValueText::kMostDecoders * kDecoderBytes + 512 * size + (2u << 20));
   // Read as Windows-1252, the text is the bytes; decoded from UTF-8 it may
   // not be (a zero-width character has no form), so only the threads are
   // compared then.

@@ -1,6 +1,6 @@
 // The content lines of vCard: unfolding, properties and their parameters,
 // and the decoding of values.
-#include "csv/vcard.hpp"
+#include "vcard/reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace csv::vcard;
+using namespace vcard;
 
 // Every content line of a card's body, as "LINE:NAME:VALUE" (values of
 // quoted-printable decoded), fed whole and a byte at a time.
@@ -244,7 +244,7 @@ TEST(VCardCards, CardsAndTheirFaults) {
 }  // namespace
 
 #include "aba_reader.hpp"
-#include "csv/vcard_fields.hpp"
+#include "vcard/fields.hpp"
 #include "memory_run.hpp"
 #include "support.hpp"
 

@@ -1,6 +1,6 @@
 // vCard (-V, or -a on a file of cards): each card is a record, read as
-// csv/vcard.* reads cards, its properties mapped by csv/vcard_fields.*.
-#include "csv/vcard.hpp"
+// vcard/reader.* reads cards, its properties mapped by vcard/fields.*.
+#include "vcard/reader.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -12,14 +12,14 @@
 #include "archive/writer.hpp"
 #include "convert/dialect.hpp"
 #include "convert/records.hpp"
-#include "csv/vcard_fields.hpp"
+#include "vcard/fields.hpp"
 
 namespace convert {
 
 namespace {
 
-using csv::vcard::Card;
-using csv::vcard::CardReader;
+using vcard::Card;
+using vcard::CardReader;
 
 // The properties seen, by name, that -v shows as a header's columns: at
 // most this many.
@@ -29,7 +29,7 @@ class VCardConverter : public Converter {
  public:
   VCardConverter(std::uint64_t first, bool middle, std::span<const std::string> categories,
                  bool keep_rest, std::string charset, const contact::CodePage& page)
-      : reader_(csv::vcard::classify),
+      : reader_(vcard::classify),
         text_(std::move(charset), page),
         page_(page),
         categories_(categories),
@@ -47,8 +47,8 @@ class VCardConverter : public Converter {
     const Step step = reader_.next(pending, eof, used, &card_);
     if (step != Step::Record) return step;
     // The counting pass found every value to be text.
-    csv::vcard::decode_values(card_, text_);
-    csv::vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_, page_);
+    vcard::decode_values(card_, text_);
+    vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_, page_);
     contact::Texts texts;
     for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
     archive::aba_record(out, number_++, texts, {}, contact_.extras);
@@ -63,9 +63,9 @@ class VCardConverter : public Converter {
  private:
   CardReader reader_;
   Card card_;
-  csv::vcard::ValueText text_;
+  vcard::ValueText text_;
   const contact::CodePage& page_;
-  csv::vcard::CardContact contact_;
+  vcard::CardContact contact_;
   std::span<const std::string> categories_;
   bool keep_rest_;
   std::uint32_t number_;
@@ -77,10 +77,10 @@ class VCardDialect : public Dialect {
   VCardDialect(const Rules& rules, std::string_view category, std::string charset)
       : rules_(rules),
         charset_(std::move(charset)),
-        reader_(csv::vcard::classify),
+        reader_(vcard::classify),
         text_(charset_, *rules.page),
         categories_{std::string(category)} {
-    reader_.keep_only(csv::vcard::read_in_count);
+    reader_.keep_only(vcard::read_in_count);
   }
 
   Step read_head(std::string_view, bool, std::size_t& used) override {
@@ -113,9 +113,9 @@ class VCardDialect : public Dialect {
       if (csv::category_entry(name, categories_) == 0 &&
           categories_.size() < archive::kMostCategories)
         categories_.push_back(name);
-    for (const std::string& name : chunk.seen_) see(name, csv::vcard::property_row(name));
+    for (const std::string& name : chunk.seen_) see(name, vcard::property_row(name));
     passed_ += chunk.passed_ + chunk.reader_.lines_outside;
-    const csv::vcard::ValueText& t = chunk.text_;
+    const vcard::ValueText& t = chunk.text_;
     if (t.approximated > 0 && text_.approximated == 0)
       text_.first_line = lines_before + t.first_line;
     text_.approximated += t.approximated;
@@ -125,7 +125,7 @@ class VCardDialect : public Dialect {
   // A chunk cut inside a card: where the next card begins, at the start of
   // a line that is BEGIN:VCARD.
   std::optional<std::size_t> after_open_quote(std::string_view text) const override {
-    return csv::vcard::next_card_start(text);
+    return vcard::next_card_start(text);
   }
 
   std::uint64_t head_records() const override { return 0; }
@@ -135,7 +135,7 @@ class VCardDialect : public Dialect {
     Head h;
     h.names = seen_;
     h.width = seen_.size();
-    h.feeding = csv::vcard::property_feeding(seen_);
+    h.feeding = vcard::property_feeding(seen_);
     h.notes_rest = rules_.keep_rest;
     h.lines_passed_over = reader_.lines_outside + passed_;  // and the chunks' own
     return h;
@@ -177,13 +177,13 @@ class VCardDialect : public Dialect {
   // What the count learns from a card: that its values are text, without a
   // zero byte, and not too long; its category, the properties it has.
   bool take_card() {
-    if (const std::optional<csv::vcard::ValueFault> f = csv::vcard::decode_values(card_, text_)) {
+    if (const std::optional<vcard::ValueFault> f = vcard::decode_values(card_, text_)) {
       fault_ = {ListFault::Kind::Text, csv::ListError::None, f->line, f->charset};
       return false;
     }
     passed_ += card_.skipped;
-    for (const csv::vcard::Property& p : card_.taken()) {
-      if (p.value.size() > csv::kMaxText && csv::vcard::unescape(p.value).size() > csv::kMaxText) {
+    for (const vcard::Property& p : card_.taken()) {
+      if (p.value.size() > csv::kMaxText && vcard::unescape(p.value).size() > csv::kMaxText) {
         fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
         return false;
       }
@@ -195,7 +195,7 @@ class VCardDialect : public Dialect {
       }
       note_seen(p);
     }
-    csv::vcard::card_groups(card_, groups_, categories_);
+    vcard::card_groups(card_, groups_, categories_);
     const std::string_view group = groups_.empty() ? std::string_view() : groups_[0];
     if (!fork_) {
       file_under(categories_, category_records_, group);
@@ -210,11 +210,11 @@ class VCardDialect : public Dialect {
   }
   // A property of the table is looked up by its row; only others are sought
   // among the names seen.
-  void note_seen(const csv::vcard::Property& p) {
+  void note_seen(const vcard::Property& p) {
     if (p.name == "VERSION") return;  // of the card, not of the contact
-    see(p.name, p.kind >= 1 && p.kind <= csv::vcard::kPropertyRows
+    see(p.name, p.kind >= 1 && p.kind <= vcard::kPropertyRows
                     ? std::optional<std::size_t>(p.kind - 1u)
-                : p.kind == 0 ? csv::vcard::property_row(p.name)
+                : p.kind == 0 ? vcard::property_row(p.name)
                               : std::nullopt);
   }
   void see(const std::string& name, std::optional<std::size_t> row) {
@@ -232,13 +232,13 @@ class VCardDialect : public Dialect {
   std::string charset_;
   CardReader reader_;
   Card card_;
-  csv::vcard::ValueText text_;
+  vcard::ValueText text_;
   ListFault fault_;
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
   std::vector<std::string> groups_;
   std::vector<std::string> seen_;
-  std::vector<bool> seen_rows_ = std::vector<bool>(csv::vcard::kPropertyRows);
+  std::vector<bool> seen_rows_ = std::vector<bool>(vcard::kPropertyRows);
   std::uint64_t passed_ = 0;        // lines without a property passed over
   bool fork_ = false;               // counts a chunk
   bool chunked_ = false;            // has taken chunks

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "csv/detect.hpp"
-#include "csv/vcard.hpp"
+#include "vcard/reader.hpp"
 #include "run/ordered.hpp"
 
 namespace run {
@@ -906,7 +906,7 @@ FoundCharset convert_list_failing(Source& src, Job& job, std::optional<std::stri
                                   std::size_t threads, const Destination& dest,
                                   std::uint64_t spacing) {
   FoundCharset found;
-  if (job.find_dialect && csv::vcard::looks_like_cards(first_bytes(src, kCardsLook)))
+  if (job.find_dialect && vcard::looks_like_cards(first_bytes(src, kCardsLook)))
     job.rules.kind = convert::Kind::VCard;
   // A file of cards is UTF-8 unless it is said to be in another set.
   if (job.rules.kind == convert::Kind::VCard && !src.charset && !job.find_charset)

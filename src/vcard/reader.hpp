@@ -16,7 +16,11 @@
 
 #include "csv/step.hpp"
 
-namespace csv::vcard {
+namespace vcard {
+
+// A card's content lines are read with the lists' own steps and errors.
+using csv::ListError;
+using csv::Step;
 
 struct Param {
   std::string name;                 // upper case; empty for 2.1's bare value ("TEL;WORK;FAX:")
@@ -196,4 +200,4 @@ class CardReader {
   Card current_;
 };
 
-}  // namespace csv::vcard
+}  // namespace vcard

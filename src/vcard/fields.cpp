@@ -1,4 +1,4 @@
-#include "csv/vcard_fields.hpp"
+#include "vcard/fields.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,19 @@
 
 #include "csv/columns.hpp"
 
-namespace csv::vcard {
+namespace vcard {
+
+using csv::ascii_lower;
+using csv::ascii_lowered;
+using csv::category_entry;
+using csv::counts;
+using csv::cut_note;
+using csv::label_of;
+using csv::open_decoder;
+using csv::reset;
+using csv::same_ignoring_case;
+using csv::split_groups;
+using csv::trim_spaces;
 
 namespace {
 
@@ -760,4 +772,4 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   count_dropped();
 }
 
-}  // namespace csv::vcard
+}  // namespace vcard

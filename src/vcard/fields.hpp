@@ -1,7 +1,7 @@
 // What a vCard's properties give a contact: its names, company and title,
 // its phones and e-mails in the labelled slots, one address, the note with
 // whatever has no field of its own, and its categories. The properties and
-// what each feeds are one table (kProperties in vcard_fields.cpp).
+// what each feeds are one table (kProperties in fields.cpp).
 #pragma once
 
 #include <array>
@@ -16,9 +16,18 @@
 #include "contact.hpp"
 #include "csv/decode.hpp"
 #include "csv/names.hpp"
-#include "csv/vcard.hpp"
+#include "vcard/reader.hpp"
 
-namespace csv::vcard {
+namespace vcard {
+
+// What a card's properties feed is told in the lists' own terms.
+using csv::DecodeCounts;
+using csv::Decoded;
+using csv::Decoder;
+using csv::DecoderPtr;
+using csv::Feeding;
+using csv::NoteTally;
+using csv::PhoneKind;
 
 // What a reader is to know of a property by its name: its kind is its
 // row of the table, plus one (255 for a property the table lacks); its
@@ -116,4 +125,4 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
                   CardContact& out, NoteTally& tally,
                   const contact::CodePage& page = contact::kWindows1252);
 
-}  // namespace csv::vcard
+}  // namespace vcard

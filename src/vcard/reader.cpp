@@ -1,4 +1,4 @@
-#include "csv/vcard.hpp"
+#include "vcard/reader.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,12 @@
 #include "csv/columns.hpp"
 #include "csv/scan.hpp"
 
-namespace csv::vcard {
+namespace vcard {
+
+using csv::ascii_lower;
+using csv::same_ignoring_case;
+using csv::trim_spaces;
+namespace scan = csv::scan;
 
 namespace {
 
@@ -537,4 +542,4 @@ bool looks_like_cards(std::string_view first_bytes) {
   return is_marker(first_bytes.substr(0, find_break(first_bytes)), "BEGIN:VCARD");
 }
 
-}  // namespace csv::vcard
+}  // namespace vcard
