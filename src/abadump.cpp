@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/csv.hpp"
 #include "archive/reader.hpp"
 #include "archive/vcard.hpp"
 #include "archive/writer.hpp"
@@ -161,56 +162,11 @@ struct Out {
   }
 };
 
-// A field of standard CSV: quoted where a reader would otherwise change it.
-void put_field(std::string& out, std::string_view text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-// The columns that follow the keywords where some record's phone labels or
-// shown phone are not the layout's own.
-void put_slot_names(std::string& out) {
-  for (std::size_t s = 1; s <= contact::kSlots; ++s)
-    out.append(",phone").append(std::to_string(s)).append(" label");
-  out += ",shown phone";
-}
-
-void put_slots(std::string& out, const contact::Extras& x) {
-  for (std::uint8_t label : x.labels) out.append(",").append(contact::kLabelNames[label]);
-  out.append(",").append(std::to_string(x.shown));
-}
-
 void dump(archive::Reader& r, Out& out, bool slots) {
-  const bool several = r.head.categories.size() > 1;
-  for (int k = 1; k <= contact::kFields; ++k)
-    out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
-  if (slots) put_slot_names(out.buf);
-  out.buf += several ? ",category\n" : "\n";
+  archive::put_csv_header(out.buf, r.head, slots);
   archive::ArchiveRecord rec;
   while (archive::read_record(r, rec)) {
-    for (std::size_t k = 1; k <= contact::kFields; ++k) {
-      if (k > 1) out.buf += ',';
-      if (k == contact::kPrivate)
-        out.buf += rec.private_flag ? '1' : '0';
-      else
-        put_field(out.buf, rec.texts[k]);
-    }
-    if (slots) put_slots(out.buf, rec.extras);
-    if (several) {
-      out.buf += ',';
-      put_field(out.buf, r.head.categories[rec.category].name);
-    }
-    out.buf += '\n';
+    archive::put_csv_record(out.buf, r.head, rec, slots);
     if (out.buf.size() >= 256 * 1024) out.flush();
   }
 }
@@ -329,11 +285,7 @@ int dump_archive(const Args& args) {
   archive::ArchiveRecord rec;
   if (!archive::read_head(check)) die_of(args, check);
   bool slots = false;  // some record's labels or shown phone are not the layout's own
-  while (archive::read_record(check, rec)) {
-    contact::Extras own;
-    own.category = rec.extras.category;
-    slots = slots || !(rec.extras == own);
-  }
+  while (archive::read_record(check, rec)) slots = slots || archive::needs_slots(rec);
   if (check.fault.fault != archive::Fault::None) die_of(args, check);
 
   archive::Reader r = reader_of(fd, args, size);
