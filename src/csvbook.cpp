@@ -33,7 +33,6 @@
 #include "csv/decode.hpp"
 #include "messages.hpp"
 #include "run/input.hpp"
-#include "run/ordered.hpp"
 #include "run/output.hpp"
 #include "run/passes.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "csv/standard.hpp"
+#include "csv/step.hpp"
 #include "run/error.hpp"
 
 namespace messages {
