@@ -40,7 +40,7 @@ inline std::optional<Dumped> dumped(std::string_view bytes) {
   archive::ArchiveRecord rec;
   bool slots = false;
   while (archive::read_record(check, rec)) slots = slots || archive::needs_slots(rec);
-  if (check.fault.fault != archive::Fault::None) return std::nullopt;
+  if (check.fault.kind != error::Kind::None) return std::nullopt;
 
   archive::Reader r = memory_reader(bytes);
   archive::read_head(r);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "archive/vcard.hpp"
 #include "archive/writer.hpp"
 #include "contact.hpp"
+#include "error.hpp"
 #include "messages.hpp"
 #include "run/input.hpp"
 
@@ -211,46 +211,10 @@ archive::Reader reader_of(int fd, const Args& args, std::uint64_t size) {
       size);
 }
 
-// What is wrong with an archive, in words.
-std::string fault_text(const archive::ReadFault& f) {
-  using archive::Fault;
-  const auto n = [](std::uint64_t v) { return std::to_string(v); };
-  const std::string in_record = "record " + n(f.record) + " field " + n(f.field);
-  static constexpr std::array<std::string_view, 6> kFixed = {
-      "the value before the categories", "the value after the categories",
-      "the number of fields per record", "the first value after it",
-      "the second value after it",       "the third value after it"};
-  switch (f.fault) {
-    case Fault::None: break;
-    case Fault::CutShort: return "cut short";
-    case Fault::StringPastEnd: return "a string runs past the end of the file";
-    case Fault::Signature: return "no address archive: its signature is wrong";
-    case Fault::FixedValue:
-      return std::string(kFixed[static_cast<std::size_t>(f.fixed)]) + " is " + n(f.value) +
-             ", not " + n(f.expected);
-    case Fault::CategoryCount: return "the category count is " + n(f.value) + ", not 1 to 256";
-    case Fault::CategoryTwice: return "category index " + n(f.value) + " comes twice";
-    case Fault::TypeCount: return "the field type count is " + n(f.value) + ", not 30";
-    case Fault::TypeList:
-      return "the field type list has " + n(f.value) + " where " + n(f.expected) + " belongs";
-    case Fault::EntryCount: return "the entry count " + n(f.value) + " is no multiple of 30";
-    case Fault::BytesAfterLast: return "bytes follow the last record";
-    case Fault::TooFewRecords:
-      return "the entry count says " + n(f.expected) + " records, there are " + n(f.value);
-    case Fault::FieldType: return in_record + " has type " + n(f.value) + ", not " + n(f.expected);
-    case Fault::NoZeroBeforeText: return in_record + " has no zero before its text";
-    case Fault::Label: return in_record + " is label " + n(f.value) + ", not 0 to 7";
-    case Fault::Shown:
-      return "record " + n(f.record) + " shows phone " + n(f.value) + ", not 1 to 5";
-    case Fault::UnknownCategory:
-      return "record " + n(f.record) + " names category " + n(f.value) + ", which the head lacks";
-  }
-  return "unreadable";
-}
-
 [[noreturn]] void die_of(const Args& args, const archive::Reader& r) {
-  die(std::string(args.path) + ": " + fault_text(r.fault) + " at byte " +
-      std::to_string(r.fault.at));
+  error::Error e = r.fault;
+  e.path = args.path;
+  die(messages::message(e));
 }
 
 // The archive as a file that can be read twice: a regular file, or the
@@ -286,7 +250,7 @@ int dump_archive(const Args& args) {
   if (!archive::read_head(check)) die_of(args, check);
   bool slots = false;  // some record's labels or shown phone are not the layout's own
   while (archive::read_record(check, rec)) slots = slots || archive::needs_slots(rec);
-  if (check.fault.fault != archive::Fault::None) die_of(args, check);
+  if (check.fault.kind != error::Kind::None) die_of(args, check);
 
   archive::Reader r = reader_of(fd, args, size);
   archive::read_head(r);
@@ -296,7 +260,7 @@ int dump_archive(const Args& args) {
     dump_cards(r, out, *args.page);
   else
     dump(r, out, slots);
-  if (r.fault.fault != archive::Fault::None)
+  if (r.fault.kind != error::Kind::None)
     die(std::string("archive ").append(args.path).append(" changed while it was read"));
   out.finish();
   run::close_source(src);

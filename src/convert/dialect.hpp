@@ -23,6 +23,7 @@
 #include "csv/decode.hpp"
 #include "csv/names.hpp"
 #include "csv/standard.hpp"
+#include "error.hpp"
 
 namespace convert {
 
@@ -50,19 +51,11 @@ struct Rules {
   const contact::CodePage* page = &contact::kWindows1252;
 };
 
-// What is wrong with a list, as the counting pass finds it.
-struct ListFault {
-  enum class Kind : std::uint8_t {
-    NoHeader,            // a header was wanted and the list is empty
-    HeaderFeedsNothing,  // no column of the header (on `line`) names a contact field
-    Record,              // `error` in the record that starts on `line`
-    Text,                // a value on `line` is no text of `charset`
-  };
-  Kind kind = Kind::Record;
-  csv::ListError error = csv::ListError::None;
-  std::uint64_t line = 0;
-  std::string charset{};
-};
+// A failure of the list on `line` (from 1, as the readers number their
+// lines), as the library carries it: the line breaks before that line.
+inline error::Error at_line(error::Kind kind, std::uint64_t line) {
+  return {.kind = kind, .breaks = line > 0 ? line - 1 : 0};
+}
 
 // Characters that a dialect decoded itself (a vCard's values in a
 // character set of their own) and that have no Windows-1252 form: how
@@ -121,8 +114,9 @@ class Dialect {
   // Whether it stands where a record starts: a converter started afresh
   // there reads the same records.
   virtual bool at_record_start() const = 0;
-  // After End from read_head or Error: what is wrong.
-  virtual ListFault fault() const = 0;
+  // After End from read_head or Error: what is wrong (its line breaks
+  // counted from where this counter started; the run fills the path).
+  virtual error::Error fault() const = 0;
   // The line breaks it has read past (of the records, and of the head if it
   // read one): a line counted by a fork is one of its own.
   virtual std::uint64_t lines() const = 0;

@@ -151,7 +151,7 @@ class PlainDialect : public Dialect {
     return Step::End;
   }
   bool at_record_start() const override { return counter_.run == 0; }
-  ListFault fault() const override { return {ListFault::Kind::NoHeader}; }
+  error::Error fault() const override { return {.kind = error::Kind::EmptyInput}; }
   std::uint64_t lines() const override { return 0; }  // none of its messages names a line
   std::optional<std::size_t> after_open_quote(std::string_view) const override {
     return std::nullopt;

@@ -247,8 +247,10 @@ std::size_t raw_line_feed(Reader& in) {
 }
 
 [[noreturn]] void fail_decoding(const Reader& in) {
-  fail(Error{ErrorKind::InvalidText, in.src->path, in.line_base + csv::counts(*in.decoder).lines,
-             *in.src->charset});
+  fail(Error{.kind = ErrorKind::InvalidText,
+             .path = in.src->path,
+             .breaks = in.line_base + csv::counts(*in.decoder).lines - 1,
+             .charset = *in.src->charset});
 }
 
 [[noreturn]] void fail_invalid(const Reader& in) {

@@ -9,10 +9,11 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "csv/detect.hpp"
-#include "vcard/reader.hpp"
 #include "run/ordered.hpp"
+#include "vcard/reader.hpp"
 
 namespace run {
 
@@ -105,33 +106,19 @@ class Noter {
 
 namespace {
 
-// What is wrong with the list, as the run reports it.
-[[noreturn]] void fail_of(const Reader& in, const convert::ListFault& f) {
-  using Kind = convert::ListFault::Kind;
-  switch (f.kind) {
-    case Kind::NoHeader: fail(ErrorKind::EmptyInput);
-    case Kind::HeaderFeedsNothing: {
-      // Names in letters the archive's set lacks read as nothing: the code
-      // page that holds them, if one does, would read them.
-      std::string keeping;
-      if (in.decoder != nullptr) {
-        const csv::DecodeCounts c = csv::counts(*in.decoder);
-        if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
-          keeping = p->name;
-      }
-      fail(Error{.kind = ErrorKind::HeaderFeedsNothing,
-                 .path = in.src->path,
-                 .line = f.line,
-                 .charset = keeping});
-    }
-    case Kind::Record: break;
-    case Kind::Text:
-      fail(Error{.kind = ErrorKind::InvalidText,
-                 .path = in.src->path,
-                 .line = f.line,
-                 .charset = f.charset});
+// What is wrong with the list, as the run reports it: the dialect's error
+// with the input's path, and for a header that feeds nothing the code page
+// that would read its names.
+[[noreturn]] void fail_of(const Reader& in, error::Error e) {
+  if (e.kind != ErrorKind::EmptyInput) e.path = in.src->path;
+  if (e.kind == ErrorKind::HeaderFeedsNothing && in.decoder != nullptr) {
+    // Names in letters the archive's set lacks read as nothing: the code
+    // page that holds them, if one does, would read them.
+    const csv::DecodeCounts c = csv::counts(*in.decoder);
+    if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
+      e.charset = p->name;
   }
-  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = f.line, .list = f.error});
+  fail(std::move(e));
 }
 
 // Adds what a dialect decoded itself to what the input's decoder made.
@@ -561,13 +548,13 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, Chained at) {
       try {
         std::rethrow_exception(k.error);
       } catch (Failure& f) {
-        if (f.error.kind == ErrorKind::InvalidText) f.error.line += decoded_lines;
+        if (f.error.kind == ErrorKind::InvalidText) f.error.breaks += decoded_lines;
         throw;
       }
     }
     if (k.failed) {
-      convert::ListFault f = k.dialect->fault();
-      if (!first) f.line += at.lines;
+      error::Error f = k.dialect->fault();
+      if (!first) f.breaks += at.lines;
       fail_of(in_, f);
     }
     if (tail_hash) job_.checkpoints.push_back({k.from, at.records, decoded_lines, *tail_hash});
