@@ -84,9 +84,8 @@ inline std::string shown(std::string_view text, Charset set = Charset::Utf8) {
 // Said without allocating: memory may have run out again by then.
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 
-// How each kind of failure is worded, without the program's name: row k is
-// kind k's. A list's line is numbered from 1 here, from the line breaks
-// before it.
+// How a kind of failure is worded, without the program's name. A list's
+// line is numbered from 1 here, from the line breaks before it.
 struct Wording {
   error::Kind kind;
   std::string (*words)(const error::Error& e);
@@ -110,6 +109,7 @@ inline std::string fixed(const Error& e, std::string_view which) {
   return in_archive(e, std::string(which) + " is " + n(e.value) + ", not " + n(e.expected));
 }
 
+// Row k is kind k's.
 inline constexpr std::array<Wording, error::kKinds> kWordings = {{
     {Kind::None, [](const Error&) { return std::string("failed"); }},
     {Kind::OpenInput, [](const Error& e) { return "can't open input file " + e.path; }},
@@ -216,7 +216,7 @@ inline constexpr std::array<Wording, error::kKinds> kWordings = {{
 
 }  // namespace detail
 
-inline constexpr const std::array<Wording, error::kKinds>& kWordings = detail::kWordings;
+using detail::kWordings;
 
 // A failure in words, without the program's name.
 inline std::string message(const error::Error& e) {
