@@ -1,5 +1,5 @@
 // The words of the programs' messages for what the library reports as
-// values. Only the programs include this.
+// values. Only the programs include this (and the test of its table).
 #pragma once
 
 #include <algorithm>
