@@ -235,7 +235,8 @@ int dump_archive(const Args& args) {
   Out out;
   if (args.charset) {
     out.to = iconv_open(args.charset->c_str(), std::string(args.page->iconv).c_str());
-    if (out.to == kNoConversion) die("unknown encoding " + *args.charset);
+    if (out.to == kNoConversion)
+      die(messages::message({.kind = error::Kind::UnknownCharset, .charset = *args.charset}));
   }
   run::Source src;
   const int fd = open_archive(args, src);
