@@ -527,16 +527,17 @@ TEST(Abadump, CardsExactly) {
             "EMAIL;TYPE=INTERNET,PREF;X-CSVBOOK-SLOT=3:e@x\r\n"
             // The empty second slot's label is not the one a reader gives it.
             "X-CSVBOOK-SLOTS:Mobile,Pager,E-mail,Other,E-mail;3\r\n"
-            // A carriage return has no escape: the value goes as bytes.
-            "NOTE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:a=0D\\nb\r\n"
+            // A carriage return has no escape: it is put back after the
+            // value's first byte.
+            "NOTE;X-CSVBOOK-BYTES=1-0D:a\\nb\r\n"
             "CLASS:PRIVATE\r\n"
             "X-CSVBOOK-CUSTOM2:x\\;y\r\n"
             "CATEGORIES:Friends\r\n"
             "END:VCARD\r\n"
             "BEGIN:VCARD\r\nVERSION:3.0\r\n"
             // A byte Windows-1252 leaves undefined has no UTF-8 form either.
-            "N;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe;;;;\r\n"
-            "FN;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe\r\n"
+            "N;X-CSVBOOK-BYTES=1-81:Roe;;;;\r\n"
+            "FN;X-CSVBOOK-BYTES=1-81:Roe\r\n"
             "TITLE:Caf\xC3\xA9\r\n"
             "X-CSVBOOK-SLOTS:Work,Home,Fax,Other,E-mail;2\r\n"
             "ADR:;;1 Main St\\nApt 2;;;;\r\n"
