@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "archive/reader.hpp"
+#include "archive/vcard.hpp"
+#include "archive/writer.hpp"
 #include "contact.hpp"
 
 namespace fuzz {
@@ -84,6 +86,28 @@ inline std::optional<ArchiveCsv> archive_csv(std::string_view bytes) {
     out.csv += '\n';
   }
   return out;
+}
+
+// The same archive's records as abadump -V writes them.
+inline std::string archive_cards(std::string_view bytes) {
+  std::size_t at = 0;
+  archive::Reader r = archive::open_reader(
+      [&](std::uint8_t* into, std::size_t n) {
+        n = std::min(n, bytes.size() - at);
+        std::memcpy(into, bytes.data() + at, n);
+        at += n;
+        return n;
+      },
+      bytes.size());
+  std::string cards;
+  if (!archive::read_head(r)) return cards;
+  archive::ArchiveRecord rec;
+  while (archive::read_record(r, rec)) {
+    const std::string& name = r.head.categories[rec.category].name;
+    const bool named = rec.category != 0 || name != archive::kUnfiledName;
+    archive::put_card(cards, rec, named ? std::string_view(name) : std::string_view());
+  }
+  return cards;
 }
 
 }  // namespace fuzz
