@@ -708,6 +708,21 @@ TEST(Abadump, CardLinesAreAtMost75Octets) {
   }
 }
 
+// The longest note, its bytes put back every byte or few, the rest letters
+// of two or three bytes in UTF-8, comes back through cards.
+TEST(Abadump, CardsOfTheLongestNotesComeBack) {
+  for (const std::string pattern : {"\xE9\r", "\x80\x80\r", "\x80,\x81", "\r\x80\x80\x80"}) {
+    std::string note;
+    while (note.size() < 0xFFFF) note += pattern;
+    note.resize(0xFFFF);
+    std::vector<std::string> columns(15);
+    columns[0] = "A";
+    columns[14] = note;
+    expect_round_trip(archive_with({columns}, {extras({0, 1, 2, 3, 4}, 1)}), "Unfiled",
+                      "a note of " + std::to_string(pattern.size()) + "-byte pieces");
+  }
+}
+
 // The golden archives' cards are valid and convert back to them.
 TEST(Abadump, GoldenArchivesAsCards) {
   for (const std::string name : {"header", "contacts"}) {
