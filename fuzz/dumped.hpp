@@ -1,6 +1,6 @@
 // An archive held in memory, read back strictly and written as standard CSV
-// by abadump's own writer. Converted with -s -h and the first category, the
-// CSV must give the archive again.
+// by abadump's own writer, or as its cards. Converted with -s -h and the
+// first category, the CSV must give the archive again.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 
 #include "archive/csv.hpp"
 #include "archive/reader.hpp"
+#include "archive/vcard.hpp"
+#include "archive/writer.hpp"
 
 namespace fuzz {
 
@@ -49,6 +51,20 @@ inline std::optional<Dumped> dumped(std::string_view bytes) {
   archive::put_csv_header(out.csv, r.head, slots);
   while (archive::read_record(r, rec)) archive::put_csv_record(out.csv, r.head, rec, slots);
   return out;
+}
+
+// The same archive's records as abadump -V writes them.
+inline std::string archive_cards(std::string_view bytes) {
+  archive::Reader r = memory_reader(bytes);
+  std::string cards;
+  if (!archive::read_head(r)) return cards;
+  archive::ArchiveRecord rec;
+  while (archive::read_record(r, rec)) {
+    const std::string& name = r.head.categories[rec.category].name;
+    const bool named = rec.category != 0 || name != archive::kUnfiledName;
+    archive::put_card(cards, rec, named ? std::string_view(name) : std::string_view());
+  }
+  return cards;
 }
 
 }  // namespace fuzz

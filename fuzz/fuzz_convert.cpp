@@ -2,10 +2,12 @@
 // the signature, the field types, entry count = 30 x records = 30 x reads,
 // the 30 type codes of every record, and every string equal to the column the
 // header (or the fixed order) names for it; then every byte against the plain
-// rules. The first input byte chooses header mode and a category.
+// rules. The first input byte chooses header mode and a category. The
+// archive comes back through standard CSV and through cards.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@
 #include "dumped.hpp"
 #include "memory_run.hpp"
 #include "reference.hpp"
+#include "vcard3_check.hpp"
 
 namespace {
 
@@ -93,5 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.category = has_category ? category : "Unfiled";
   const memory_run::Converted round = memory_run::convert(csv->csv, again);
   FUZZ_CHECK(round.ok() && round.bytes == bytes);
+
+  // And through cards: valid ones, that say what the CSV says, and convert
+  // to the same archive.
+  const std::string cards = fuzz::archive_cards(bytes);
+  const std::vector<std::string> problems = vcard3::check(cards, csv->csv);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  FUZZ_CHECK(problems.empty());
+  memory_run::Options as_cards;
+  as_cards.vcard = true;
+  as_cards.category = again.category;
+  const memory_run::Converted back = memory_run::convert(cards, as_cards);
+  FUZZ_CHECK(back.ok() && back.bytes == bytes);
   return 0;
 }

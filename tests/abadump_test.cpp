@@ -13,6 +13,7 @@
 
 #include "reference.hpp"
 #include "support.hpp"
+#include "vcard3_check.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Dumped {
   std::string err;
 };
 
-Dumped abadump(const std::vector<std::string>& args) {
+Dumped run_abadump(const std::vector<std::string>& args) {
   const TempDir dir;
   std::string command = ABADUMP_EXE;
   for (const std::string& a : args) command += " '" + a + "'";
@@ -34,6 +35,27 @@ Dumped abadump(const std::vector<std::string>& args) {
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir.path("out")),
           read_file(dir.path("err"))};
+}
+
+// Every card abadump writes here is read by the tests' own vCard 3.0 reader
+// and set against the CSV of the same archive.
+void expect_valid_cards(const std::vector<std::string>& args, const std::string& cards) {
+  std::vector<std::string> csv_args;
+  std::string page = "Windows-1252";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-t" && i + 1 < args.size()) page = args[i + 1];
+    if (args[i] != "-V") csv_args.push_back(args[i]);
+  }
+  const Dumped csv = run_abadump(csv_args);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  for (const std::string& problem : vcard3::check(cards, csv.out, page)) ADD_FAILURE() << problem;
+}
+
+Dumped abadump(const std::vector<std::string>& args) {
+  Dumped d = run_abadump(args);
+  if (d.status == 0 && std::find(args.begin(), args.end(), "-V") != args.end())
+    expect_valid_cards(args, d.out);
+  return d;
 }
 
 const std::string kKeywords =
@@ -527,16 +549,17 @@ TEST(Abadump, CardsExactly) {
             "EMAIL;TYPE=INTERNET,PREF;X-CSVBOOK-SLOT=3:e@x\r\n"
             // The empty second slot's label is not the one a reader gives it.
             "X-CSVBOOK-SLOTS:Mobile,Pager,E-mail,Other,E-mail;3\r\n"
-            // A carriage return has no escape: the value goes as bytes.
-            "NOTE;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:a=0D\\nb\r\n"
+            // A carriage return has no escape: it is put back after the
+            // value's first byte.
+            "NOTE;X-CSVBOOK-BYTES=1-0D:a\\nb\r\n"
             "CLASS:PRIVATE\r\n"
             "X-CSVBOOK-CUSTOM2:x\\;y\r\n"
             "CATEGORIES:Friends\r\n"
             "END:VCARD\r\n"
             "BEGIN:VCARD\r\nVERSION:3.0\r\n"
             // A byte Windows-1252 leaves undefined has no UTF-8 form either.
-            "N;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe;;;;\r\n"
-            "FN;CHARSET=WINDOWS-1252;ENCODING=QUOTED-PRINTABLE:R=81oe\r\n"
+            "N;X-CSVBOOK-BYTES=1-81:Roe;;;;\r\n"
+            "FN;X-CSVBOOK-BYTES=1-81:Roe\r\n"
             "TITLE:Caf\xC3\xA9\r\n"
             "X-CSVBOOK-SLOTS:Work,Home,Fax,Other,E-mail;2\r\n"
             "ADR:;;1 Main St\\nApt 2;;;;\r\n"
@@ -547,14 +570,109 @@ TEST(Abadump, CardsExactly) {
   expect_round_trip(read_file(dir.path("a.aba")), "Unfiled", "exact cards");
 }
 
+// abadump -t PAGE -V A, then csvbook -t PAGE -a, gives A again.
+void expect_cards_round_trip(const std::string& archive, const std::string& page,
+                             const std::string& what) {
+  const TempDir dir;
+  write_file(dir.path("a.aba"), archive);
+  const Dumped cards = abadump({"-t", page, "-V", dir.path("a.aba")});
+  ASSERT_EQ(cards.status, 0) << what << ": " << cards.err;
+  write_file(dir.path("cards.vcf"), cards.out);
+  const support::Result back =
+      support::run_csvbook({"-a", "-t", page, dir.path("cards.vcf"), dir.path("b.aba")});
+  ASSERT_EQ(back.status, 0) << what << ": " << back.out;
+  EXPECT_TRUE(support::same_bytes(read_file(dir.path("b.aba")), archive)) << what;
+}
+
+// What a card's UTF-8 text cannot carry is left out of it, and
+// X-CSVBOOK-BYTES says where it goes back: the count of the value's bytes as
+// written (escapes and all) since the last entry, then the bytes in hex. FN
+// is never empty: where the record has no name, X-CSVBOOK-NAME=NONE says it
+// is only the card's.
+TEST(Abadump, CardsCarryWhatTextCannot) {
+  const std::vector<std::string> none(20);
+  const auto with = [&](std::vector<std::pair<std::size_t, std::string>> fields) {
+    std::vector<std::string> columns = none;
+    for (auto& [k, text] : fields) columns[k - 1] = std::move(text);
+    return columns;
+  };
+  const std::string slots = "X-CSVBOOK-SLOTS:Work,Home,Fax,Other,E-mail;1\r\n";
+  const std::string e40 = [] {
+    std::string s = "x";
+    for (int i = 0; i < 40; ++i) s += "\xE9";
+    return s;
+  }();
+  std::string e40_card = "NOTE:x";
+  for (int i = 0; i < 34; ++i) e40_card += "\xC3\xA9";
+  e40_card += "\r\n ";
+  for (int i = 0; i < 6; ++i) e40_card += "\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::vector<std::string> columns;
+    std::string page;
+    std::string lines;  // between VERSION and END
+    unsigned shown = 1;
+    std::vector<std::string> categories = {"Unfiled"};
+  };
+  const std::vector<Case> cases = {
+      {"a control character and a carriage return, counted past escapes",
+       with({{1, "Doe"}, {15, "x,\x07y\\\r\nz"}}), "Windows-1252",
+       "N:Doe;;;;\r\nFN:Doe\r\n" + slots + "NOTE;X-CSVBOOK-BYTES=3-07,3-0D:x\\,y\\\\\\nz\r\n"},
+      {"a run of bytes in the second part of a structured value, DEL among them",
+       with({{1, "A"},
+             {2,
+              "\r\x7F\x9D"
+              "b"}}),
+       "Windows-1252",
+       "N;X-CSVBOOK-BYTES=2-0D7F9D:A;b;;;\r\nFN;X-CSVBOOK-BYTES=0-0D7F9D:b A\r\n" + slots},
+      {"a company's card", with({{4, "Acme & Co"}}), "Windows-1252",
+       "N:;;;;\r\nFN;X-CSVBOOK-NAME=NONE:Acme & Co\r\nORG:Acme & Co\r\n" + slots},
+      {"no name and no company: the shown e-mail", with({{8, "t@x"}, {9, "e@x"}}), "Windows-1252",
+       "N:;;;;\r\nFN;X-CSVBOOK-NAME=NONE:e@x\r\nTEL;TYPE=VOICE;X-CSVBOOK-SLOT=4:t@x\r\n"
+       "EMAIL;TYPE=INTERNET,PREF;X-CSVBOOK-SLOT=5:e@x\r\n",
+       5},
+      {"a name of nothing a card can show: the title", with({{1, "\x81"}, {3, "T"}}),
+       "Windows-1252",
+       "N;X-CSVBOOK-BYTES=0-81:;;;;\r\nFN;X-CSVBOOK-NAME=NONE:T\r\nTITLE:T\r\n" + slots},
+      {"nothing at all", none, "Windows-1252",
+       "N:;;;;\r\nFN;X-CSVBOOK-NAME=NONE:(no name)\r\n" + slots},
+      {"a fold before a character that would not fit", with({{1, "A"}, {15, e40}}), "Windows-1252",
+       "N:A;;;;\r\nFN:A\r\n" + slots + e40_card + "\r\n"},
+      {"a category's byte",
+       with({{1, "A"}}),
+       "Windows-1252",
+       "N:A;;;;\r\nFN:A\r\n" + slots + "CATEGORIES;X-CSVBOOK-BYTES=1-7F:B\r\n",
+       1,
+       {"Unfiled", "B\x7F"}},
+      {"a byte Windows-1253 leaves undefined", with({{1, "\xC1\xAA"}}), "Windows-1253",
+       "N;X-CSVBOOK-BYTES=1-AA:\xCE\x91;;;;\r\nFN;X-CSVBOOK-BYTES=1-AA:\xCE\x91\r\n" + slots},
+      // The count is of the archive's bytes, and a second byte that is a
+      // backslash counts twice, as an escaped one would.
+      {"Shift_JIS: a carriage return after a second byte backslash, a lead byte at the end",
+       with({{1, "A"}, {15, "\x83\x5C\r\x83"}}), "Shift_JIS",
+       "N:A;;;;\r\nFN:A\r\n" + slots + "NOTE;X-CSVBOOK-BYTES=3-0D83:\xE3\x82\xBD\r\n"},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const std::string archive = archive_with(
+        {c.columns}, {extras({0, 1, 2, 3, 4}, c.shown, static_cast<unsigned>(c.categories.size()))},
+        c.categories);
+    write_file(dir.path("a.aba"), archive);
+    const Dumped d = abadump({"-t", c.page, "-V", dir.path("a.aba")});
+    ASSERT_EQ(d.status, 0) << c.what << ": " << d.err;
+    EXPECT_EQ(d.out, "BEGIN:VCARD\r\nVERSION:3.0\r\n" + c.lines + "END:VCARD\r\n") << c.what;
+    expect_cards_round_trip(archive, c.page, c.what);
+  }
+}
+
 // Whatever the value, no line of a card is longer than 75 octets, and a long
-// one fills its lines to that: folded text (a character's bytes kept
-// together) and quoted-printable bytes (room kept for a soft break's "=").
+// one fills its lines to that, a character's bytes kept together: text, and
+// the bytes put back of a value with many a byte its text cannot carry.
 TEST(Abadump, CardLinesAreAtMost75Octets) {
   std::string accents;  // each "é" two bytes in UTF-8, at every offset from a fold
   for (int i = 0; i < 150; ++i) accents += i % 7 == 0 ? "x" : "\xE9";
-  std::string encoded = "\r";  // each byte that is not plain three
-  for (int i = 0; i < 200; ++i) encoded += i % 5 == 0 ? '=' : 'y';
+  std::string put_back;  // a byte put back every few, each entry five or six bytes
+  for (int i = 0; i < 200; ++i) put_back += i % 5 == 0 ? '\r' : 'y';
   const struct {
     const char* what;
     std::string note;
@@ -562,8 +680,8 @@ TEST(Abadump, CardLinesAreAtMost75Octets) {
       {"a plain note", std::string(300, 'x')},
       {"a plain note of a line and a byte", std::string(71, 'x')},
       {"accented letters", accents},
-      {"an encoded note", "\r" + std::string(200, 'x')},
-      {"an encoded note of =XX", encoded},
+      {"a note with a carriage return", "\r" + std::string(200, 'x')},
+      {"a note of many carriage returns", put_back},
   };
   for (const auto& c : cases) {
     const TempDir dir;
@@ -587,6 +705,34 @@ TEST(Abadump, CardLinesAreAtMost75Octets) {
     }
     EXPECT_EQ(longest, 75u) << c.what;
     expect_round_trip(read_file(dir.path("a.aba")), "Unfiled", c.what);
+  }
+}
+
+// The longest note, its bytes put back every byte or few, the rest letters
+// of two or three bytes in UTF-8, comes back through cards.
+TEST(Abadump, CardsOfTheLongestNotesComeBack) {
+  for (const std::string pattern : {"\xE9\r", "\x80\x80\r", "\x80,\x81", "\r\x80\x80\x80"}) {
+    std::string note;
+    while (note.size() < 0xFFFF) note += pattern;
+    note.resize(0xFFFF);
+    std::vector<std::string> columns(15);
+    columns[0] = "A";
+    columns[14] = note;
+    expect_round_trip(archive_with({columns}, {extras({0, 1, 2, 3, 4}, 1)}), "Unfiled",
+                      "a note of " + std::to_string(pattern.size()) + "-byte pieces");
+  }
+}
+
+// The golden archives' cards are valid and convert back to them.
+TEST(Abadump, GoldenArchivesAsCards) {
+  for (const std::string name : {"header", "contacts"}) {
+    const std::string path = std::string(CSVBOOK_SOURCE_DIR) + "/tests/golden/" + name + ".aba";
+    const Dumped info = abadump({"-i", path});
+    ASSERT_EQ(info.status, 0) << name;
+    const std::size_t from = info.out.find("category: ") + 10;
+    const std::string first = info.out.substr(from, info.out.find(" (short", from) - from);
+    EXPECT_EQ(abadump({"-V", path}).status, 0) << name;
+    expect_round_trip(read_file(path), first, name);
   }
 }
 

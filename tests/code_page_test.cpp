@@ -9,6 +9,7 @@
 #include "contact.hpp"
 #include "reference.hpp"
 #include "support.hpp"
+#include "vcard3_check.hpp"
 
 namespace {
 
@@ -199,6 +200,9 @@ TEST(CodePages, AbadumpGivesTheTextsBack) {
 
     const support::Result cards = run_abadump({"-t", c.page, "-V", dir.path("out.aba")});
     EXPECT_EQ(cards.status, 0) << c.page;
+    const support::Result stored = run_abadump({"-t", c.page, dir.path("out.aba")});
+    for (const std::string& problem : vcard3::check(cards.out, stored.out, c.page))
+      ADD_FAILURE() << c.page << ": " << problem;
     write_file(dir.path("cards.vcf"), cards.out);
     const support::Result back =
         run_csvbook({"-a", "-t", c.page, dir.path("cards.vcf"), dir.path("back.aba")});

@@ -331,6 +331,43 @@ TEST(VCardMapping, CompanyTitleNoteAndTheRest) {
             "name=Lee first=Ann note=hi " + kPlain);
 }
 
+// What abadump's cards put back: X-CSVBOOK-BYTES, entries of a count of the
+// value's bytes as written and the bytes in hex, or the value as it is where
+// they do not fit; an FN of X-CSVBOOK-NAME=NONE gives no name.
+TEST(VCardMapping, AbadumpsOwnEscapes) {
+  expect_mappings({
+      {"NOTE;X-CSVBOOK-BYTES=1-0D:a\\nb\n", "note=a\r\nb " + kPlain},
+      {"NOTE;x-csvbook-bytes=2-0d:ab\n", "note=ab\r " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=0-0D0D,1-81:ab\n",
+       "note=\r\ra\x81"
+       "b " +
+           kPlain},
+      // The count is of the value as written: escapes count two.
+      {"NOTE;X-CSVBOOK-BYTES=4-07:\\\\\\,b\n",
+       "note=\\,\x07"
+       "b " +
+           kPlain},
+      {"N;X-CSVBOOK-BYTES=2-0D7F,0-9D:A;b;;;\n",
+       "name=A first=\r\x7F\x9D"
+       "b " +
+           kPlain},
+      // Entries that do not fit the value leave it as written.
+      {"NOTE;X-CSVBOOK-BYTES=3-0D:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=1-0D,2-0D:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=1-0:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=1-0G:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=-0D:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=1:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=x-0D:ab\n", "note=ab " + kPlain},
+      {"NOTE;X-CSVBOOK-BYTES=99999999999999999999999-0D:ab\n", "note=ab " + kPlain},
+      {"N:;;;;\nFN;X-CSVBOOK-NAME=NONE:Acme\nORG:Acme\n", "company=Acme " + kPlain},
+      {"N:;;;;\nFN;X-CSVBOOK-NAME=NONE:e@x\nEMAIL:e@x\n",
+       "phone1=e@x E-mail,Home,Fax,Other,E-mail,1 1"},
+      {"FN;X-CSVBOOK-NAME=other:Ann\n", "name=Ann " + kPlain},
+      {"NOTE;X-CSVBOOK-NAME=NONE:hi\n", "note=hi " + kPlain},
+  });
+}
+
 TEST(VCardMapping, PhonesByTheirTypes) {
   expect_mappings({
       // The kind is the first of CELL, FAX, PAGER, WORK, HOME, MAIN its types name.

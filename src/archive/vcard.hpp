@@ -1,7 +1,8 @@
 // An archive's records as vCard 3.0 cards (UTF-8, CRLF, lines folded at 75
 // bytes), which csvbook reads back into the same records: what a card's
-// standard properties cannot say (the slots, the custom fields) goes in
-// properties and parameters of csvbook's own, X-CSVBOOK-*.
+// standard properties cannot say (the slots, the custom fields, the bytes
+// its text cannot carry, an FN that names no one) goes in properties and
+// parameters of csvbook's own, X-CSVBOOK-*.
 #pragma once
 
 #include <string>

@@ -385,6 +385,54 @@ void keep_second_backslashes(std::string& value, const contact::CodePage& page) 
 
 }  // namespace
 
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value with the bytes of X-CSVBOOK-BYTES put back, or nothing.
+std::optional<std::string> with_bytes(std::string_view value,
+                                      std::span<const std::string> entries) {
+  std::string out;
+  out.reserve(value.size() + entries.size() * 2);
+  for (const std::string& e : entries) {
+    const std::size_t dash = e.find('-');
+    if (dash == 0 || dash == std::string::npos || (e.size() - dash) % 2 == 0) return std::nullopt;
+    std::size_t since = 0;
+    for (std::size_t i = 0; i < dash; ++i) {
+      if (e[i] < '0' || e[i] > '9' || since > value.size()) return std::nullopt;
+      since = since * 10 + static_cast<std::size_t>(e[i] - '0');
+    }
+    if (since > value.size()) return std::nullopt;
+    out.append(value.substr(0, since));
+    value.remove_prefix(since);
+    for (std::size_t i = dash + 1; i < e.size(); i += 2) {
+      const int hi = hex_digit(e[i]), lo = hex_digit(e[i + 1]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+    }
+  }
+  return out.append(value);
+}
+
+}  // namespace
+
+void put_own_escapes(Property& p) {
+  if (p.params.empty()) return;
+  for (const Param& param : p.params) {
+    if (param.name == "X-CSVBOOK-NAME" && p.name == "FN" && param.values.size() == 1 &&
+        same_ignoring_case(param.values[0], "NONE"))
+      return p.value.clear();
+    if (param.name != "X-CSVBOOK-BYTES") continue;
+    if (std::optional<std::string> v = with_bytes(p.value, param.values)) p.value.swap(*v);
+    return;
+  }
+}
+
 std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   const bool v21 = is_version_2_1(card);
   std::string bytes;
@@ -393,6 +441,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
     const bool b64 = !p.decoded && is_base64(p);
     if (!p.decoded && !b64) {
       keep_second_backslashes(p.value, text.page());
+      put_own_escapes(p);
       continue;
     }
     if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written

@@ -94,6 +94,14 @@ struct ValueFault {
   std::string charset;
 };
 
+// What abadump's own parameters say of a value as written (escaped, in the
+// archive's code page), put into it: X-CSVBOOK-BYTES, where the bytes go
+// back that a card's UTF-8 text cannot carry (each entry the count of the
+// value's bytes since the last, "-", then the bytes in hex; entries that do
+// not fit the value leave it as it is); X-CSVBOOK-NAME=NONE, an FN that
+// names no one, only the card, and so gives nothing.
+void put_own_escapes(Property& p);
+
 // Decodes the card's encoded values (quoted-printable, as the reader left
 // them, and base64) into Windows-1252, in place.
 std::optional<ValueFault> decode_values(Card& card, ValueText& text);
