@@ -548,10 +548,9 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
     fs::remove(f);
 }
 
-// The aims, measured for one build or for two side by side. Each
-// case runs every build once a round, the first of them alternating, so
-// that the machine's drift from round to round falls on both alike; a
-// case's figure is the median of its rounds.
+// The aims, measured for one build or for two side by side. Each case runs
+// every build once a round, so that the machine's drift from round to round
+// falls on both alike; a case's figure is the median of its rounds.
 constexpr int kRounds = 9;
 
 struct Paired {
@@ -565,16 +564,22 @@ double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-Paired paired(const std::vector<std::string>& builds, const std::vector<std::string>& args) {
-  Paired p{std::vector<std::vector<double>>(builds.size()), std::vector<long>(builds.size(), 0)};
+// Every case for every build, round after round: within a round each case
+// runs once with each build, the builds' order alternating.
+std::vector<Paired> paired(const std::vector<std::string>& builds,
+                           const std::vector<std::vector<std::string>>& cases) {
+  std::vector<Paired> p(cases.size(), Paired{std::vector<std::vector<double>>(builds.size()),
+                                             std::vector<long>(builds.size(), 0)});
   for (int r = 0; r < kRounds; ++r) {
-    for (std::size_t k = 0; k < builds.size(); ++k) {
-      const std::size_t b = r % 2 == 0 ? k : builds.size() - 1 - k;
-      std::vector<std::string> a = {builds[b]};
-      a.insert(a.end(), args.begin(), args.end());
-      const Run one = run(a);
-      p.seconds[b].push_back(one.seconds);
-      p.max_rss_kib[b] = std::max(p.max_rss_kib[b], one.max_rss_kib);
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      for (std::size_t k = 0; k < builds.size(); ++k) {
+        const std::size_t b = (r + c) % 2 == 0 ? k : builds.size() - 1 - k;
+        std::vector<std::string> a = {builds[b]};
+        a.insert(a.end(), cases[c].begin(), cases[c].end());
+        const Run one = run(a);
+        p[c].seconds[b].push_back(one.seconds);
+        p[c].max_rss_kib[b] = std::max(p[c].max_rss_kib[b], one.max_rss_kib);
+      }
     }
   }
   return p;
@@ -757,10 +762,14 @@ void aims(const std::vector<std::string>& builds, std::size_t lines, const fs::p
       mb(fs::file_size(modes[kExportPlain].list)), processors(), default_threads());
   if (builds.size() > 1)
     std::printf("before: %s\nafter:  %s\n", builds[0].c_str(), builds[1].c_str());
-  Table t(modes.size());
-  for (std::size_t i = 0; i < modes.size(); ++i)
-    for (const unsigned j : thread_steps())
-      t[i].push_back(paired(builds, aim_args(modes[i], j, modes[i].list)));
+  // A mode's steps run in the same rounds, so that the machine's drift does
+  // not pass for a step's cost.
+  Table t;
+  for (const AimMode& m : modes) {
+    std::vector<std::vector<std::string>> cases;
+    for (const unsigned j : thread_steps()) cases.push_back(aim_args(m, j, m.list));
+    t.push_back(paired(builds, cases));
+  }
   print_steps(modes, t, builds.size());
   print_ratio("-V / -s -h on the same contacts", 2.0, t, kCards, kCardsCsv, builds.size());
   print_ratio("-s -h export / its plain list", 1.5, t, kExport, kExportPlain, builds.size());
