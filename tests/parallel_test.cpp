@@ -428,6 +428,23 @@ TEST(Stretches, WorkersShareAPoolOfAtMost32Buffers) {
     EXPECT_EQ(run::pool_buffers(threads), buffers) << threads << " threads";
 }
 
+// The count in chunks cuts a list into chunks of at least four stretches,
+// and at most two for each thread.
+TEST(Stretches, ChunksAreFourStretchesLongAndTwoForEachThread) {
+  struct Case {
+    std::uint64_t body;
+    std::size_t threads;
+    std::size_t chunks;
+  };
+  constexpr std::uint64_t s = run::kSpacing;
+  for (const Case& c :
+       {Case{0, 8, 1}, Case{4 * s - 1, 8, 1}, Case{8 * s - 1, 8, 1}, Case{8 * s, 8, 2},
+        Case{12 * s, 8, 3}, Case{64 * s - 1, 8, 15}, Case{64 * s, 8, 16}, Case{1000 * s, 8, 16},
+        Case{1000 * s, 2, 4}, Case{1000 * s, 5, 10}})
+    EXPECT_EQ(run::chunks_for(c.body, s, c.threads), c.chunks)
+        << c.body << " bytes, " << c.threads << " threads";
+}
+
 TEST(Stretches, AFailureLeavesNoThreadRunning) {
   std::string input;
   for (int i = 0; i < 100000; ++i) input += "Doe" + std::to_string(i) + ",John,\"Main St, 1\"\n";
