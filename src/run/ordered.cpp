@@ -11,9 +11,8 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Buffers in all, however many workers: the memory stays bounded, and the
-// buffers in use at once (18 MiB) stay in a processor's last-level cache.
-// With 64, eight workers write their output to memory, and convert more
-// slowly than four do.
+// buffers (18 MiB) can stay in a last-level cache of 32 MiB. With 64
+// (36 MiB), eight workers converted hardly faster than four.
 constexpr std::size_t kMostBuffers = 32;
 constexpr std::size_t kBuffersPerWorker = 8;
 // A buffer's size: a chunk and the record that takes it past kChunk. Sized
