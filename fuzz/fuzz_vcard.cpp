@@ -16,10 +16,10 @@
 #include "aba_reader.hpp"
 #include "check.hpp"
 #include "csv/columns.hpp"
-#include "vcard/reader.hpp"
-#include "vcard/fields.hpp"
 #include "heap.hpp"
 #include "memory_run.hpp"
+#include "vcard/fields.hpp"
+#include "vcard/reader.hpp"
 
 namespace {
 
