@@ -3,6 +3,8 @@
 // writing an archive-sized file with the system's own tools.
 //
 //   csvbook_bench CSVBOOK [LINES...]      (default: 1000000 lines)
+//   csvbook_bench --aims LINES BUILD [AFTER]   (only the aims; with AFTER, two builds
+//   paired run by run)
 //   csvbook_bench --generate LINES FILE   (only writes the list, for profiling)
 //   csvbook_bench --generate-standard LINES FILE   (the same as standard CSV)
 //   csvbook_bench --generate-export LINES FILE PLAIN   (an address book's export, and its plain
@@ -308,8 +310,10 @@ void generate_cards(const fs::path& cards, const fs::path& csv, std::size_t coun
   }
 }
 
-// Runs argv with standard output sent to `out`, timing it.
-Run run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+// Runs argv with standard output sent to `out` (and standard error to
+// `err`, if given), timing it.
+Run run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+        const std::string& err = "") {
   std::vector<std::string> copies(args);
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -319,6 +323,10 @@ Run run(const std::vector<std::string>& args, const std::string& out = "/dev/nul
   if (pid == 0) {
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
+    if (!err.empty()) {
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (e < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+    }
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
@@ -488,23 +496,6 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   row("-s -h, keywords, to /dev/null", 1, keywords_one, ms[1]);
   row("-s -h, German names, to /dev/null", 1, german_one, ms[1]);
 
-  // Every thread count from one to the processors: the time should never
-  // rise with the threads.
-  std::printf("to /dev/null by -j: seconds (and the ratio to cat twice)\n%-4s", "-j");
-  for (const Mode& m : modes) std::printf(" %20s", m.name);
-  std::printf("\n");
-  for (unsigned j = 1; j <= processors(); ++j) {
-    std::printf("%-4u", j);
-    for (std::size_t i = 0; i < modes.size(); ++i) {
-      std::vector<std::string> a = {csvbook, "-j", std::to_string(j)};
-      a.insert(a.end(), modes[i].options.begin(), modes[i].options.end());
-      a.insert(a.end(), {modes[i].list.string(), "/dev/null"});
-      const Run r = best_of(times, a);
-      std::printf(" %12.3f (%5.2f)", r.seconds, r.seconds / ms[i].read_twice.seconds);
-    }
-    std::printf("\n");
-  }
-
   std::printf("%-10s %12s %12s %14s %16s %14s %14s\n", "mode", "cat twice s", "dd write s",
               "null / cat", "file / (cat+dd)", "speed-up null", "speed-up file");
   for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -552,53 +543,252 @@ void bench(const std::string& csvbook, std::size_t lines, const fs::path& dir) {
   fs::remove(archive);
   code_page_cost(csvbook, {plain, standard_header}, threads, times);
 
-  // An address book's export against the plain list of the same contacts.
-  const fs::path exported = dir / "contacts-export.csv";
-  const fs::path as_plain = dir / "contacts-export-plain.csv";
-  generate_export(exported, as_plain, lines);
-  const Run export_one =
-      best_of(times, {csvbook, "-s", "-h", "-j", "1", exported.string(), "/dev/null"});
-  const Run export_default = best_of(times, {csvbook, "-s", "-h", exported.string(), "/dev/null"});
-  const Run plain_one = best_of(times, {csvbook, "-j", "1", as_plain.string(), "/dev/null"});
-  const Run plain_default = best_of(times, {csvbook, as_plain.string(), "/dev/null"});
-  std::printf(
-      "export of %.1f MB (40 columns), -s -h to /dev/null: %.3f s with 1 thread (%.2f MiB),"
-      " %.3f s with %u (%.2f MiB); its plain list (%.1f MB), default dialect: %.3f s, %.3f s\n",
-      mb(fs::file_size(exported)), export_one.seconds,
-      static_cast<double>(export_one.max_rss_kib) / 1024, export_default.seconds, threads,
-      static_cast<double>(export_default.max_rss_kib) / 1024, mb(fs::file_size(as_plain)),
-      plain_one.seconds, plain_default.seconds);
-  std::printf("export / plain list: %.2f with 1 thread (target: at most 2), %.2f with %u threads\n",
-              export_one.seconds / plain_one.seconds,
-              export_default.seconds / plain_default.seconds, threads);
-  fs::remove(exported);
-  fs::remove(as_plain);
-
-  // The same contacts as cards (-V) and as standard CSV (-s -h).
-  const fs::path cards = dir / "contacts.vcf";
-  const fs::path cards_csv = dir / "contacts-of-cards.csv";
-  generate_cards(cards, cards_csv, lines);
-  const Run cards_one = best_of(times, {csvbook, "-V", "-j", "1", cards.string(), "/dev/null"});
-  const Run cards_default = best_of(times, {csvbook, "-V", cards.string(), "/dev/null"});
-  const Run csv_one =
-      best_of(times, {csvbook, "-s", "-h", "-j", "1", cards_csv.string(), "/dev/null"});
-  const Run csv_default = best_of(times, {csvbook, "-s", "-h", cards_csv.string(), "/dev/null"});
-  std::printf(
-      "cards of %.1f MB, -V to /dev/null: %.3f s with 1 thread (%.2f MiB, %.0f MB/s), %.3f s "
-      "with %u (%.2f MiB); the same as CSV (%.1f MB), -s -h: %.3f s, %.3f s\n",
-      mb(fs::file_size(cards)), cards_one.seconds,
-      static_cast<double>(cards_one.max_rss_kib) / 1024,
-      mb(fs::file_size(cards)) / cards_one.seconds, cards_default.seconds, threads,
-      static_cast<double>(cards_default.max_rss_kib) / 1024, mb(fs::file_size(cards_csv)),
-      csv_one.seconds, csv_default.seconds);
-  std::printf("cards / CSV: %.2f with 1 thread, %.2f with %u threads (target: at most 2)\n",
-              cards_one.seconds / csv_one.seconds, cards_default.seconds / csv_default.seconds,
-              threads);
-  fs::remove(cards);
-  fs::remove(cards_csv);
   for (const fs::path& f :
        {plain, with_header, standard, standard_header, german_header, czech_header})
     fs::remove(f);
+}
+
+// The aims, measured for one build or for two side by side. Each case runs
+// every build once a round, so that the machine's drift from round to round
+// falls on both alike; a case's figure is the median of its rounds.
+constexpr int kRounds = 9;
+
+struct Paired {
+  std::vector<std::vector<double>> seconds;  // by build, by round
+  std::vector<long> max_rss_kib;             // by build, the largest of the rounds
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Every case for every build, round after round: within a round each case
+// runs once with each build, the builds' order alternating.
+std::vector<Paired> paired(const std::vector<std::string>& builds,
+                           const std::vector<std::vector<std::string>>& cases) {
+  std::vector<Paired> p(cases.size(), Paired{std::vector<std::vector<double>>(builds.size()),
+                                             std::vector<long>(builds.size(), 0)});
+  for (int r = 0; r < kRounds; ++r) {
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      for (std::size_t k = 0; k < builds.size(); ++k) {
+        const std::size_t b = (r + c) % 2 == 0 ? k : builds.size() - 1 - k;
+        std::vector<std::string> a = {builds[b]};
+        a.insert(a.end(), cases[c].begin(), cases[c].end());
+        const Run one = run(a);
+        p[c].seconds[b].push_back(one.seconds);
+        p[c].max_rss_kib[b] = std::max(p[c].max_rss_kib[b], one.max_rss_kib);
+      }
+    }
+  }
+  return p;
+}
+
+// The median of the rounds' ratios of build b to build 0.
+double paired_ratio(const Paired& p, std::size_t b) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < p.seconds[b].size(); ++i)
+    r.push_back(p.seconds[b][i] / p.seconds[0][i]);
+  return median(r);
+}
+
+// 1, 2, 4, 8, ... below the processors, then the processors.
+std::vector<unsigned> thread_steps() {
+  std::vector<unsigned> steps;
+  for (unsigned j = 1; j < processors(); j *= 2) steps.push_back(j);
+  steps.push_back(processors());
+  return steps;
+}
+
+struct AimMode {
+  const char* name;
+  std::vector<std::string> options;
+  fs::path list;   // timed
+  fs::path small;  // for callgrind
+};
+
+// Every mode the aims name, and the lists they are set against.
+enum AimIndex : std::size_t { kPlain, kStandard, kExport, kExportPlain, kCards, kCardsCsv };
+
+std::vector<AimMode> aim_lists(const fs::path& dir, std::size_t lines, std::size_t small) {
+  std::vector<AimMode> m = {
+      {"plain", {}, dir / "aim-plain.csv", dir / "aim-plain-small.csv"},
+      {"-s", {"-s"}, dir / "aim-standard.csv", dir / "aim-standard-small.csv"},
+      {"-s -h export", {"-s", "-h"}, dir / "aim-export.csv", dir / "aim-export-small.csv"},
+      {"export as plain", {}, dir / "aim-export-plain.csv", dir / "aim-export-plain-small.csv"},
+      {"-V cards", {"-V"}, dir / "aim-cards.vcf", dir / "aim-cards-small.vcf"},
+      {"cards as -s -h", {"-s", "-h"}, dir / "aim-cards.csv", dir / "aim-cards-small.csv"},
+  };
+  for (const bool is_small : {false, true}) {
+    const auto at = [&](std::size_t i) { return is_small ? m[i].small : m[i].list; };
+    const std::size_t n = is_small ? small : lines;
+    generate(at(kPlain), {}, n);
+    generate(at(kStandard), {}, n, true);
+    generate_export(at(kExport), at(kExportPlain), n);
+    generate_cards(at(kCards), at(kCardsCsv), n);
+  }
+  return m;
+}
+
+std::vector<std::string> aim_args(const AimMode& m, unsigned j, const fs::path& list) {
+  std::vector<std::string> a = {"-j", std::to_string(j)};
+  a.insert(a.end(), m.options.begin(), m.options.end());
+  a.insert(a.end(), {list.string(), "/dev/null"});
+  return a;
+}
+
+// Instructions of one -j 1 run under callgrind, as it reports them.
+std::uint64_t instructions(const std::string& build, const AimMode& m, const fs::path& dir) {
+  const fs::path log = dir / "callgrind.log";
+  std::vector<std::string> a = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                build};
+  const std::vector<std::string> rest = aim_args(m, 1, m.small);
+  a.insert(a.end(), rest.begin(), rest.end());
+  run(a, "/dev/null", log.string());
+  std::ifstream in(log);
+  std::string line;
+  std::uint64_t n = 0;
+  while (std::getline(in, line))
+    if (const auto at = line.find("Collected :"); at != std::string::npos)
+      n = std::stoull(line.substr(at + 11));
+  fs::remove(log);
+  return n;
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+std::string build_label(std::size_t b, std::size_t builds) {
+  if (builds == 1) return "";
+  return b == 0 ? "before " : "after ";
+}
+
+using Table = std::vector<std::vector<Paired>>;  // by mode, by thread step
+
+// Each step of -j against the one before, for every mode and build.
+void print_steps(const std::vector<AimMode>& modes, const Table& t, std::size_t builds) {
+  const std::vector<unsigned> steps = thread_steps();
+  std::printf(
+      "\nby -j, to /dev/null: median seconds of %d (and the ratio to the step before; "
+      "aim: at most 1.05)\n",
+      kRounds);
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    for (std::size_t b = 0; b < builds; ++b) {
+      std::printf("%-16s %-7s", modes[i].name, build_label(b, builds).c_str());
+      double worst = 0;
+      for (std::size_t s = 0; s < steps.size(); ++s) {
+        const double now = median(t[i][s].seconds[b]);
+        const double ratio = s == 0 ? 1 : now / median(t[i][s - 1].seconds[b]);
+        worst = std::max(worst, ratio);
+        std::printf(" -j %-2u %.3f (%.2f)", steps[s], now, ratio);
+      }
+      std::printf("; worst step %.2f, %s\n", worst, verdict(worst <= 1.05));
+    }
+  }
+}
+
+// A mode's time against another's, at -j 1 and at the default threads.
+void print_ratio(const char* what, double aim, const Table& t, std::size_t mode,
+                 std::size_t against, std::size_t builds) {
+  const std::vector<unsigned> steps = thread_steps();
+  const auto at = [&](unsigned j) {
+    return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), j) - steps.begin());
+  };
+  std::printf("%s (aim: at most %.1f):", what, aim);
+  for (std::size_t b = 0; b < builds; ++b) {
+    for (const unsigned j : {1u, default_threads()}) {
+      const double x = median(t[mode][at(j)].seconds[b]), y = median(t[against][at(j)].seconds[b]);
+      std::printf(" %s-j %u %.2f (%.3f s / %.3f s) %s;", build_label(b, builds).c_str(), j, x / y,
+                  x, y, verdict(x / y <= aim));
+    }
+  }
+  std::printf("\n");
+}
+
+void print_memory(const std::vector<AimMode>& modes, const Table& t, std::size_t builds) {
+  const std::vector<unsigned> steps = thread_steps();
+  const auto at = [&](unsigned j) {
+    return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), j) - steps.begin());
+  };
+  std::printf(
+      "peak memory, the largest of %d runs (aim: under 64 MiB with %u threads, under "
+      "8 MiB with 1):\n",
+      kRounds, default_threads());
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    std::printf("  %-16s", modes[i].name);
+    for (std::size_t b = 0; b < builds; ++b) {
+      const double many = static_cast<double>(t[i][at(default_threads())].max_rss_kib[b]) / 1024;
+      const double one = static_cast<double>(t[i][at(1)].max_rss_kib[b]) / 1024;
+      std::printf(" %s%.1f MiB %s, %.1f MiB %s;", build_label(b, builds).c_str(), many,
+                  verdict(many < 64), one, verdict(one < 8));
+    }
+    std::printf("\n");
+  }
+}
+
+void print_instructions(const std::vector<std::string>& builds, const std::vector<AimMode>& modes,
+                        std::size_t small, const fs::path& dir) {
+  std::printf(
+      "instructions under callgrind, -j 1, on lists of %zu contacts (the timed lists are "
+      "too long for it):\n",
+      small);
+  std::vector<std::vector<std::uint64_t>> n(builds.size());
+  for (std::size_t b = 0; b < builds.size(); ++b)
+    for (const AimMode& m : modes) n[b].push_back(instructions(builds[b], m, dir));
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    std::printf("  %-16s", modes[i].name);
+    for (std::size_t b = 0; b < builds.size(); ++b)
+      std::printf(" %s%.1f M (%.0f a contact);", build_label(b, builds.size()).c_str(),
+                  static_cast<double>(n[b][i]) / 1e6,
+                  static_cast<double>(n[b][i]) / static_cast<double>(small));
+    std::printf("\n");
+  }
+  for (std::size_t b = 0; b < builds.size(); ++b)
+    std::printf("  %sby instructions: -V / -s -h %.2f, export / its plain list %.2f\n",
+                build_label(b, builds.size()).c_str(),
+                static_cast<double>(n[b][kCards]) / static_cast<double>(n[b][kCardsCsv]),
+                static_cast<double>(n[b][kExport]) / static_cast<double>(n[b][kExportPlain]));
+}
+
+// Measures every aim for one build, or for two (before, after) in the same
+// rounds.
+void aims(const std::vector<std::string>& builds, std::size_t lines, const fs::path& dir) {
+  const std::size_t small = std::min<std::size_t>(lines, 20'000);
+  const std::vector<AimMode> modes = aim_lists(dir, lines, small);
+  std::printf(
+      "\naims: %zu contacts in each list (cards %.1f MB, export %.1f MB, its plain list "
+      "%.1f MB); %u processors, %u threads by default\n",
+      lines, mb(fs::file_size(modes[kCards].list)), mb(fs::file_size(modes[kExport].list)),
+      mb(fs::file_size(modes[kExportPlain].list)), processors(), default_threads());
+  if (builds.size() > 1)
+    std::printf("before: %s\nafter:  %s\n", builds[0].c_str(), builds[1].c_str());
+  // A mode's steps run in the same rounds, so that the machine's drift does
+  // not pass for a step's cost.
+  Table t;
+  for (const AimMode& m : modes) {
+    std::vector<std::vector<std::string>> cases;
+    for (const unsigned j : thread_steps()) cases.push_back(aim_args(m, j, m.list));
+    t.push_back(paired(builds, cases));
+  }
+  print_steps(modes, t, builds.size());
+  print_ratio("-V / -s -h on the same contacts", 2.0, t, kCards, kCardsCsv, builds.size());
+  print_ratio("-s -h export / its plain list", 1.5, t, kExport, kExportPlain, builds.size());
+  print_memory(modes, t, builds.size());
+  if (builds.size() > 1) {
+    std::printf("after / before, the median of the rounds' ratios:\n");
+    const std::vector<unsigned> steps = thread_steps();
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+      std::printf("  %-16s", modes[i].name);
+      for (std::size_t s = 0; s < steps.size(); ++s)
+        std::printf(" -j %u %.2f", steps[s], paired_ratio(t[i][s], 1));
+      std::printf("\n");
+    }
+  }
+  print_instructions(builds, modes, small, dir);
+  for (const AimMode& m : modes) {
+    fs::remove(m.list);
+    fs::remove(m.small);
+  }
 }
 
 // Hostile cards: one card of a million distinct phones, and one card whose
@@ -643,7 +833,9 @@ void hostile(const std::string& csvbook, const fs::path& dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: csvbook_bench CSVBOOK [LINES...] | CSVBOOK --hostile\n");
+    std::fprintf(stderr,
+                 "usage: csvbook_bench CSVBOOK [LINES...] | CSVBOOK --hostile | --aims LINES "
+                 "BUILD [AFTER]\n");
     return 1;
   }
   if (argc == 5 && std::string(argv[1]) == "--generate-cards") {
@@ -659,14 +851,22 @@ int main(int argc, char** argv) {
     generate(argv[3], {}, std::stoul(argv[2]), std::string(argv[1]) == "--generate-standard");
     return 0;
   }
+  std::string tmpl = (fs::temp_directory_path() / "csvbook-bench-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) return 1;
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--aims") {
+    aims(std::vector<std::string>(argv + 3, argv + argc), std::stoul(argv[2]), tmpl);
+    fs::remove_all(tmpl);
+    return 0;
+  }
   const bool only_hostile = argc == 3 && std::string(argv[2]) == "--hostile";
   std::vector<std::size_t> sizes;
   for (int i = 2; i < argc && !only_hostile; ++i) sizes.push_back(std::stoul(argv[i]));
   if (sizes.empty() && !only_hostile) sizes.push_back(1'000'000);
 
-  std::string tmpl = (fs::temp_directory_path() / "csvbook-bench-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) return 1;
-  for (std::size_t lines : sizes) bench(argv[1], lines, tmpl);
+  for (std::size_t lines : sizes) {
+    bench(argv[1], lines, tmpl);
+    aims({argv[1]}, lines, tmpl);
+  }
   hostile(argv[1], tmpl);
   fs::remove_all(tmpl);
 }

@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "csv/decode.hpp"
 #include "reference.hpp"
 #include "run/input.hpp"
+#include "run/ordered.hpp"
 #include "run/passes.hpp"
 #include "support.hpp"
 
@@ -415,6 +417,32 @@ TEST(Stretches, MergedStretchesAreHashedAgain) {
   const Ran ran = run_file(path, {}, 1, 4);
   EXPECT_LT(ran.checkpoints.size(), run::kMostCheckpoints);
   EXPECT_TRUE(support::same_bytes(ran.archive, plain_archive(input)));
+}
+
+// Each worker may run eight buffers ahead of the writer, but however many
+// workers there are, they share 32.
+TEST(Stretches, WorkersShareAPoolOfAtMost32Buffers) {
+  const std::vector<std::pair<std::size_t, std::size_t>> cases = {
+      {1, 8}, {2, 16}, {3, 24}, {4, 32}, {5, 32}, {8, 32}, {256, 32}};
+  for (const auto& [threads, buffers] : cases)
+    EXPECT_EQ(run::pool_buffers(threads), buffers) << threads << " threads";
+}
+
+// The count in chunks cuts a list into chunks of at least four stretches,
+// and at most two for each thread.
+TEST(Stretches, ChunksAreFourStretchesLongAndTwoForEachThread) {
+  struct Case {
+    std::uint64_t body;
+    std::size_t threads;
+    std::size_t chunks;
+  };
+  constexpr std::uint64_t s = run::kSpacing;
+  for (const Case& c :
+       {Case{0, 8, 1}, Case{4 * s - 1, 8, 1}, Case{8 * s - 1, 8, 1}, Case{8 * s, 8, 2},
+        Case{12 * s, 8, 3}, Case{64 * s - 1, 8, 15}, Case{64 * s, 8, 16}, Case{1000 * s, 8, 16},
+        Case{1000 * s, 2, 4}, Case{1000 * s, 5, 10}})
+    EXPECT_EQ(run::chunks_for(c.body, s, c.threads), c.chunks)
+        << c.body << " bytes, " << c.threads << " threads";
 }
 
 TEST(Stretches, AFailureLeavesNoThreadRunning) {

@@ -614,6 +614,55 @@ TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
   EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
 }
 
+// Blank lines between cards: a reader given a blank line last waits for the
+// byte after it, so the chunk before is read on to the end of the card
+// before them, not through the next chunk; the bytes and the lines of any
+// error are those of one thread.
+TEST(VCardRuns, BlankLinesBetweenCardsKeepTheCountOnEveryThread) {
+  struct Case {
+    const char* eol;
+    const char* between;
+  };
+  for (const Case& c :
+       {Case{"\r\n", "\r\n"}, Case{"\r\n", "\r\n\r\n\r\n"}, Case{"\n", "\n"}, Case{"\n", "\n\n"}}) {
+    const std::string eol = c.eol;
+    std::string file;
+    std::size_t longest = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string card = "BEGIN:VCARD" + eol + "VERSION:3.0" + eol + "N:Lee" +
+                               std::to_string(i) + ";Ann" + eol + "NOTE:a note" + eol +
+                               "  over a line" + eol + "TEL:555-" + std::to_string(i) + eol +
+                               "END:VCARD" + eol + c.between;
+      longest = std::max(longest, card.size());
+      file += card;
+    }
+    SCOPED_TRACE(testing::PrintToString(c.between));
+    memory_run::Options o;
+    o.vcard = true;
+    const memory_run::Converted one = memory_run::convert(file, o);
+    ASSERT_TRUE(one.ok());
+    o.spacing = 4096;
+    o.threads = 8;
+    const memory_run::Converted many = memory_run::convert(file, o);
+    ASSERT_TRUE(many.ok());
+    EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
+    EXPECT_EQ(many.job.records, 3000u);
+    EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
+
+    // A card left open near the end: the same line as one thread finds.
+    const std::string broken = file.substr(0, file.size() - 200) + "BEGIN:VCARD" + eol;
+    memory_run::Options p;
+    p.vcard = true;
+    const memory_run::Converted alone = memory_run::convert(broken, p);
+    p.spacing = 4096;
+    p.threads = 8;
+    const memory_run::Converted chunked = memory_run::convert(broken, p);
+    ASSERT_FALSE(alone.ok());
+    ASSERT_FALSE(chunked.ok());
+    EXPECT_EQ(error_text(*chunked.error), error_text(*alone.error));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -122,9 +122,19 @@ class VCardDialect : public Dialect {
     chunked_ = true;
   }
   // A chunk cut inside a card: where the next card begins, at the start of
-  // a line that is BEGIN:VCARD.
+  // a line that is BEGIN:VCARD, or before the blank lines that come first,
+  // just after the line before them. The reader before a blank line at
+  // the end of what it is given waits for the next byte (a fold may follow),
+  // so a count handed on there would never be taken up; where the chunk
+  // starts among such blank lines, the card after this one's is taken.
   std::optional<std::size_t> after_open_quote(std::string_view text) const override {
-    return vcard::next_card_start(text);
+    for (std::size_t from = 0;;) {
+      const std::optional<std::size_t> begin = vcard::next_card_start(text.substr(from));
+      if (!begin) return begin;
+      from += *begin;
+      const std::size_t line_end = text.find_last_not_of("\r\n", from - 1);
+      if (line_end != std::string_view::npos) return text.find('\n', line_end + 1) + 1;
+    }
   }
 
   std::uint64_t head_records() const override { return 0; }

@@ -10,8 +10,10 @@ namespace run {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-// Buffers in all, however many workers: the memory stays bounded.
-constexpr std::size_t kMostBuffers = 64;
+// Buffers in all, however many workers: the memory stays bounded, and the
+// buffers (18 MiB) can stay in a last-level cache of 32 MiB. With 64
+// (36 MiB), eight workers converted hardly faster than four.
+constexpr std::size_t kMostBuffers = 32;
 constexpr std::size_t kBuffersPerWorker = 8;
 // A buffer's size: a chunk and the record that takes it past kChunk. Sized
 // at once, a buffer does not grow by doubling.
@@ -22,6 +24,10 @@ struct Stopped {};
 
 }  // namespace
 
+std::size_t pool_buffers(std::size_t threads) {
+  return std::min(kMostBuffers, kBuffersPerWorker * threads);
+}
+
 // Workers take stretches in order, fill buffers from a shared pool and
 // queue them; the writer takes the queue of the worker whose stretch comes
 // next. A worker ahead of the writer may not take the pool's last buffer:
@@ -30,7 +36,7 @@ Ordered::Ordered(const OrderedWork& work)
     : work_(work),
       for_buffer_(work.threads),
       wants_buffer_(work.threads, 0),
-      pool_(std::min(kMostBuffers, kBuffersPerWorker * work.threads)),
+      pool_(pool_buffers(work.threads)),
       queues_(work.threads),
       owner_(work.in_flight, kNone) {
   for (std::size_t b = 0; b < pool_.size(); ++b) free_.push_back(b);

@@ -35,6 +35,10 @@ Thread start_thread(F&& f) {
 // A worker hands its output over once it holds this many bytes.
 inline constexpr std::size_t kChunk = 512 * 1024;
 
+// The buffers of kChunk bytes and more that `threads` workers share with
+// the writer.
+std::size_t pool_buffers(std::size_t threads);
+
 // The work of an ordered run: how many workers, how far they may run
 // ahead, how each stretch is converted and where the output goes.
 struct OrderedWork {

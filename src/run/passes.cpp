@@ -441,6 +441,16 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
 
 }  // namespace
 
+// Chunks of at least four stretches each, two for each thread: a cut that
+// falls inside quotes then costs a small chunk's second count, and a thread
+// held up elsewhere leaves half its share to the others. A chunk cut inside
+// a record keeps its buffers until the chain takes it (with cards, nearly
+// every chunk): with four for each thread, eight threads counting cards
+// held 64 MiB.
+std::size_t chunks_for(std::uint64_t body, std::uint64_t spacing, std::size_t threads) {
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, 2 * threads));
+}
+
 bool Counting::can_count_in_chunks(const Source& src) const {
   return S_ISREG(src.st.st_mode) && src.copy < 0 &&
          (!dialect_->names_categories() || dialect_->takes_chunks()) &&
@@ -472,11 +482,8 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
     base.without_contact = dialect_->without_contact();
     base.decoded = csv::counts(*in_.decoder);
   }
-  // Chunks of at least a few stretches each, a few for each thread: a cut
-  // that falls inside quotes then costs a small chunk's second count.
   const std::uint64_t body = size > start ? size - start : 0;
-  const std::size_t n =
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(body / (4 * spacing), 1, 4 * threads));
+  const std::size_t n = chunks_for(body, spacing, threads);
   ChunkBuffers buffers;  // outlives the chunks
   std::vector<std::unique_ptr<Chunk>> chunks;
   chunks.push_back(std::make_unique<Chunk>());

@@ -85,6 +85,10 @@ struct Job {
 void count_pass(Reader& in, Job& job, std::uint64_t spacing,
                 const std::function<void(const Checkpoint&)>& on_checkpoint = {});
 
+// How many chunks count_in_chunks cuts `body` bytes into, with checkpoints
+// about every `spacing` bytes, for `threads` threads.
+std::size_t chunks_for(std::uint64_t body, std::uint64_t spacing, std::size_t threads);
+
 struct Chunk;
 class Noter;
 
