@@ -1,7 +1,5 @@
 // vCard (-V, or -a on a file of cards): each card is a record, read as
 // vcard/reader.* reads cards, its properties mapped by vcard/fields.*.
-#include "vcard/reader.hpp"
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -12,7 +10,9 @@
 #include "archive/writer.hpp"
 #include "convert/dialect.hpp"
 #include "convert/records.hpp"
+#include "vcard/fast.hpp"
 #include "vcard/fields.hpp"
+#include "vcard/reader.hpp"
 
 namespace convert {
 
@@ -20,6 +20,7 @@ namespace {
 
 using vcard::Card;
 using vcard::CardReader;
+using vcard::FastCardReader;
 
 // The properties seen, by name, that -v shows as a header's columns: at
 // most this many.
@@ -61,7 +62,7 @@ class VCardConverter : public Converter {
   csv::NoteTally tally() const override { return tally_; }
 
  private:
-  CardReader reader_;
+  FastCardReader reader_;
   Card card_;
   vcard::ValueText text_;
   const contact::CodePage& page_;
@@ -230,7 +231,7 @@ class VCardDialect : public Dialect {
 
   Rules rules_;
   std::string charset_;
-  CardReader reader_;
+  FastCardReader reader_;
   Card card_;
   vcard::ValueText text_;
   ListFault fault_;

@@ -1,0 +1,303 @@
+#include "vcard/fast.hpp"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "csv/bits.hpp"
+#include "csv/columns.hpp"
+#include "csv/scan.hpp"
+
+namespace vcard {
+
+using csv::same_ignoring_case;
+using csv::trim_spaces;
+namespace scan = csv::scan;
+
+namespace {
+
+// The blocks of a framed stretch of input as the scanner classifies them,
+// the colon for a separator; one block kept, as a line's bytes are looked
+// at in order.
+class Blocks {
+ public:
+  explicit Blocks(std::string_view text) : text_(text) {}
+
+  // The first line break or zero byte at or after `from`, or the size.
+  std::size_t next_break(std::size_t from) {
+    return find(from, [](const scan::Bytes& b) { return b.cr | b.lf | b.zero; });
+  }
+  // The first colon or quote at or after `from`, or the size.
+  std::size_t next_colon_or_quote(std::size_t from) {
+    return find(from, [](const scan::Bytes& b) { return b.sep | b.quote; });
+  }
+
+ private:
+  template <class Pick>
+  std::size_t find(std::size_t from, const Pick& pick) {
+    while (from < text_.size()) {
+      const std::size_t base = from & ~std::size_t{63};
+      if (base != base_) {
+        bytes_ = scan::classify(text_.data() + base, ':');
+        base_ = base;
+      }
+      std::uint64_t m = pick(bytes_) & ~csv::bits::below(from - base);
+      if (text_.size() - base < 64) m &= csv::bits::below(text_.size() - base);
+      if (m != 0) return base + static_cast<std::size_t>(std::countr_zero(m));
+      from = base + 64;
+    }
+    return text_.size();
+  }
+
+  std::string_view text_;
+  std::size_t base_ = ~std::size_t{0};
+  scan::Bytes bytes_{};
+};
+
+bool is_blank(std::string_view line) {
+  for (const char c : line)
+    if (c != ' ') return false;
+  return true;
+}
+
+bool is_marker(std::string_view line, std::string_view marker) {
+  if (line.size() < marker.size()) return false;
+  const std::string_view trimmed = trim_spaces(line);
+  return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
+}
+
+// Whether `text` holds `word` (upper case), in any case.
+bool holds_word(std::string_view text, std::string_view word) {
+  const char first = word[0];
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+    if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
+      return true;
+  return false;
+}
+
+void upper_into(std::string_view text, std::string& s) {
+  s.assign(trim_spaces(text));
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// Calls `take` with each part of `text` between its `sep`s: a head with no
+// quote in it, as the general reader splits one.
+template <class Take>
+void each_part(std::string_view text, char sep, const Take& take) {
+  for (;;) {
+    const std::size_t end = text.find(sep);
+    if (end == std::string_view::npos) return take(text);
+    take(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The length of the line break at text[at], which is one.
+std::size_t break_length(std::string_view text, std::size_t at) {
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The name room the general reader looks for a colon in.
+constexpr std::size_t kNameRoom = 4096;
+
+}  // namespace
+
+Step FastCardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
+  if (!between_cards() || !past_mark()) return CardReader::next(pending, eof, used, card);
+  if (take_card(pending, eof, used, card)) return Step::Record;
+  return CardReader::next(pending, eof, used, card);
+}
+
+// Where the content lines of a card start: past blank lines and its
+// BEGIN:VCARD line, `number` (of the next line) moved on; 0 if `text`
+// does not start so.
+std::size_t FastCardReader::card_start(std::string_view text, bool eof,
+                                       std::uint64_t& number) const {
+  Blocks blocks(text);
+  for (std::size_t at = 0;;) {
+    const std::size_t brk = blocks.next_break(at);
+    if (brk == text.size() || text[brk] == '\0') return 0;
+    if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return 0;
+    const std::size_t next = brk + break_length(text, brk);
+    // Whether the line goes on is told by the byte after its break.
+    if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return 0;
+    const std::string_view piece = text.substr(at, brk - at);
+    ++number;
+    at = next;
+    if (is_marker(piece, "BEGIN:VCARD")) return at;
+    if (!is_blank(piece)) return 0;
+  }
+}
+
+// What the head of a line's first piece says, as the general reader learns
+// it; false where that reader would learn it otherwise (a quote before the
+// colon, no colon in the piece's first bytes, no name).
+bool FastCardReader::read_head(std::string_view first, std::size_t colon, Head& h) {
+  if (colon >= first.size() || colon >= kNameRoom || first[colon] == '"') return false;
+  const std::string_view head = first.substr(0, colon);
+  const std::size_t semi = head.find(';');
+  h.colon = colon;
+  h.name_end = semi == std::string_view::npos ? colon : semi;
+  std::string_view name = head.substr(0, h.name_end);
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
+    name.remove_prefix(dot + 1);
+  upper_into(name, name_);
+  if (name_.empty()) return false;
+  h.quoted_printable = h.encoded = false;
+  if (h.name_end < colon) {
+    const std::string_view params = head.substr(h.name_end);
+    h.quoted_printable = holds_word(params, "QUOTED-PRINTABLE");
+    h.encoded =
+        h.quoted_printable || holds_word(params, "ENCODING") || holds_word(params, "BASE64");
+  }
+  h.kind = classify_ ? classify_(name_) : Kind{};
+  return true;
+}
+
+bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {
+  Card& c = card_;
+  const bool first = !c.kinds[kind];
+  c.kinds[kind] = true;
+  if (pool == 0 || pool >= kPools) return true;
+  if (!first && c.pooled[pool] >= kPoolBytes) {
+    ++c.dropped;
+    return false;
+  }
+  c.pooled[pool] += bytes + kLineCost;
+  return true;
+}
+
+// A counted property of no kind the count reads: its name only.
+void FastCardReader::name_only(const Head& h, std::uint64_t at) {
+  std::vector<Property>& props = card_.properties;
+  if (card_.size == props.size()) props.emplace_back();
+  Property& p = props[card_.size++];
+  p.group.clear();
+  p.name = name_;
+  p.params.clear();
+  p.value.clear();
+  p.line = at;
+  p.decoded = false;
+  p.kind = h.kind.kind;
+}
+
+// A whole content line read as the general reader parses one with no quote
+// in its head; false for a value that is not quoted-printable, which that
+// reader reports.
+bool FastCardReader::take_property(std::string_view text, const Head& h, std::uint64_t at) {
+  if (!room_for(h.kind.kind, h.kind.pool, text.size())) return true;
+  std::vector<Property>& props = card_.properties;
+  if (card_.size == props.size()) props.emplace_back();
+  Property& p = props[card_.size];
+  const std::string_view name = text.substr(0, h.name_end);
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos)
+    p.group.clear();
+  else
+    p.group.assign(name.substr(0, dot));
+  p.name = name_;
+  p.value.assign(text.substr(h.colon + 1));
+  std::size_t count = 0;
+  if (h.name_end < h.colon)
+    each_part(text.substr(h.name_end + 1, h.colon - h.name_end - 1), ';', [&](std::string_view t) {
+      if (count == p.params.size()) p.params.emplace_back();
+      Param& param = p.params[count++];
+      param.name.clear();
+      if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
+        upper_into(t.substr(0, eq), param.name);
+        t.remove_prefix(eq + 1);
+      }
+      std::size_t values = 0;
+      each_part(t, ',', [&](std::string_view v) {
+        if (values == param.values.size()) param.values.emplace_back();
+        param.values[values++].assign(v);
+      });
+      param.values.resize(values);
+    });
+  p.params.resize(count);
+  p.line = at;
+  p.decoded = false;
+  p.kind = h.kind.kind;
+  if (h.quoted_printable && is_quoted_printable(p)) {
+    if (!decode_quoted_printable(p.value, decoded_)) return false;
+    std::swap(p.value, decoded_);
+    p.decoded = true;
+  }
+  ++card_.size;
+  return true;
+}
+
+// Reads a card that starts `text` (after blank lines), lies whole in it,
+// and holds nothing the general reader reads otherwise; false, with nothing
+// taken, for any other text.
+bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& used, Card* card) {
+  std::uint64_t number = line;
+  std::size_t at = card_start(text, eof, number);
+  if (at == 0) return false;
+  Card& c = card_;
+  c.line = number - 1;
+  c.size = 0;
+  c.skipped = c.dropped = 0;
+  c.pooled.fill(0);
+  c.kinds.reset();
+  Blocks blocks(text);
+  Head h;
+  for (;;) {
+    const std::uint64_t starts = number;
+    std::size_t brk = blocks.next_break(at);
+    if (brk == text.size() || text[brk] == '\0') return false;
+    std::string_view so_far = text.substr(at, brk - at);
+    if (!read_head(so_far, blocks.next_colon_or_quote(at) - at, h)) return false;
+    const bool passing = h.kind.pass_over;
+    char last = so_far.empty() ? '\0' : so_far.back();
+    bool joined = false;
+    // The line's pieces, each up to a break, unfolded.
+    for (;;) {
+      if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return false;
+      const std::size_t next = brk + break_length(text, brk);
+      if (!passing && is_marker(so_far, "END:VCARD")) {
+        line = number + 1;
+        used = next;
+        if (card) std::swap(*card, card_);
+        return true;
+      }
+      if (next >= text.size()) return false;
+      ++number;
+      const bool ends_in_equals = passing ? last == '=' : !so_far.empty() && so_far.back() == '=';
+      std::size_t from = next;
+      if (h.quoted_printable && ends_in_equals) {
+        if (!passing) {
+          if (!joined) joined_.assign(so_far);
+          joined_.pop_back();
+          joined = true;
+        }
+      } else if (text[next] == ' ' || text[next] == '\t') {
+        ++from;
+      } else {
+        at = next;
+        break;
+      }
+      brk = blocks.next_break(from);
+      if (brk == text.size() || text[brk] == '\0') return false;
+      const std::string_view piece = text.substr(from, brk - from);
+      if (!piece.empty()) last = piece.back();
+      if (passing) continue;
+      if (!joined) joined_.assign(so_far);
+      joined_.append(piece);
+      joined = true;
+      if (joined_.size() > kLightLine) return false;
+      so_far = joined_;
+    }
+    if (passing) continue;
+    if (so_far.size() > kLightLine) return false;
+    if (keeps_ && !h.encoded && !keeps_(h.kind.kind)) {
+      if (room_for(h.kind.kind, h.kind.pool, so_far.size())) name_only(h, starts);
+    } else if (!take_property(so_far, h, starts)) {
+      return false;
+    }
+  }
+}
+
+}  // namespace vcard
