@@ -1,5 +1,6 @@
 #include "vcard/fast.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -26,17 +27,20 @@ class Blocks {
 
   // The first line break or zero byte at or after `from`, or the size.
   std::size_t next_break(std::size_t from) {
-    return find(from, [](const scan::Bytes& b) { return b.cr | b.lf | b.zero; });
+    return find(
+        from, [](const scan::Bytes& b) { return b.cr | b.lf | b.zero; }, text_.size());
   }
-  // The first colon or quote at or after `from`, or the size.
-  std::size_t next_colon_or_quote(std::size_t from) {
-    return find(from, [](const scan::Bytes& b) { return b.sep | b.quote; });
+  // The first colon or quote at or after `from`, or `limit` if none is
+  // before it.
+  std::size_t next_colon_or_quote(std::size_t from, std::size_t limit) {
+    return find(
+        from, [](const scan::Bytes& b) { return b.sep | b.quote; }, limit);
   }
 
  private:
   template <class Pick>
-  std::size_t find(std::size_t from, const Pick& pick) {
-    while (from < text_.size()) {
+  std::size_t find(std::size_t from, const Pick& pick, std::size_t limit) {
+    while (from < limit) {
       const std::size_t base = from & ~std::size_t{63};
       if (base != base_) {
         bytes_ = scan::classify(text_.data() + base, ':');
@@ -44,10 +48,10 @@ class Blocks {
       }
       std::uint64_t m = pick(bytes_) & ~csv::bits::below(from - base);
       if (text_.size() - base < 64) m &= csv::bits::below(text_.size() - base);
-      if (m != 0) return base + static_cast<std::size_t>(std::countr_zero(m));
+      if (m != 0) return std::min(limit, base + static_cast<std::size_t>(std::countr_zero(m)));
       from = base + 64;
     }
-    return text_.size();
+    return limit;
   }
 
   std::string_view text_;
@@ -82,16 +86,20 @@ void upper_into(std::string_view text, std::string& s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// Calls `take` with each part of `text` between its `sep`s: a head with no
-// quote in it, as the general reader splits one.
+// Calls `take` with each part of `text` between the `sep`s that lie
+// outside double quotes, quotes and all, as the general reader splits.
 template <class Take>
 void each_part(std::string_view text, char sep, const Take& take) {
-  for (;;) {
-    const std::size_t end = text.find(sep);
-    if (end == std::string_view::npos) return take(text);
-    take(text.substr(0, end));
-    text.remove_prefix(end + 1);
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == sep && !quoted) {
+      take(text.substr(start, i - start));
+      start = i + 1;
+    }
   }
+  take(text.substr(start));
 }
 
 // The length of the line break at text[at], which is one.
@@ -105,9 +113,25 @@ constexpr std::size_t kNameRoom = 4096;
 }  // namespace
 
 Step FastCardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
-  if (!between_cards() || !past_mark()) return CardReader::next(pending, eof, used, card);
-  if (take_card(pending, eof, used, card)) return Step::Record;
-  return CardReader::next(pending, eof, used, card);
+  // A byte-order mark is passed over as the general reader does.
+  std::size_t mark = 0;
+  if (!past_mark()) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!eof && pending.size() < kMark.size() && kMark.starts_with(pending))
+      return CardReader::next(pending, eof, used, card);
+    if (pending.starts_with(kMark)) mark = kMark.size();
+    start_in_middle();
+  }
+  const std::string_view rest = pending.substr(mark);
+  if (between_cards() && take_card(rest, eof, used, card)) {
+    ++whole;
+  } else {
+    const Step step = CardReader::next(rest, eof, used, card);
+    used += mark;
+    return step;
+  }
+  used += mark;
+  return Step::Record;
 }
 
 // Where the content lines of a card start: past blank lines and its
@@ -131,26 +155,44 @@ std::size_t FastCardReader::card_start(std::string_view text, bool eof,
   }
 }
 
+// Where the colon outside quotes is, from the first quote of a line.
+std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
+  bool quoted = false;
+  for (std::size_t i = quote; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
 // What the head of a line's first piece says, as the general reader learns
-// it; false where that reader would learn it otherwise (a quote before the
-// colon, no colon in the piece's first bytes, no name).
-bool FastCardReader::read_head(std::string_view first, std::size_t colon, Head& h) {
-  if (colon >= first.size() || colon >= kNameRoom || first[colon] == '"') return false;
-  const std::string_view head = first.substr(0, colon);
-  const std::size_t semi = head.find(';');
+// it, given where the piece's first colon or quote is; false where that
+// reader would learn it otherwise (a quote in the name, no colon outside
+// quotes in the piece's first bytes, no name).
+bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quote, Head& h) {
+  if (colon_or_quote >= first.size()) return false;
+  const std::size_t semi = first.substr(0, colon_or_quote).find(';');
+  h.quoted = first[colon_or_quote] == '"';
+  if (h.quoted && semi == std::string_view::npos) return false;
+  const std::size_t colon = h.quoted ? colon_outside_quotes(first, colon_or_quote) : colon_or_quote;
+  if (colon >= kNameRoom || colon >= first.size()) return false;
   h.colon = colon;
   h.name_end = semi == std::string_view::npos ? colon : semi;
-  std::string_view name = head.substr(0, h.name_end);
+  std::string_view name = first.substr(0, h.name_end);
   if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
     name.remove_prefix(dot + 1);
   upper_into(name, name_);
   if (name_.empty()) return false;
-  h.quoted_printable = h.encoded = false;
+  h.quoted_printable = h.encoded = h.decoded = false;
   if (h.name_end < colon) {
-    const std::string_view params = head.substr(h.name_end);
-    h.quoted_printable = holds_word(params, "QUOTED-PRINTABLE");
-    h.encoded =
-        h.quoted_printable || holds_word(params, "ENCODING") || holds_word(params, "BASE64");
+    // Soft breaks are asked for before the first colon, in quotes or not.
+    const std::size_t any_colon = h.quoted ? first.find(':', h.name_end) : colon;
+    const std::string_view asks = first.substr(h.name_end, any_colon - h.name_end);
+    h.quoted_printable = holds_word(asks, "QUOTED-PRINTABLE");
+    h.encoded = h.quoted_printable || holds_word(asks, "ENCODING") || holds_word(asks, "BASE64");
+    h.decoded =
+        h.quoted_printable ||
+        (h.quoted && holds_word(first.substr(h.name_end, colon - h.name_end), "QUOTED-PRINTABLE"));
   }
   h.kind = classify_ ? classify_(name_) : Kind{};
   return true;
@@ -212,7 +254,10 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
       std::size_t values = 0;
       each_part(t, ',', [&](std::string_view v) {
         if (values == param.values.size()) param.values.emplace_back();
-        param.values[values++].assign(v);
+        std::string& value = param.values[values++];
+        value.clear();
+        for (const char c : v)
+          if (c != '"') value += c;
       });
       param.values.resize(values);
     });
@@ -220,7 +265,7 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
   p.line = at;
   p.decoded = false;
   p.kind = h.kind.kind;
-  if (h.quoted_printable && is_quoted_printable(p)) {
+  if (h.decoded && is_quoted_printable(p)) {
     if (!decode_quoted_printable(p.value, decoded_)) return false;
     std::swap(p.value, decoded_);
     p.decoded = true;
@@ -249,7 +294,16 @@ bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& use
     std::size_t brk = blocks.next_break(at);
     if (brk == text.size() || text[brk] == '\0') return false;
     std::string_view so_far = text.substr(at, brk - at);
-    if (!read_head(so_far, blocks.next_colon_or_quote(at) - at, h)) return false;
+    if (is_blank(so_far)) {
+      // A blank line, unless the next goes on with it.
+      if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return false;
+      const std::size_t next = brk + break_length(text, brk);
+      if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return false;
+      ++number;
+      at = next;
+      continue;
+    }
+    if (!read_head(so_far, blocks.next_colon_or_quote(at, brk) - at, h)) return false;
     const bool passing = h.kind.pass_over;
     char last = so_far.empty() ? '\0' : so_far.back();
     bool joined = false;
@@ -292,7 +346,7 @@ bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& use
     }
     if (passing) continue;
     if (so_far.size() > kLightLine) return false;
-    if (keeps_ && !h.encoded && !keeps_(h.kind.kind)) {
+    if (keeps_ && !h.quoted && !h.encoded && !keeps_(h.kind.kind)) {
       if (room_for(h.kind.kind, h.kind.pool, so_far.size())) name_only(h, starts);
     } else if (!take_property(so_far, h, starts)) {
       return false;

@@ -22,14 +22,18 @@ class FastCardReader : public CardReader {
   // csv::kLinePadding bytes past the end may be read, whatever they are.
   Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
 
+  std::uint64_t whole = 0;  // cards read in one go
+
  private:
   // A content line's head: what its name and parameters say.
   struct Head {
     std::size_t colon = 0;  // from the line's start
     std::size_t name_end = 0;
     Kind kind;
-    bool quoted_printable = false;
-    bool encoded = false;
+    bool quoted = false;            // a quote in its parameters
+    bool quoted_printable = false;  // its lines go on after a soft break
+    bool encoded = false;           // its parameters name an encoding
+    bool decoded = false;           // its value may be quoted-printable
   };
   bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
   std::size_t card_start(std::string_view text, bool eof, std::uint64_t& number) const;
