@@ -71,6 +71,13 @@ bool is_marker(std::string_view line, std::string_view marker) {
   return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
 }
 
+// Whether a line is END:VCARD with blanks around it: most lines are told
+// from it by their first byte.
+bool is_end(std::string_view line) {
+  if (line.size() < 9 || (line[0] != ' ' && (line[0] & ~0x20) != 'E')) return false;
+  return is_marker(line, "END:VCARD");
+}
+
 // Whether `text` holds `word` (upper case), in any case.
 bool holds_word(std::string_view text, std::string_view word) {
   const char first = word[0];
@@ -78,6 +85,30 @@ bool holds_word(std::string_view text, std::string_view word) {
     if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
       return true;
   return false;
+}
+
+// What parameters say of a value's encoding, in one pass over them.
+struct Asks {
+  bool quoted_printable = false;
+  bool encoding = false;
+  bool base64 = false;
+};
+
+Asks asks_of(std::string_view params) {
+  Asks a;
+  for (std::size_t at = 0; at < params.size(); ++at) {
+    const std::string_view rest = params.substr(at);
+    switch (params[at] & ~0x20) {
+      case 'Q':
+        a.quoted_printable =
+            a.quoted_printable || holds_word(rest.substr(0, 16), "QUOTED-PRINTABLE");
+        break;
+      case 'E': a.encoding = a.encoding || holds_word(rest.substr(0, 8), "ENCODING"); break;
+      case 'B': a.base64 = a.base64 || holds_word(rest.substr(0, 6), "BASE64"); break;
+      default: break;
+    }
+  }
+  return a;
 }
 
 void upper_into(std::string_view text, std::string& s) {
@@ -188,8 +219,9 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
     // Soft breaks are asked for before the first colon, in quotes or not.
     const std::size_t any_colon = h.quoted ? first.find(':', h.name_end) : colon;
     const std::string_view asks = first.substr(h.name_end, any_colon - h.name_end);
-    h.quoted_printable = holds_word(asks, "QUOTED-PRINTABLE");
-    h.encoded = h.quoted_printable || holds_word(asks, "ENCODING") || holds_word(asks, "BASE64");
+    const Asks a = asks_of(asks);
+    h.quoted_printable = a.quoted_printable;
+    h.encoded = a.quoted_printable || a.encoding || a.base64;
     h.decoded =
         h.quoted_printable ||
         (h.quoted && holds_word(first.substr(h.name_end, colon - h.name_end), "QUOTED-PRINTABLE"));
@@ -311,7 +343,7 @@ bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& use
     for (;;) {
       if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return false;
       const std::size_t next = brk + break_length(text, brk);
-      if (!passing && is_marker(so_far, "END:VCARD")) {
+      if (!passing && is_end(so_far)) {
         line = number + 1;
         used = next;
         if (card) std::swap(*card, card_);
