@@ -202,16 +202,25 @@ std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
 // quotes in the piece's first bytes, no name).
 bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quote, Head& h) {
   if (colon_or_quote >= first.size()) return false;
-  const std::size_t semi = first.substr(0, colon_or_quote).find(';');
+  // The name ends at the first ";", its group at the first "." in it.
+  std::size_t semi = std::string_view::npos;
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < colon_or_quote; ++i) {
+    if (first[i] == ';') {
+      semi = i;
+      break;
+    }
+    if (first[i] == '.' && dot == std::string_view::npos) dot = i;
+  }
   h.quoted = first[colon_or_quote] == '"';
   if (h.quoted && semi == std::string_view::npos) return false;
   const std::size_t colon = h.quoted ? colon_outside_quotes(first, colon_or_quote) : colon_or_quote;
   if (colon >= kNameRoom || colon >= first.size()) return false;
   h.colon = colon;
   h.name_end = semi == std::string_view::npos ? colon : semi;
+  h.dot = dot;
   std::string_view name = first.substr(0, h.name_end);
-  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos)
-    name.remove_prefix(dot + 1);
+  if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
   upper_into(name, name_);
   if (name_.empty()) return false;
   h.quoted_printable = h.encoded = h.decoded = false;
@@ -226,8 +235,20 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
         h.quoted_printable ||
         (h.quoted && holds_word(first.substr(h.name_end, colon - h.name_end), "QUOTED-PRINTABLE"));
   }
-  h.kind = classify_ ? classify_(name_) : Kind{};
+  h.kind = kind_of(name_);
   return true;
+}
+
+// The kind of a name, the short ones remembered: a card's names are few.
+CardReader::Kind FastCardReader::kind_of(std::string_view name) {
+  if (!classify_) return {};
+  // A longer name would not fit the key beside its length.
+  if (name.size() > 7) return classify_(name);
+  std::uint64_t key = name.size();
+  for (const char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  Known& k = known_[(key ^ key >> 13 ^ key >> 29) % known_.size()];
+  if (!k.set || k.key != key) k = {key, true, classify_(name)};
+  return k.kind;
 }
 
 bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {
@@ -265,12 +286,10 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
   std::vector<Property>& props = card_.properties;
   if (card_.size == props.size()) props.emplace_back();
   Property& p = props[card_.size];
-  const std::string_view name = text.substr(0, h.name_end);
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos)
+  if (h.dot == std::string_view::npos)
     p.group.clear();
   else
-    p.group.assign(name.substr(0, dot));
+    p.group.assign(text.substr(0, h.dot));
   p.name = name_;
   p.value.assign(text.substr(h.colon + 1));
   std::size_t count = 0;

@@ -5,6 +5,7 @@
 // general CardReader, whose results the fast one gives in every case.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,7 @@ class FastCardReader : public CardReader {
   struct Head {
     std::size_t colon = 0;  // from the line's start
     std::size_t name_end = 0;
+    std::size_t dot = 0;  // the end of its group, or npos
     Kind kind;
     bool quoted = false;            // a quote in its parameters
     bool quoted_printable = false;  // its lines go on after a soft break
@@ -37,11 +39,19 @@ class FastCardReader : public CardReader {
   };
   bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
   std::size_t card_start(std::string_view text, bool eof, std::uint64_t& number) const;
+  Kind kind_of(std::string_view name);
   bool read_head(std::string_view first, std::size_t colon, Head& h);
   bool room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes);
   bool take_property(std::string_view text, const Head& h, std::uint64_t at);
   void name_only(const Head& h, std::uint64_t at);
 
+  // The kinds of names of up to seven bytes, as classify_ gave them.
+  struct Known {
+    std::uint64_t key = 0;  // the name's bytes and length
+    bool set = false;
+    Kind kind;
+  };
+  std::array<Known, 64> known_{};
   Card card_;
   std::string name_;     // of the line being read, upper case
   std::string joined_;   // a line of several, unfolded
