@@ -140,6 +140,25 @@ std::size_t break_length(std::string_view text, std::size_t at) {
 // The name room the general reader looks for a colon in.
 constexpr std::size_t kNameRoom = 4096;
 
+// Where the content lines of a card start: past blank lines and its
+// BEGIN:VCARD line, `number` (of the next line) moved on; 0 if `text`
+// does not start so.
+std::size_t card_start(std::string_view text, bool eof, std::uint64_t& number, Blocks& blocks) {
+  for (std::size_t at = 0;;) {
+    const std::size_t brk = blocks.next_break(at);
+    if (brk == text.size() || text[brk] == '\0') return 0;
+    if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return 0;
+    const std::size_t next = brk + break_length(text, brk);
+    // Whether the line goes on is told by the byte after its break.
+    if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return 0;
+    const std::string_view piece = text.substr(at, brk - at);
+    ++number;
+    at = next;
+    if (is_marker(piece, "BEGIN:VCARD")) return at;
+    if (!is_blank(piece)) return 0;
+  }
+}
+
 }  // namespace
 
 Step FastCardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
@@ -162,27 +181,6 @@ Step FastCardReader::next(std::string_view pending, bool eof, std::size_t& used,
   }
   used += mark;
   return Step::Record;
-}
-
-// Where the content lines of a card start: past blank lines and its
-// BEGIN:VCARD line, `number` (of the next line) moved on; 0 if `text`
-// does not start so.
-std::size_t FastCardReader::card_start(std::string_view text, bool eof,
-                                       std::uint64_t& number) const {
-  Blocks blocks(text);
-  for (std::size_t at = 0;;) {
-    const std::size_t brk = blocks.next_break(at);
-    if (brk == text.size() || text[brk] == '\0') return 0;
-    if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return 0;
-    const std::size_t next = brk + break_length(text, brk);
-    // Whether the line goes on is told by the byte after its break.
-    if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return 0;
-    const std::string_view piece = text.substr(at, brk - at);
-    ++number;
-    at = next;
-    if (is_marker(piece, "BEGIN:VCARD")) return at;
-    if (!is_blank(piece)) return 0;
-  }
 }
 
 // Where the colon outside quotes is, from the first quote of a line.
@@ -329,7 +327,8 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
 // taken, for any other text.
 bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& used, Card* card) {
   std::uint64_t number = line;
-  std::size_t at = card_start(text, eof, number);
+  Blocks blocks(text);
+  std::size_t at = card_start(text, eof, number, blocks);
   if (at == 0) return false;
   Card& c = card_;
   c.line = number - 1;
@@ -337,7 +336,6 @@ bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& use
   c.skipped = c.dropped = 0;
   c.pooled.fill(0);
   c.kinds.reset();
-  Blocks blocks(text);
   Head h;
   for (;;) {
     const std::uint64_t starts = number;

@@ -38,7 +38,6 @@ class FastCardReader : public CardReader {
     bool decoded = false;           // its value may be quoted-printable
   };
   bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
-  std::size_t card_start(std::string_view text, bool eof, std::uint64_t& number) const;
   Kind kind_of(std::string_view name);
   bool read_head(std::string_view first, std::size_t colon, Head& h);
   bool room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes);
