@@ -111,7 +111,9 @@ Asks asks_of(std::string_view params) {
 }
 
 void upper_into(std::string_view text, std::string& s) {
-  s.assign(trim_spaces(text));
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  s.assign(text);
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
@@ -303,6 +305,10 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
       each_part(t, ',', [&](std::string_view v) {
         if (values == param.values.size()) param.values.emplace_back();
         std::string& value = param.values[values++];
+        if (!h.quoted) {
+          value.assign(v);
+          return;
+        }
         value.clear();
         for (const char c : v)
           if (c != '"') value += c;
