@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "aba_reader.hpp"
+#include "card_reads.hpp"
 #include "check.hpp"
 #include "csv/columns.hpp"
 #include "heap.hpp"
 #include "memory_run.hpp"
+#include "vcard/fast.hpp"
 #include "vcard/fields.hpp"
 #include "vcard/reader.hpp"
 
@@ -238,6 +240,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.cards == reference.cards);
     if (read.end == "end") FUZZ_CHECK(read.outside == reference.outside);
   }
+  // The run's reader, which reads most cards in one go, says all that the
+  // general one says, in every mode, fed the same.
+  for (const std::vector<std::size_t>& cuts :
+       {std::vector<std::size_t>{size + 1}, std::vector<std::size_t>{piece, 7 * piece, 64}})
+    for (const card_reads::Options m :
+         {card_reads::Options{}, card_reads::Options{true}, card_reads::Options{false, true},
+          card_reads::Options{true, true}, card_reads::Options{false, false, true}}) {
+      const std::string general = card_reads::read_all<CardReader>(file, cuts, m);
+      const std::string fast = card_reads::read_all<vcard::FastCardReader>(file, cuts, m);
+      if (general != fast)
+        std::fprintf(stderr, "general:\n%s\nfast:\n%s\n", general.c_str(), fast.c_str());
+      FUZZ_CHECK(general == fast);
+    }
   // The whole run, as a file of cards read as Windows-1252 (any bytes are
   // text of it), with one thread and with checkpoints for several.
   memory_run::Options o;

@@ -10,6 +10,7 @@
 #include "archive/writer.hpp"
 #include "convert/dialect.hpp"
 #include "convert/records.hpp"
+#include "vcard/fast.hpp"
 #include "vcard/fields.hpp"
 #include "vcard/reader.hpp"
 
@@ -19,6 +20,7 @@ namespace {
 
 using vcard::Card;
 using vcard::CardReader;
+using vcard::FastCardReader;
 
 // The properties seen, by name, that -v shows as a header's columns: at
 // most this many.
@@ -60,7 +62,7 @@ class VCardConverter : public Converter {
   csv::NoteTally tally() const override { return tally_; }
 
  private:
-  CardReader reader_;
+  FastCardReader reader_;
   Card card_;
   vcard::ValueText text_;
   const contact::CodePage& page_;
@@ -240,7 +242,7 @@ class VCardDialect : public Dialect {
 
   Rules rules_;
   std::string charset_;
-  CardReader reader_;
+  FastCardReader reader_;
   Card card_;
   vcard::ValueText text_;
   error::Error fault_;

@@ -147,11 +147,20 @@ class CardReader {
   bool between_cards() const { return !in_card_ && !joining_; }
   // Starts in the middle of a file, where a line starts: no mark there.
   void start_in_middle() { mark_done_ = true; }
+  // Whether a byte-order mark can no longer come.
+  bool past_mark() const { return mark_done_; }
 
   error::Kind error = error::Kind::None;
   std::uint64_t error_line = 0;
   std::uint64_t line = 1;           // the next line of the file
   std::uint64_t lines_outside = 0;  // lines passed over outside cards
+
+ protected:
+  // Lines longer than this are read whole whatever their name: their values
+  // may be too long for a field.
+  static constexpr std::size_t kLightLine = 0xFFFF;
+  Classify classify_;
+  Keeps keeps_ = nullptr;
 
  private:
   Step fail(error::Kind e, std::uint64_t at);
@@ -164,11 +173,6 @@ class CardReader {
   std::optional<Step> end_long_line();
   std::optional<Step> end_line(Card* card);
 
-  // Lines longer than this are read whole whatever their name: their values
-  // may be too long for a field.
-  static constexpr std::size_t kLightLine = 0xFFFF;
-  Classify classify_;
-  Keeps keeps_ = nullptr;
   std::string name_;       // of the content line being unfolded, upper case
   std::uint8_t kind_ = 0;  // and its kind
   std::uint8_t pool_ = 0;  // and pool

@@ -1,0 +1,411 @@
+#include "vcard/fast.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+#include <vector>
+
+#include "csv/bits.hpp"
+#include "csv/columns.hpp"
+#include "csv/scan.hpp"
+
+namespace vcard {
+
+using csv::same_ignoring_case;
+using csv::trim_spaces;
+namespace scan = csv::scan;
+
+namespace {
+
+// The blocks of a framed stretch of input as the scanner classifies them,
+// the colon for a separator; one block kept, as a line's bytes are looked
+// at in order.
+class Blocks {
+ public:
+  explicit Blocks(std::string_view text) : text_(text) {}
+
+  // The first line break or zero byte at or after `from`, or the size.
+  std::size_t next_break(std::size_t from) {
+    return find(
+        from, [](const scan::Bytes& b) { return b.cr | b.lf | b.zero; }, text_.size());
+  }
+  // The first colon or quote at or after `from`, or `limit` if none is
+  // before it.
+  std::size_t next_colon_or_quote(std::size_t from, std::size_t limit) {
+    return find(
+        from, [](const scan::Bytes& b) { return b.sep | b.quote; }, limit);
+  }
+
+ private:
+  template <class Pick>
+  std::size_t find(std::size_t from, const Pick& pick, std::size_t limit) {
+    while (from < limit) {
+      const std::size_t base = from & ~std::size_t{63};
+      if (base != base_) {
+        bytes_ = scan::classify(text_.data() + base, ':');
+        base_ = base;
+      }
+      std::uint64_t m = pick(bytes_) & ~csv::bits::below(from - base);
+      if (text_.size() - base < 64) m &= csv::bits::below(text_.size() - base);
+      if (m != 0) return std::min(limit, base + static_cast<std::size_t>(std::countr_zero(m)));
+      from = base + 64;
+    }
+    return limit;
+  }
+
+  std::string_view text_;
+  std::size_t base_ = ~std::size_t{0};
+  scan::Bytes bytes_{};
+};
+
+bool is_blank(std::string_view line) {
+  for (const char c : line)
+    if (c != ' ') return false;
+  return true;
+}
+
+bool is_marker(std::string_view line, std::string_view marker) {
+  if (line.size() < marker.size()) return false;
+  const std::string_view trimmed = trim_spaces(line);
+  return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
+}
+
+// Whether a line is END:VCARD with blanks around it: most lines are told
+// from it by their first byte.
+bool is_end(std::string_view line) {
+  if (line.size() < 9 || (line[0] != ' ' && (line[0] & ~0x20) != 'E')) return false;
+  return is_marker(line, "END:VCARD");
+}
+
+// Whether `text` holds `word` (upper case), in any case.
+bool holds_word(std::string_view text, std::string_view word) {
+  const char first = word[0];
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+    if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
+      return true;
+  return false;
+}
+
+// What parameters say of a value's encoding, in one pass over them.
+struct Asks {
+  bool quoted_printable = false;
+  bool encoding = false;
+  bool base64 = false;
+};
+
+Asks asks_of(std::string_view params) {
+  Asks a;
+  for (std::size_t at = 0; at < params.size(); ++at) {
+    const std::string_view rest = params.substr(at);
+    switch (params[at] & ~0x20) {
+      case 'Q':
+        a.quoted_printable =
+            a.quoted_printable || holds_word(rest.substr(0, 16), "QUOTED-PRINTABLE");
+        break;
+      case 'E': a.encoding = a.encoding || holds_word(rest.substr(0, 8), "ENCODING"); break;
+      case 'B': a.base64 = a.base64 || holds_word(rest.substr(0, 6), "BASE64"); break;
+      default: break;
+    }
+  }
+  return a;
+}
+
+void upper_into(std::string_view text, std::string& s) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  s.assign(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// Calls `take` with each part of `text` between the `sep`s that lie
+// outside double quotes, quotes and all, as the general reader splits.
+template <class Take>
+void each_part(std::string_view text, char sep, const Take& take) {
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == sep && !quoted) {
+      take(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  take(text.substr(start));
+}
+
+// The length of the line break at text[at], which is one.
+std::size_t break_length(std::string_view text, std::size_t at) {
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The name room the general reader looks for a colon in.
+constexpr std::size_t kNameRoom = 4096;
+
+// Where the content lines of a card start: past blank lines and its
+// BEGIN:VCARD line, `number` (of the next line) moved on; 0 if `text`
+// does not start so.
+std::size_t card_start(std::string_view text, bool eof, std::uint64_t& number, Blocks& blocks) {
+  for (std::size_t at = 0;;) {
+    const std::size_t brk = blocks.next_break(at);
+    if (brk == text.size() || text[brk] == '\0') return 0;
+    if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return 0;
+    const std::size_t next = brk + break_length(text, brk);
+    // Whether the line goes on is told by the byte after its break.
+    if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return 0;
+    const std::string_view piece = text.substr(at, brk - at);
+    ++number;
+    at = next;
+    if (is_marker(piece, "BEGIN:VCARD")) return at;
+    if (!is_blank(piece)) return 0;
+  }
+}
+
+}  // namespace
+
+Step FastCardReader::next(std::string_view pending, bool eof, std::size_t& used, Card* card) {
+  // A byte-order mark is passed over as the general reader does.
+  std::size_t mark = 0;
+  if (!past_mark()) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!eof && pending.size() < kMark.size() && kMark.starts_with(pending))
+      return CardReader::next(pending, eof, used, card);
+    if (pending.starts_with(kMark)) mark = kMark.size();
+    start_in_middle();
+  }
+  const std::string_view rest = pending.substr(mark);
+  if (between_cards() && take_card(rest, eof, used, card)) {
+    ++whole;
+  } else {
+    const Step step = CardReader::next(rest, eof, used, card);
+    used += mark;
+    return step;
+  }
+  used += mark;
+  return Step::Record;
+}
+
+// Where the colon outside quotes is, from the first quote of a line.
+std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
+  bool quoted = false;
+  for (std::size_t i = quote; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
+}
+
+// What the head of a line's first piece says, as the general reader learns
+// it, given where the piece's first colon or quote is; false where that
+// reader would learn it otherwise (a quote in the name, no colon outside
+// quotes in the piece's first bytes, no name).
+bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quote, Head& h) {
+  if (colon_or_quote >= first.size()) return false;
+  // The name ends at the first ";", its group at the first "." in it.
+  std::size_t semi = std::string_view::npos;
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < colon_or_quote; ++i) {
+    if (first[i] == ';') {
+      semi = i;
+      break;
+    }
+    if (first[i] == '.' && dot == std::string_view::npos) dot = i;
+  }
+  h.quoted = first[colon_or_quote] == '"';
+  if (h.quoted && semi == std::string_view::npos) return false;
+  const std::size_t colon = h.quoted ? colon_outside_quotes(first, colon_or_quote) : colon_or_quote;
+  if (colon >= kNameRoom || colon >= first.size()) return false;
+  h.colon = colon;
+  h.name_end = semi == std::string_view::npos ? colon : semi;
+  h.dot = dot;
+  std::string_view name = first.substr(0, h.name_end);
+  if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  upper_into(name, name_);
+  if (name_.empty()) return false;
+  h.quoted_printable = h.encoded = h.decoded = false;
+  if (h.name_end < colon) {
+    // Soft breaks are asked for before the first colon, in quotes or not.
+    const std::size_t any_colon = h.quoted ? first.find(':', h.name_end) : colon;
+    const std::string_view asks = first.substr(h.name_end, any_colon - h.name_end);
+    const Asks a = asks_of(asks);
+    h.quoted_printable = a.quoted_printable;
+    h.encoded = a.quoted_printable || a.encoding || a.base64;
+    h.decoded =
+        h.quoted_printable ||
+        (h.quoted && holds_word(first.substr(h.name_end, colon - h.name_end), "QUOTED-PRINTABLE"));
+  }
+  h.kind = kind_of(name_);
+  return true;
+}
+
+// The kind of a name, the short ones remembered: a card's names are few.
+CardReader::Kind FastCardReader::kind_of(std::string_view name) {
+  if (!classify_) return {};
+  // A longer name would not fit the key beside its length.
+  if (name.size() > 7) return classify_(name);
+  std::uint64_t key = name.size();
+  for (const char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  Known& k = known_[(key ^ key >> 13 ^ key >> 29) % known_.size()];
+  if (!k.set || k.key != key) k = {key, true, classify_(name)};
+  return k.kind;
+}
+
+bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {
+  Card& c = card_;
+  const bool first = !c.kinds[kind];
+  c.kinds[kind] = true;
+  if (pool == 0 || pool >= kPools) return true;
+  if (!first && c.pooled[pool] >= kPoolBytes) {
+    ++c.dropped;
+    return false;
+  }
+  c.pooled[pool] += bytes + kLineCost;
+  return true;
+}
+
+// A counted property of no kind the count reads: its name only.
+void FastCardReader::name_only(const Head& h, std::uint64_t at) {
+  std::vector<Property>& props = card_.properties;
+  if (card_.size == props.size()) props.emplace_back();
+  Property& p = props[card_.size++];
+  p.group.clear();
+  p.name = name_;
+  p.params.clear();
+  p.value.clear();
+  p.line = at;
+  p.decoded = false;
+  p.kind = h.kind.kind;
+}
+
+// A whole content line read as the general reader parses one with no quote
+// in its head; false for a value that is not quoted-printable, which that
+// reader reports.
+bool FastCardReader::take_property(std::string_view text, const Head& h, std::uint64_t at) {
+  if (!room_for(h.kind.kind, h.kind.pool, text.size())) return true;
+  std::vector<Property>& props = card_.properties;
+  if (card_.size == props.size()) props.emplace_back();
+  Property& p = props[card_.size];
+  if (h.dot == std::string_view::npos)
+    p.group.clear();
+  else
+    p.group.assign(text.substr(0, h.dot));
+  p.name = name_;
+  p.value.assign(text.substr(h.colon + 1));
+  std::size_t count = 0;
+  if (h.name_end < h.colon)
+    each_part(text.substr(h.name_end + 1, h.colon - h.name_end - 1), ';', [&](std::string_view t) {
+      if (count == p.params.size()) p.params.emplace_back();
+      Param& param = p.params[count++];
+      param.name.clear();
+      if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
+        upper_into(t.substr(0, eq), param.name);
+        t.remove_prefix(eq + 1);
+      }
+      std::size_t values = 0;
+      each_part(t, ',', [&](std::string_view v) {
+        if (values == param.values.size()) param.values.emplace_back();
+        std::string& value = param.values[values++];
+        if (!h.quoted) {
+          value.assign(v);
+          return;
+        }
+        value.clear();
+        for (const char c : v)
+          if (c != '"') value += c;
+      });
+      param.values.resize(values);
+    });
+  p.params.resize(count);
+  p.line = at;
+  p.decoded = false;
+  p.kind = h.kind.kind;
+  if (h.decoded && is_quoted_printable(p)) {
+    if (!decode_quoted_printable(p.value, decoded_)) return false;
+    std::swap(p.value, decoded_);
+    p.decoded = true;
+  }
+  ++card_.size;
+  return true;
+}
+
+// Reads a card that starts `text` (after blank lines), lies whole in it,
+// and holds nothing the general reader reads otherwise; false, with nothing
+// taken, for any other text.
+bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& used, Card* card) {
+  std::uint64_t number = line;
+  Blocks blocks(text);
+  std::size_t at = card_start(text, eof, number, blocks);
+  if (at == 0) return false;
+  Card& c = card_;
+  c.line = number - 1;
+  c.size = 0;
+  c.skipped = c.dropped = 0;
+  c.pooled.fill(0);
+  c.kinds.reset();
+  Head h;
+  for (;;) {
+    const std::uint64_t starts = number;
+    std::size_t brk = blocks.next_break(at);
+    if (brk == text.size() || text[brk] == '\0') return false;
+    std::string_view so_far = text.substr(at, brk - at);
+    if (is_blank(so_far)) {
+      // A blank line, unless the next goes on with it.
+      if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return false;
+      const std::size_t next = brk + break_length(text, brk);
+      if (next >= text.size() || text[next] == ' ' || text[next] == '\t') return false;
+      ++number;
+      at = next;
+      continue;
+    }
+    if (!read_head(so_far, blocks.next_colon_or_quote(at, brk) - at, h)) return false;
+    const bool passing = h.kind.pass_over;
+    char last = so_far.empty() ? '\0' : so_far.back();
+    bool joined = false;
+    // The line's pieces, each up to a break, unfolded.
+    for (;;) {
+      if (text[brk] == '\r' && brk + 1 == text.size() && !eof) return false;
+      const std::size_t next = brk + break_length(text, brk);
+      if (!passing && is_end(so_far)) {
+        line = number + 1;
+        used = next;
+        if (card) std::swap(*card, card_);
+        return true;
+      }
+      if (next >= text.size()) return false;
+      ++number;
+      const bool ends_in_equals = passing ? last == '=' : !so_far.empty() && so_far.back() == '=';
+      std::size_t from = next;
+      if (h.quoted_printable && ends_in_equals) {
+        if (!passing) {
+          if (!joined) joined_.assign(so_far);
+          joined_.pop_back();
+          joined = true;
+        }
+      } else if (text[next] == ' ' || text[next] == '\t') {
+        ++from;
+      } else {
+        at = next;
+        break;
+      }
+      brk = blocks.next_break(from);
+      if (brk == text.size() || text[brk] == '\0') return false;
+      const std::string_view piece = text.substr(from, brk - from);
+      if (!piece.empty()) last = piece.back();
+      if (passing) continue;
+      if (!joined) joined_.assign(so_far);
+      joined_.append(piece);
+      joined = true;
+      if (joined_.size() > kLightLine) return false;
+      so_far = joined_;
+    }
+    if (passing) continue;
+    if (so_far.size() > kLightLine) return false;
+    if (keeps_ && !h.quoted && !h.encoded && !keeps_(h.kind.kind)) {
+      if (room_for(h.kind.kind, h.kind.pool, so_far.size())) name_only(h, starts);
+    } else if (!take_property(so_far, h, starts)) {
+      return false;
+    }
+  }
+}
+
+}  // namespace vcard

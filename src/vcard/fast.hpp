@@ -1,0 +1,60 @@
+// The card reader a run uses: a card that lies whole in the buffer given,
+// as most do, is read there in one go, its lines found 64 bytes at a time
+// by the lists' scanner; any other (one cut by the buffer's end, one with
+// a quote or a zero byte where it is rare, a line too long) is read by the
+// general CardReader, whose results the fast one gives in every case.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vcard/reader.hpp"
+
+namespace vcard {
+
+class FastCardReader : public CardReader {
+ public:
+  explicit FastCardReader(Classify classify = nullptr) : CardReader(classify) {}
+
+  // As CardReader::next, but `pending` must lie in a frame: its
+  // csv::kLinePadding bytes past the end may be read, whatever they are.
+  Step next(std::string_view pending, bool eof, std::size_t& used, Card* card);
+
+  std::uint64_t whole = 0;  // cards read in one go
+
+ private:
+  // A content line's head: what its name and parameters say.
+  struct Head {
+    std::size_t colon = 0;  // from the line's start
+    std::size_t name_end = 0;
+    std::size_t dot = 0;  // the end of its group, or npos
+    Kind kind;
+    bool quoted = false;            // a quote in its parameters
+    bool quoted_printable = false;  // its lines go on after a soft break
+    bool encoded = false;           // its parameters name an encoding
+    bool decoded = false;           // its value may be quoted-printable
+  };
+  bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
+  Kind kind_of(std::string_view name);
+  bool read_head(std::string_view first, std::size_t colon, Head& h);
+  bool room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes);
+  bool take_property(std::string_view text, const Head& h, std::uint64_t at);
+  void name_only(const Head& h, std::uint64_t at);
+
+  // The kinds of names of up to seven bytes, as classify_ gave them.
+  struct Known {
+    std::uint64_t key = 0;  // the name's bytes and length
+    bool set = false;
+    Kind kind;
+  };
+  std::array<Known, 64> known_{};
+  Card card_;
+  std::string name_;     // of the line being read, upper case
+  std::string joined_;   // a line of several, unfolded
+  std::string decoded_;  // a quoted-printable value
+};
+
+}  // namespace vcard
