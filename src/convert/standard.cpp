@@ -34,6 +34,9 @@ struct StdConversion {
   // they lie if they can be.
   std::optional<csv::ColumnMap> cols = csv::identity_map();
   std::vector<csv::MappedPhone> phones;  // which fill the map's free slots, record by record
+  std::vector<contact::Phone> placing;   // a record's, as they are placed
+  std::vector<std::uint64_t> order;
+  std::vector<std::uint32_t> left;
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
   // The run's category entries (the first its own), and what records put
@@ -294,9 +297,30 @@ bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archi
   // times here; views into the buffer stay valid while it does not grow.
   if (conv.cut.any_doubled) conv.reader.unescaped.reserve(4 * csv::kFastRecord);
   contact::ColumnMap cols = *conv.cols;
-  contact::Extras extras;
   const auto text = [&](std::size_t column) { return cut_text(conv, column); };
-  if (!csv::place_phones(conv.phones, cols, extras, text)) return false;
+  std::vector<contact::Phone>& phones = conv.placing;
+  phones.clear();
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (const auto column = static_cast<std::size_t>(cols[contact::kPhone1 + s]); column != 0)
+      phones.push_back({text(column), {{}, 0, static_cast<std::uint32_t>(column)},
+                        contact::PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
+  for (const csv::MappedPhone& p : conv.phones) {
+    const std::string_view value = text(p.column);
+    if (value.empty()) continue;
+    // A value that holds several only the general rules place.
+    if (value.find(':') != std::string_view::npos && value.find(" ::: ") != std::string_view::npos)
+      return false;
+    phones.push_back({value, {{}, 0, static_cast<std::uint32_t>(p.column)}, p.kind, p.preferred});
+  }
+  contact::Placed placed;
+  conv.left.clear();
+  contact::place_phones(phones, placed, conv.order, conv.left);
+  if (!conv.left.empty()) return false;  // past five: to the note
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (placed.phone[s] != contact::Placed::kEmpty)
+      cols[contact::kPhone1 + s] = static_cast<int>(phones[placed.phone[s]].origin.source);
+  contact::Extras extras;
+  contact::label_slots(phones, placed, extras);
   const std::size_t at = out.size;
   put_framed<false>(out, conv.number++, columns, cols, conv.cut.length);
   if (extras == contact::Extras{}) return true;

@@ -1,0 +1,301 @@
+#include "builder.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+#include "csv/words.hpp"
+
+namespace contact {
+
+Label label_of(PhoneKind kind) {
+  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
+                                                       Label::Email, Label::Main,   Label::Fax,
+                                                       Label::Pager, Label::Other};
+  return kLabelOf[static_cast<std::size_t>(kind)];
+}
+
+void NoteTally::add(const NoteTally& other) {
+  values += other.values;
+  cut += other.cut;
+  if (columns.size() < other.columns.size()) columns.resize(other.columns.size());
+  for (std::size_t i = 0; i < other.columns.size(); ++i)
+    columns[i] = columns[i] || other.columns[i];
+  if (filed.size() < other.filed.size()) filed.resize(other.filed.size());
+  for (std::size_t i = 0; i < other.filed.size(); ++i) filed[i] += other.filed[i];
+}
+
+void cut_note(std::string& note, NoteTally& tally, const CodePage& page) {
+  if (note.size() <= kMaxText) return;
+  std::size_t at = kMaxText;
+  if (page.two_byte())
+    at = whole_length(note, kMaxText, page);
+  else if (csv::is_utf8(note))
+    while (at > 0 && (static_cast<unsigned char>(note[at]) & 0xC0) == 0x80) --at;
+  note.resize(at);
+  ++tally.cut;
+}
+
+std::uint32_t category_entry(std::string_view category, std::span<const std::string> categories) {
+  if (category.empty()) return 1;
+  for (std::size_t k = 0; k < categories.size(); ++k)
+    if (categories[k] == category) return static_cast<std::uint32_t>(k + 1);
+  return 0;
+}
+
+void place_phones(std::span<const Phone> phones, Placed& placed,
+                  std::vector<std::uint64_t>& order, std::vector<std::uint32_t>& left) {
+  placed = {};
+  order.clear();
+  // By their round (the how-manieth of their kind), then kind, then as given.
+  std::array<std::uint32_t, kPhoneKinds> round{};
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const Phone& p = phones[i];
+    if (p.value.empty()) continue;
+    if (p.slot >= 1 && p.slot <= kSlots && placed.phone[p.slot - 1] == Placed::kEmpty) {
+      placed.phone[p.slot - 1] = static_cast<std::uint32_t>(i);
+      continue;
+    }
+    const auto kind = static_cast<std::size_t>(p.kind);
+    const std::uint64_t key = std::uint64_t{round[kind]++} * kPhoneKinds + kind;
+    order.push_back(key << 32 | i);
+  }
+  std::sort(order.begin(), order.end());
+  for (const std::uint64_t key : order) {
+    const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
+    const std::string_view value = phones[i].value;
+    std::size_t free = kSlots;
+    bool held = false;
+    for (std::size_t s = kSlots; s-- > 0;) {
+      const std::uint32_t at = placed.phone[s];
+      if (at == Placed::kEmpty)
+        free = s;
+      else if (phones[at].value == value)
+        held = true;
+    }
+    if (held) continue;
+    if (free == kSlots) {
+      left.push_back(i);
+      continue;
+    }
+    placed.phone[free] = i;
+    placed.by_kind = true;
+    if (phones[i].preferred && placed.preferred == 0)
+      placed.preferred = static_cast<std::uint8_t>(free + 1);
+  }
+}
+
+void label_slots(std::span<const Phone> phones, const Placed& placed, Extras& extras) {
+  for (std::size_t s = 0; s < kSlots; ++s)
+    if (placed.phone[s] != Placed::kEmpty && phones[placed.phone[s]].labelled)
+      extras.labels[s] = label_of(phones[placed.phone[s]].kind);
+  if (!placed.by_kind) return;
+  extras.shown = placed.preferred;
+  for (std::size_t s = 0; s < kSlots && extras.shown == 0; ++s)
+    if (placed.phone[s] != Placed::kEmpty) extras.shown = static_cast<std::uint8_t>(s + 1);
+  if (extras.shown == 0) extras.shown = 1;
+}
+
+void Builder::begin(std::span<const std::string> categories, bool keep_rest) {
+  categories_ = categories;
+  keep_rest_ = keep_rest;
+  organisation_ = false;
+  shown_ = 0;
+  slot_labels_ = {};
+  fields_ = {};
+  full_ = {};
+  family_ = given_ = {};
+  name_parts_.clear();
+  phones_.clear();
+  groups_ = {};
+  lines_.clear();
+}
+
+void Builder::add_line(std::string_view value, const Origin& origin, Line what,
+                       std::size_t field) {
+  if (!keep_rest_ || value.empty() || !origin.to_note) return;
+  lines_.push_back({value, origin, what, static_cast<std::uint8_t>(field)});
+}
+
+void Builder::field(std::size_t k, std::string_view value, const Origin& origin,
+                    std::uint16_t rank) {
+  if (value.empty()) return;
+  Candidate& best = fields_[k];
+  if (rank < best.rank) {
+    if (!best.value.empty()) add_line(best.value, best.origin, Line::Field, k);
+    best = {value, origin, rank};
+  } else {
+    add_line(value, origin, Line::Field, k);
+  }
+}
+
+void Builder::full_name(std::string_view value, const Origin& origin, std::uint16_t rank,
+                        std::string_view family, std::string_view given) {
+  if (value.empty()) return;
+  if (rank < full_.rank) {
+    if (!full_.value.empty()) add_line(full_.value, full_.origin, Line::FullName);
+    full_ = {value, origin, rank};
+    family_ = family;
+    given_ = given;
+  } else {
+    add_line(value, origin, Line::FullName);
+  }
+}
+
+void Builder::name_part(std::string_view value, const Origin& origin) {
+  if (value.empty()) return;
+  name_parts_.push_back(value);
+  add_line(value, origin, Line::Plain);
+}
+
+void Builder::phone(const Phone& p) {
+  if (!p.value.empty()) phones_.push_back(p);
+}
+
+void Builder::groups(std::span<const std::string_view> named, const Origin& origin) {
+  groups_ = named;
+  groups_origin_ = origin;
+}
+
+void Builder::note(std::string_view value, const Origin& origin, std::size_t meaning) {
+  add_line(value, origin, meaning == 0 ? Line::Plain : Line::Field, meaning);
+}
+
+void Builder::slot_label(std::size_t slot, std::uint8_t label) {
+  if (slot < kSlots && label < kLabelCount) slot_labels_[slot] = static_cast<std::uint8_t>(label + 1);
+}
+
+void Builder::take_names(Texts& out) {
+  for (std::size_t k = 1; k <= kFields; ++k) out[k] = fields_[k].value;
+  if (full_.value.empty()) return;
+  const bool by_full = out[kName].empty() && out[kFirst].empty() && !organisation_;
+  if (!by_full) {
+    add_line(full_.value, full_.origin, Line::FullName);
+    return;
+  }
+  out[kName] = full_.value;
+  if (!family_.empty() || !given_.empty()) {
+    out[kName] = family_;
+    out[kFirst] = given_;
+  }
+}
+
+void Builder::take_phones(Texts& out, Extras& extras) {
+  // The keyword columns' phones keep their slots and the slots' labels.
+  for (std::size_t s = 0; s < kSlots; ++s)
+    if (const Candidate& c = fields_[kPhone1 + s]; !c.value.empty())
+      phones_.push_back({c.value, c.origin, PhoneKind::Other, false, false,
+                         static_cast<std::uint8_t>(s + 1)});
+  Placed placed;
+  left_.clear();
+  place_phones(phones_, placed, order_, left_);
+  for (std::size_t s = 0; s < kSlots; ++s)
+    if (placed.phone[s] != Placed::kEmpty) out[kPhone1 + s] = phones_[placed.phone[s]].value;
+  label_slots(phones_, placed, extras);
+  if (shown_ >= 1 && shown_ <= kSlots) extras.shown = shown_;
+  for (std::size_t s = 0; s < kSlots; ++s)
+    if (slot_labels_[s] != 0) extras.labels[s] = static_cast<std::uint8_t>(slot_labels_[s] - 1);
+  for (const std::uint32_t i : left_) add_line(phones_[i].value, phones_[i].origin, Line::Plain);
+}
+
+void Builder::take_category(Extras& extras) {
+  if (!groups_.empty()) extras.category = category_entry(groups_[0], categories_);
+  const bool first_kept = extras.category != 0;
+  if (extras.category == 0) extras.category = 1;  // past the entries: the name goes to the note
+  for (std::size_t g = first_kept ? 1 : 0; g < groups_.size(); ++g)
+    add_line(groups_[g], groups_origin_, Line::Plain);
+}
+
+namespace {
+
+// Whether `word` is a word of `text`: between its ends, spaces and commas.
+bool has_word(std::string_view text, std::string_view word) {
+  for (std::size_t p = text.find(word); p != std::string_view::npos; p = text.find(word, p + 1)) {
+    const auto bound = [&](std::size_t i) { return text[i] == ' ' || text[i] == ','; };
+    const bool starts = p == 0 || bound(p - 1);
+    const bool ends = p + word.size() == text.size() || bound(p + word.size());
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+bool blank(std::string_view value) {
+  return value.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+bool Builder::restates(std::string_view full, const Texts& out) const {
+  if (organisation_ && full == out[kCompany]) return true;
+  std::size_t at = 0;
+  while (at < full.size()) {
+    const std::size_t end = std::min(full.find_first_of(" ,", at), full.size());
+    const std::string_view word = full.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (has_word(out[kName], word) || has_word(out[kFirst], word)) continue;
+    if (std::none_of(name_parts_.begin(), name_parts_.end(),
+                     [&](std::string_view part) { return has_word(part, word); }))
+      return false;
+  }
+  return true;
+}
+
+// Whether a line says what the record says already: the same field's value,
+// a full name of its names, or a line written before with the same label
+// and value.
+bool Builder::left_out(const NoteLine& line, const Texts& out) const {
+  if (blank(line.value)) return true;
+  if (line.what == Line::Field && out[line.field] == line.value) return true;
+  if (line.what == Line::FullName && restates(line.value, out)) return true;
+  return false;
+}
+
+bool Builder::noted(const NoteLine& line, std::size_t before) const {
+  for (std::size_t w = 0; w < before; ++w) {
+    const NoteLine& other = lines_[written_[w]];
+    if (other.value == line.value && other.origin.label == line.origin.label) return true;
+  }
+  return false;
+}
+
+void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
+  if (lines_.empty()) return;
+  order_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    order_.push_back(std::uint64_t{lines_[i].origin.order} << 32 | i);
+  std::sort(order_.begin(), order_.end());
+  written_.clear();
+  const std::string_view own = out[kNote];
+  const std::string_view eol = own.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  for (const std::uint64_t key : order_) {
+    const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
+    const NoteLine& line = lines_[i];
+    if (left_out(line, out) || noted(line, written_.size())) continue;
+    if (written_.empty()) {
+      note_.assign(own);
+      if (!note_.empty()) note_.append(eol).append(eol);
+    } else {
+      note_.append(eol);
+    }
+    note_.append(line.origin.label).append(": ").append(line.value);
+    written_.push_back(i);
+    ++tally.values;
+    const std::size_t source = line.origin.source;
+    if (tally.columns.size() <= source) tally.columns.resize(source + 1);
+    tally.columns[source] = true;
+  }
+  if (written_.empty()) return;
+  cut_note(note_, tally, page);
+  out[kNote] = note_;
+}
+
+void Builder::finish(Texts& out, Extras& extras, NoteTally& tally, const CodePage& page) {
+  out = {};
+  extras = {};
+  take_names(out);
+  take_phones(out, extras);
+  take_category(extras);
+  write_note(out, tally, page);
+}
+
+}  // namespace contact
