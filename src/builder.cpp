@@ -42,8 +42,8 @@ std::uint32_t category_entry(std::string_view category, std::span<const std::str
   return 0;
 }
 
-void place_phones(std::span<const Phone> phones, Placed& placed,
-                  std::vector<std::uint64_t>& order, std::vector<std::uint32_t>& left) {
+void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std::uint64_t>& order,
+                  std::vector<std::uint32_t>& left) {
   placed = {};
   order.clear();
   // By their round (the how-manieth of their kind), then kind, then as given.
@@ -53,6 +53,7 @@ void place_phones(std::span<const Phone> phones, Placed& placed,
     if (p.value.empty()) continue;
     if (p.slot >= 1 && p.slot <= kSlots && placed.phone[p.slot - 1] == Placed::kEmpty) {
       placed.phone[p.slot - 1] = static_cast<std::uint32_t>(i);
+      if (p.preferred && placed.preferred == 0) placed.preferred = p.slot;
       continue;
     }
     const auto kind = static_cast<std::size_t>(p.kind);
@@ -88,7 +89,7 @@ void label_slots(std::span<const Phone> phones, const Placed& placed, Extras& ex
   for (std::size_t s = 0; s < kSlots; ++s)
     if (placed.phone[s] != Placed::kEmpty && phones[placed.phone[s]].labelled)
       extras.labels[s] = label_of(phones[placed.phone[s]].kind);
-  if (!placed.by_kind) return;
+  if (!placed.by_kind && placed.preferred == 0) return;
   extras.shown = placed.preferred;
   for (std::size_t s = 0; s < kSlots && extras.shown == 0; ++s)
     if (placed.phone[s] != Placed::kEmpty) extras.shown = static_cast<std::uint8_t>(s + 1);
@@ -110,8 +111,7 @@ void Builder::begin(std::span<const std::string> categories, bool keep_rest) {
   lines_.clear();
 }
 
-void Builder::add_line(std::string_view value, const Origin& origin, Line what,
-                       std::size_t field) {
+void Builder::add_line(std::string_view value, const Origin& origin, Line what, std::size_t field) {
   if (!keep_rest_ || value.empty() || !origin.to_note) return;
   lines_.push_back({value, origin, what, static_cast<std::uint8_t>(field)});
 }
@@ -161,7 +161,8 @@ void Builder::note(std::string_view value, const Origin& origin, std::size_t mea
 }
 
 void Builder::slot_label(std::size_t slot, std::uint8_t label) {
-  if (slot < kSlots && label < kLabelCount) slot_labels_[slot] = static_cast<std::uint8_t>(label + 1);
+  if (slot < kSlots && label < kLabelCount)
+    slot_labels_[slot] = static_cast<std::uint8_t>(label + 1);
 }
 
 void Builder::take_names(Texts& out) {
@@ -183,8 +184,8 @@ void Builder::take_phones(Texts& out, Extras& extras) {
   // The keyword columns' phones keep their slots and the slots' labels.
   for (std::size_t s = 0; s < kSlots; ++s)
     if (const Candidate& c = fields_[kPhone1 + s]; !c.value.empty())
-      phones_.push_back({c.value, c.origin, PhoneKind::Other, false, false,
-                         static_cast<std::uint8_t>(s + 1)});
+      phones_.push_back(
+          {c.value, c.origin, PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
   Placed placed;
   left_.clear();
   place_phones(phones_, placed, order_, left_);

@@ -79,11 +79,11 @@ struct Placed {
 // so on, each kind's in the order given; a value a slot holds already is not
 // placed again. `order` is scratch space; the phones left without a slot are
 // appended to `left` (by index) in the order they came to be placed.
-void place_phones(std::span<const Phone> phones, Placed& placed,
-                  std::vector<std::uint64_t>& order, std::vector<std::uint32_t>& left);
+void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std::uint64_t>& order,
+                  std::vector<std::uint32_t>& left);
 
-// Sets the slots' labels and the shown phone (the preferred one's slot, else
-// the first filled; the first where no phone was placed by its kind).
+// Sets the slots' labels and the shown phone: the preferred one's slot, else
+// the first filled; the first where no phone was placed by its kind.
 void label_slots(std::span<const Phone> phones, const Placed& placed, Extras& extras);
 
 // Builds one record after another. The values handed over are views that

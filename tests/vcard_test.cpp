@@ -1,12 +1,12 @@
 // The content lines of vCard: unfolding, properties and their parameters,
 // and the decoding of values.
-#include "vcard/reader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "vcard/reader.hpp"
 
 namespace {
 
@@ -244,9 +244,9 @@ TEST(VCardCards, CardsAndTheirFaults) {
 }  // namespace
 
 #include "aba_reader.hpp"
-#include "vcard/fields.hpp"
 #include "memory_run.hpp"
 #include "support.hpp"
+#include "vcard/fields.hpp"
 
 namespace {
 
@@ -269,7 +269,8 @@ std::string contact_of(const std::string& body, bool keep_rest = true) {
   std::string s;
   for (int k = 1; k <= contact::kFields; ++k)
     if (!c.texts[static_cast<std::size_t>(k)].empty())
-      s += std::string(contact::keyword(k)) + "=" + c.texts[static_cast<std::size_t>(k)] + " ";
+      s += std::string(contact::keyword(k)) + "=" +
+           std::string(c.texts[static_cast<std::size_t>(k)]) + " ";
   for (std::uint8_t l : c.extras.labels) s += std::string(contact::kLabelNames[l]) + ",";
   return s + std::to_string(c.extras.shown) + " " + std::to_string(c.extras.category);
 }

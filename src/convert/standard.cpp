@@ -302,8 +302,12 @@ bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archi
   phones.clear();
   for (std::size_t s = 0; s < contact::kSlots; ++s)
     if (const auto column = static_cast<std::size_t>(cols[contact::kPhone1 + s]); column != 0)
-      phones.push_back({text(column), {{}, 0, static_cast<std::uint32_t>(column)},
-                        contact::PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
+      phones.push_back({text(column),
+                        {{}, 0, static_cast<std::uint32_t>(column)},
+                        contact::PhoneKind::Other,
+                        false,
+                        false,
+                        static_cast<std::uint8_t>(s + 1)});
   for (const csv::MappedPhone& p : conv.phones) {
     const std::string_view value = text(p.column);
     if (value.empty()) continue;

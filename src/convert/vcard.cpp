@@ -1,7 +1,5 @@
 // vCard (-V, or -a on a file of cards): each card is a record, read as
 // vcard/reader.* reads cards, its properties mapped by vcard/fields.*.
-#include "vcard/reader.hpp"
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "convert/dialect.hpp"
 #include "convert/records.hpp"
 #include "vcard/fields.hpp"
+#include "vcard/reader.hpp"
 
 namespace convert {
 
@@ -49,9 +48,7 @@ class VCardConverter : public Converter {
     // The counting pass found every value to be text.
     vcard::decode_values(card_, text_);
     vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_, page_);
-    contact::Texts texts;
-    for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
-    archive::aba_record(out, number_++, texts, {}, contact_.extras);
+    archive::aba_record(out, number_++, contact_.texts, {}, contact_.extras);
     std::vector<std::uint64_t>& filed = tally_.filed;
     if (filed.size() < categories_.size()) filed.resize(categories_.size());
     ++filed[contact_.extras.category - 1];

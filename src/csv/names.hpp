@@ -215,7 +215,7 @@ struct Picks {
   std::vector<std::string_view> group_types;  // of each group, if typed
   std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
-  std::string street;                        // the chosen group's street lines, joined
+  std::string street;                          // the chosen group's street lines, joined
   std::vector<std::string_view> groups_named;  // by the category column
   std::vector<std::string> unnamed;            // "column N", for columns without a name
   contact::Builder builder;
