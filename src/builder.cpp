@@ -42,6 +42,21 @@ std::uint32_t category_entry(std::string_view category, std::span<const std::str
   return 0;
 }
 
+namespace {
+
+// Keys sorted: by insertion where they are few, as a record's are.
+void sort_keys(std::vector<std::uint64_t>& keys) {
+  if (keys.size() > 24) return std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const std::uint64_t key = keys[i];
+    std::size_t j = i;
+    for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+}
+
+}  // namespace
+
 void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std::uint64_t>& order,
                   std::vector<std::uint32_t>& left) {
   placed = {};
@@ -60,7 +75,7 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
     const std::uint64_t key = std::uint64_t{round[kind]++} * kPhoneKinds + kind;
     order.push_back(key << 32 | i);
   }
-  std::sort(order.begin(), order.end());
+  sort_keys(order);
   for (const std::uint64_t key : order) {
     const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
     const std::string_view value = phones[i].value;
@@ -96,36 +111,21 @@ void label_slots(std::span<const Phone> phones, const Placed& placed, Extras& ex
   if (extras.shown == 0) extras.shown = 1;
 }
 
-void Builder::begin(std::span<const std::string> categories, bool keep_rest) {
+void Builder::begin(std::span<const std::string> categories, bool keep_rest,
+                    const SaysNothing& says_nothing) {
   categories_ = categories;
   keep_rest_ = keep_rest;
+  says_nothing_ = says_nothing;
   organisation_ = false;
   shown_ = 0;
   slot_labels_ = {};
-  fields_ = {};
+  given_fields_ = 0;  // the fields' candidates are taken as empty
   full_ = {};
   family_ = given_ = {};
   name_parts_.clear();
   phones_.clear();
   groups_ = {};
   lines_.clear();
-}
-
-void Builder::add_line(std::string_view value, const Origin& origin, Line what, std::size_t field) {
-  if (!keep_rest_ || value.empty() || !origin.to_note) return;
-  lines_.push_back({value, origin, what, static_cast<std::uint8_t>(field)});
-}
-
-void Builder::field(std::size_t k, std::string_view value, const Origin& origin,
-                    std::uint16_t rank) {
-  if (value.empty()) return;
-  Candidate& best = fields_[k];
-  if (rank < best.rank) {
-    if (!best.value.empty()) add_line(best.value, best.origin, Line::Field, k);
-    best = {value, origin, rank};
-  } else {
-    add_line(value, origin, Line::Field, k);
-  }
 }
 
 void Builder::full_name(std::string_view value, const Origin& origin, std::uint16_t rank,
@@ -147,17 +147,9 @@ void Builder::name_part(std::string_view value, const Origin& origin) {
   add_line(value, origin, Line::Plain);
 }
 
-void Builder::phone(const Phone& p) {
-  if (!p.value.empty()) phones_.push_back(p);
-}
-
 void Builder::groups(std::span<const std::string_view> named, const Origin& origin) {
   groups_ = named;
   groups_origin_ = origin;
-}
-
-void Builder::note(std::string_view value, const Origin& origin, std::size_t meaning) {
-  add_line(value, origin, meaning == 0 ? Line::Plain : Line::Field, meaning);
 }
 
 void Builder::slot_label(std::size_t slot, std::uint8_t label) {
@@ -166,7 +158,8 @@ void Builder::slot_label(std::size_t slot, std::uint8_t label) {
 }
 
 void Builder::take_names(Texts& out) {
-  for (std::size_t k = 1; k <= kFields; ++k) out[k] = fields_[k].value;
+  for (std::size_t k = 1; k <= kFields; ++k)
+    if ((given_fields_ >> k & 1) != 0) out[k] = fields_[k].value;
   if (full_.value.empty()) return;
   const bool by_full = out[kName].empty() && out[kFirst].empty() && !organisation_;
   if (!by_full) {
@@ -264,7 +257,7 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
   order_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i)
     order_.push_back(std::uint64_t{lines_[i].origin.order} << 32 | i);
-  std::sort(order_.begin(), order_.end());
+  sort_keys(order_);
   written_.clear();
   const std::string_view own = out[kNote];
   const std::string_view eol = own.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";

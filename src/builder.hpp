@@ -53,7 +53,15 @@ struct Origin {
   std::string_view label;
   std::uint32_t order = 0;
   std::uint32_t source = 0;
-  bool to_note = true;  // false for a value that says nothing (a placeholder): never noted
+};
+
+// Whether a dialect's value says nothing (an exporter's placeholder for
+// none): such a value is never noted. Asked only of values of at most
+// `longest` bytes.
+struct SaysNothing {
+  bool (*test)(const void* context, std::string_view value, std::uint32_t source) = nullptr;
+  const void* context = nullptr;
+  std::size_t longest = 0;
 };
 
 // A phone number or e-mail address of a record.
@@ -94,7 +102,8 @@ class Builder {
   // A record begins: its category is entry k + 1 for categories[k], the
   // first the run's own; with keep_rest, values without a field of their
   // own go to its note.
-  void begin(std::span<const std::string> categories, bool keep_rest);
+  void begin(std::span<const std::string> categories, bool keep_rest,
+             const SaysNothing& says_nothing = {});
 
   // A value for contact field k: of several, the lowest rank wins (the
   // first of equal ranks); the others go to the note unless they say the
@@ -149,6 +158,8 @@ class Builder {
 
   std::span<const std::string> categories_;
   bool keep_rest_ = false;
+  SaysNothing says_nothing_;
+  std::uint32_t given_fields_ = 0;  // a bit for each field given a value
   bool organisation_ = false;
   std::uint8_t shown_ = 0;
   std::array<std::uint8_t, kSlots> slot_labels_{};  // one past the label, 0 for none
@@ -165,5 +176,38 @@ class Builder {
   std::vector<std::uint32_t> written_;  // of lines_, those written, in order
   std::string note_;
 };
+
+inline void Builder::add_line(std::string_view value, const Origin& origin, Line what,
+                              std::size_t field) {
+  if (!keep_rest_ || value.empty()) return;
+  if (value.size() <= says_nothing_.longest &&
+      says_nothing_.test(says_nothing_.context, value, origin.source))
+    return;
+  lines_.push_back({value, origin, what, static_cast<std::uint8_t>(field)});
+}
+
+inline void Builder::field(std::size_t k, std::string_view value, const Origin& origin,
+                           std::uint16_t rank) {
+  if (value.empty()) return;
+  Candidate& best = fields_[k];
+  const std::uint32_t bit = std::uint32_t{1} << k;
+  if ((given_fields_ & bit) == 0) {
+    given_fields_ |= bit;
+    best = {value, origin, rank};
+  } else if (rank < best.rank) {
+    if (!best.value.empty()) add_line(best.value, best.origin, Line::Field, k);
+    best = {value, origin, rank};
+  } else {
+    add_line(value, origin, Line::Field, k);
+  }
+}
+
+inline void Builder::phone(const Phone& p) {
+  if (!p.value.empty()) phones_.push_back(p);
+}
+
+inline void Builder::note(std::string_view value, const Origin& origin, std::size_t meaning) {
+  add_line(value, origin, meaning == 0 ? Line::Plain : Line::Field, meaning);
+}
 
 }  // namespace contact

@@ -102,6 +102,7 @@ void std_begin(StdConversion& conv, char sep, bool decoded = false, bool middle 
   conv.reader.mark_done = conv.reader.mark_done || decoded || middle;
   conv.reader.started = conv.reader.started || middle;
   conv.reader.kept = conv.names.columns;
+  conv.picks.labelled = nullptr;  // the names may have changed
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
   conv.phones = conv.cols ? csv::mapped_phones(conv.names) : std::vector<csv::MappedPhone>{};
   if (conv.cols) {

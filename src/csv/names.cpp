@@ -1035,25 +1035,31 @@ bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::
                      [&](const Pick& p) { return p.feed == i && !p.text.empty(); });
 }
 
-// The label a column's values have in the note: its name, or "column N".
-std::string_view label_of_column(const NameMap& map, Picks& picks, std::size_t feed) {
-  if (!map.names[feed].empty()) return map.names[feed];
-  if (picks.unnamed.size() != map.feeds.size()) picks.unnamed.assign(map.feeds.size(), {});
-  std::string& label = picks.unnamed[feed];
-  if (label.empty()) label = "column " + std::to_string(map.columns[feed]);
-  return label;
+// The labels a map's columns have in the note, once for the map: their
+// names, or "column N"; for a phone, its name without the part that says it
+// is the value ("E-Mail 2: Adresse" is "E-Mail 2", "Phone 2 - Value"
+// "Phone 2").
+void label_columns(const NameMap& map, Picks& picks) {
+  if (picks.labelled == &map && picks.labels.size() == map.feeds.size()) return;
+  picks.labelled = &map;
+  picks.unnamed.assign(map.feeds.size(), {});
+  picks.labels.assign(map.feeds.size(), {});
+  picks.phone_labels.assign(map.feeds.size(), {});
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    if (map.names[i].empty()) picks.unnamed[i] = "column " + std::to_string(map.columns[i]);
+    const std::string_view name = map.names[i].empty() ? picks.unnamed[i] : map.names[i];
+    picks.labels[i] = name;
+    const std::size_t at = std::min(name.find(": "), name.find(" - "));
+    picks.phone_labels[i] = at == 0 || at == std::string_view::npos ? name : name.substr(0, at);
+  }
 }
 
-contact::Origin origin_of(const NameMap& map, Picks& picks, std::size_t feed) {
-  return {label_of_column(map, picks, feed), static_cast<std::uint32_t>(feed),
-          static_cast<std::uint32_t>(feed)};
+contact::Origin origin_of(const Picks& picks, std::size_t feed) {
+  return {picks.labels[feed], static_cast<std::uint32_t>(feed), static_cast<std::uint32_t>(feed)};
 }
 
-// A phone's name without the part of it that says it is the value: "E-Mail
-// 2: Adresse" is "E-Mail 2", "Phone 2 - Value" "Phone 2".
-std::string_view kind_and_owner(std::string_view name) {
-  const std::size_t at = std::min(name.find(": "), name.find(" - "));
-  return at == 0 || at == std::string_view::npos ? name : name.substr(0, at);
+bool says_nothing(const void* map, std::string_view value, std::uint32_t feed) {
+  return is_placeholder(value, static_cast<const NameMap*>(map)->feeds[feed]);
 }
 
 // The first pass over a record's columns: the fields and names to the
@@ -1070,15 +1076,10 @@ void gather(const NameMap& map, std::span<const std::string_view> texts, Picks& 
     if (text.empty()) continue;
     const Feed& f = map.feeds[i];
     switch (f.kind) {
-      case Feed::Kind::Field: {
-        contact::Origin o = origin_of(map, picks, i);
-        o.to_note = !is_placeholder(text, f);
-        b.field(f.field, text, o, f.rank);
-        break;
-      }
+      case Feed::Kind::Field: b.field(f.field, text, origin_of(picks, i), f.rank); break;
       case Feed::Kind::FullName: {
         const auto names = f.split != 0 ? family_given(text) : std::nullopt;
-        b.full_name(text, origin_of(map, picks, i), f.rank, names ? names->first : "",
+        b.full_name(text, origin_of(picks, i), f.rank, names ? names->first : "",
                     names ? names->second : "");
         break;
       }
@@ -1135,9 +1136,7 @@ void choose_address(const NameMap& map, std::span<const std::string_view> texts,
     const bool street = f.kind == Feed::Kind::Street;
     const Pick& p = picks.groups[f.index][street ? f.part : 3 + f.part];
     if (f.index == chosen && fed(picks.groups[f.index], p, f, i)) continue;
-    contact::Origin o = origin_of(map, picks, i);
-    o.to_note = !is_placeholder(texts[i], f);
-    b.note(texts[i], o, street ? contact::kAddress : contact::kCity + f.part);
+    b.note(texts[i], origin_of(picks, i), street ? contact::kAddress : contact::kCity + f.part);
   }
 }
 
@@ -1148,8 +1147,8 @@ void hand_phones(const NameMap& map, std::span<const std::string_view> texts, Pi
   for (std::size_t i : map.phone_order) {
     const Feed& f = map.feeds[i];
     if (texts[i].empty()) continue;
-    contact::Origin o = origin_of(map, picks, i);
-    o.label = kind_and_owner(o.label);
+    contact::Origin o = origin_of(picks, i);
+    o.label = picks.phone_labels[i];
     each_value(texts[i], [&](std::string_view v) {
       b.phone({v, o, static_cast<PhoneKind>(f.part), f.preferred});
     });
@@ -1160,9 +1159,9 @@ void hand_phones(const NameMap& map, std::span<const std::string_view> texts, Pi
     const std::string_view type = typed[1].text.empty() ? typed[2].text : typed[1].text;
     const bool email = map.number_is_email[n];
     const PhoneKind kind = email ? PhoneKind::Email : phone_kind(type);
-    contact::Origin o = origin_of(map, picks, typed[0].feed);
+    contact::Origin o = origin_of(picks, typed[0].feed);
     const std::string_view named = type.starts_with("* ") ? type.substr(2) : type;
-    o.label = email || named.empty() ? kind_and_owner(o.label) : named;
+    o.label = email || named.empty() ? picks.phone_labels[typed[0].feed] : named;
     each_value(typed[0].text, [&](std::string_view v) {
       b.phone({v, o, kind, type.starts_with("* ")});
     });
@@ -1177,9 +1176,8 @@ void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Pick
   split_groups(category, picks.groups_named, categories);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const Feed& f = map.feeds[i];
-    if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(map, picks, i));
-    if (f.kind != Feed::Kind::Rest || texts[i].empty() || is_placeholder(texts[i], f)) continue;
-    b.note(texts[i], origin_of(map, picks, i));
+    if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
+    if (f.kind == Feed::Kind::Rest && !texts[i].empty()) b.note(texts[i], origin_of(picks, i));
   }
 }
 
@@ -1193,7 +1191,8 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     std::copy(texts.begin(), texts.end(), out.begin() + 1);
     return;
   }
-  picks.builder.begin(categories, map.keep_rest);
+  label_columns(map, picks);
+  picks.builder.begin(categories, map.keep_rest, {says_nothing, &map, kLongestPlaceholder});
   picks.groups.assign(map.groups, {});
   if (map.typed_groups) picks.group_types.assign(map.groups, {});
   picks.numbered.assign(map.numbered, {});

@@ -217,7 +217,11 @@ struct Picks {
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
   std::string street;                          // the chosen group's street lines, joined
   std::vector<std::string_view> groups_named;  // by the category column
-  std::vector<std::string> unnamed;            // "column N", for columns without a name
+  // The labels of a map's columns in the note, taken once for the map: set
+  // `labelled` to null when the map's names change.
+  const NameMap* labelled = nullptr;
+  std::vector<std::string> unnamed;  // "column N", for columns without a name
+  std::vector<std::string_view> labels, phone_labels;
   contact::Builder builder;
 };
 
