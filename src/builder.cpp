@@ -176,7 +176,7 @@ void Builder::take_names(Texts& out) {
 void Builder::take_phones(Texts& out, Extras& extras) {
   // The keyword columns' phones keep their slots and the slots' labels.
   for (std::size_t s = 0; s < kSlots; ++s)
-    if (const Candidate& c = fields_[kPhone1 + s]; !c.value.empty())
+    if (const Candidate& c = fields_[kPhone1 + s]; (given_fields_ >> (kPhone1 + s) & 1) != 0)
       phones_.push_back(
           {c.value, c.origin, PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
   Placed placed;
