@@ -444,22 +444,24 @@ const std::vector<LanguageExport> kExports = {
        {2, "Jürgen"},
        {3, "Leiter Einkauf"},
        {4, "Müller & Söhne GmbH"},
+       // One of each kind first: the fax has a slot, the second work phone goes
+       // to the note.
        {5, "0211 555-11"},
-       {6, "0211 555-12"},
-       {7, "0170 5550114"},
-       {8, "02131 555-13"},
-       {9, "juergen.mueller@example.de"},
+       {6, "0170 5550114"},
+       {7, "02131 555-13"},
+       {8, "juergen.mueller@example.de"},
+       {9, "0211 555-10"},
        {10, "Königsallee 12\n3. Stock"},
        {11, "Düsseldorf"},
        {12, "NRW"},
        {13, "40212"},
        {14, "Deutschland"},
        {15,
-        "Zahlt per Überweisung.\r\nBitte vormittags anrufen.\n\nAnrede: Herr\nWeitere Vornamen: "
-        "Karl\nAbteilung: Einkauf\nStraße privat: Gartenweg 5\nOrt privat: Neuss\nPostleitzahl "
-        "privat: 41460\nFax geschäftlich: 0211 555-10\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: "
-        "Jürgen Müller (juergen.mueller@example.de)\nE-Mail 2: Adresse: "
-        "jm@example.com\nGeburtstag: 12.05.1970\nWebseite: www.example.de"},
+        "Zahlt per Überweisung.\r\nBitte vormittags anrufen.\r\n\r\nAnrede: Herr\r\nWeitere "
+        "Vornamen: Karl\r\nAbteilung: Einkauf\r\nStraße privat: Gartenweg 5\r\nOrt privat: "
+        "Neuss\r\nPostleitzahl privat: 41460\r\nTelefon geschäftlich 2: 0211 555-12\r\nE-Mail-Typ: "
+        "SMTP\r\nE-Mail: Angezeigter Name: Jürgen Müller (juergen.mueller@example.de)\r\nE-Mail 2: "
+        "jm@example.com\r\nGeburtstag: 12.05.1970\r\nWebseite: www.example.de"},
        {17, "Golf"}},
       {{1, "Schäfer"},
        {2, "Grete"},

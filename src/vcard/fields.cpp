@@ -531,15 +531,18 @@ bool is_preferred(const Property& p) {
 }
 
 // The kind a phone's label says, in any language of the lists' vocabulary
-// ("Mobile", "Handy", "Celular"), or Other.
+// ("Mobile", "Handy", "Celular") or as exporters name their columns, or
+// Other.
 PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
   if (label.empty()) return PhoneKind::Other;
   if (!s.words) s.words.emplace();
-  const std::optional<csv::Reading> r = s.words->read(contact::utf8_from_code_page(label, page));
-  if (!r) return PhoneKind::Other;
-  const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
-  if (!f || f->kind != csv::Feed::Kind::Phone) return PhoneKind::Other;
-  return static_cast<PhoneKind>(f->part);
+  if (const std::optional<csv::Reading> r =
+          s.words->read(contact::utf8_from_code_page(label, page))) {
+    const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
+    if (f && f->kind == csv::Feed::Kind::Phone) return static_cast<PhoneKind>(f->part);
+  }
+  // The words that name a kind in exporters' own names ("Main", "Primary").
+  return csv::phone_kind(label);
 }
 
 // The label of the item group a property belongs to ("item1.X-ABLabel").
