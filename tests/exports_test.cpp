@@ -83,14 +83,10 @@ TEST(Exports, ConvertFieldByField) {
           {12, "Lagos State"},
           {13, "101001"},
           {14, "Nigeria"},
-          {15,
-           "Name: Chidi Okafor\nBirthday: 1990-04-01\nPhone 2 - Value: +234 1 555 0102\n"
-           "Address 1 - Formatted: 14 Marina Road\nLagos"}},
+          {15, "Birthday: 1990-04-01\nPhone 2 - Value: +234 1 555 0102"}},
          "Mobile Home E-mail E-mail E-mail",
          3},
-        {{{1, "Moreau"},
-          {2, "Camille"},
-          {15, "Old friend, met in \"Lyon\"\n\nName: Camille Moreau"}}}}},
+        {{{1, "Moreau"}, {2, "Camille"}, {15, "Old friend, met in \"Lyon\""}}}}},
       {"spreadsheet.csv",
        {"-d", ";"},
        {{{{1, "Schmidt"},
@@ -141,8 +137,7 @@ TEST(Exports, ConvertFieldByField) {
            "e privat: Gartenweg 5\n"
            "Ort privat: Neuss\nPostleitzahl privat: 41460\nFax gesch\xE4"
            "ftlich: 0211 555-10\n"
-           "E-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: J\xFCrgen M\xFCller "
-           "(juergen.mueller@example.de)\nE-Mail 2: Adresse: jm@example.com\n"
+           "E-Mail 2: Adresse: jm@example.com\n"
            "Geburtstag: 12.05.1970\nWebseite: www.example.de"},
           {16, "Falsch"},
           {17, "Golf"}},
@@ -162,9 +157,7 @@ TEST(Exports, ConvertFieldByField) {
           {12, "Baden-W\xFCrttemberg"},
           {13, "79098"},
           {14, "Deutschland"},
-          {15,
-           "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Sch\xE4"
-           "fer"},
+          {15, "Anrede: Frau"},
           {16, "Wahr"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Kunden"}},
@@ -186,8 +179,7 @@ TEST(Exports, ConvertFieldByField) {
           {15,
            "Pr\xE9"
            "f\xE8re \xEAtre appel\xE9 le matin.\n\nTitre: M.\nDeuxi\xE8me pr\xE9nom: Marie\n"
-           "Service: Ventes\nType de messagerie: SMTP\n"
-           "Nom complet de l'adresse de messagerie: Fran\xE7ois Lef\xE8vre\nAnniversaire: "
+           "Service: Ventes\nAnniversaire: "
            "14/07/1979"},
           {16, "Faux"}},
          "Work Mobile E-mail Fax E-mail",
@@ -203,9 +195,7 @@ TEST(Exports, ConvertFieldByField) {
           {11, "Lyon"},
           {13, "69001"},
           {14, "France"},
-          {15,
-           "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: "
-           "H\xE9l\xE8ne Dubois"},
+          {15, "Titre: Mme"},
           {16, "Vrai"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Clients"}},

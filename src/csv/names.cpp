@@ -546,8 +546,11 @@ void feed_words(NameMap& map) {
     }
     if (const std::optional<Feed> f = word_feed(u.meaning, u.reading))
       merged.push_back({u.column, *f, u.name});
-    else if (map.keep_rest)
-      merged.push_back({u.column, feed_of_kind(Feed::Kind::Rest), u.name});
+    else if (map.keep_rest) {
+      Feed rest = feed_of_kind(Feed::Kind::Rest);
+      rest.note = note_rule(u.meaning);
+      merged.push_back({u.column, rest, u.name});
+    }
   }
   std::stable_sort(merged.begin(), merged.end(),
                    [](const Kept& a, const Kept& b) { return a.column < b.column; });
@@ -705,7 +708,9 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::Category: out.categories.push_back(column); break;
       case Feed::Kind::SlotLabel:
       case Feed::Kind::Shown: out.slot_labels.push_back(column); break;
-      case Feed::Kind::Rest: out.rest.push_back(column); break;
+      case Feed::Kind::Rest:
+        if (f.note != NoteRule::SoftwareOnly) out.rest.push_back(column);
+        break;
     }
   }
   for (std::size_t i : map.phone_order) out.phones.push_back(map.columns[i]);
@@ -955,7 +960,7 @@ void split_groups(std::string_view value, std::vector<std::string_view>& groups,
       skip = 0;
     }
     const std::string_view group = trim_spaces(value.substr(0, end));
-    if (!group.empty() && !group.starts_with("* ")) groups.push_back(group);
+    if (!group.empty() && !system_group(group)) groups.push_back(group);
     value.remove_prefix(end + skip);
   }
 }
@@ -1109,13 +1114,15 @@ std::optional<std::uint8_t> label_named(std::string_view text) {
 // to the note.
 class Leftovers {
  public:
-  Leftovers(const NameMap& map, const contact::Texts& out, Picks& picks, NoteTally& tally)
-      : map_(map), out_(out), picks_(picks), tally_(tally) {
+  Leftovers(const NameMap& map, std::span<const std::string_view> texts, const contact::Texts& out,
+            Picks& picks, NoteTally& tally)
+      : map_(map), texts_(texts), out_(out), picks_(picks), tally_(tally) {
     picks_.noted.clear();
   }
 
   void add(std::size_t feed, std::string_view value) {
     if (value.empty() || is_placeholder(value, map_.feeds[feed]) || held(value)) return;
+    if (adds_nothing(map_.feeds[feed], value)) return;
     if (lines_++ == 0) {
       picks_.note.assign(out_[15]);
       if (!picks_.note.empty()) picks_.note.append("\n\n");
@@ -1142,11 +1149,42 @@ class Leftovers {
     return std::find(picks_.noted.begin(), picks_.noted.end(), value) != picks_.noted.end();
   }
 
+  // What only software reads, and a name or a formatted address whose every
+  // word the record's fields hold already.
+  bool adds_nothing(const Feed& f, std::string_view value) {
+    const NoteRule rule = f.kind == Feed::Kind::FullName ? NoteRule::Name
+                          : f.kind == Feed::Kind::Rest   ? f.note
+                                                         : NoteRule::Keep;
+    switch (rule) {
+      case NoteRule::SoftwareOnly: return true;
+      case NoteRule::Name: return name_adds_nothing(value, names());
+      case NoteRule::Address:
+        return address_adds_nothing(value, std::span(out_).subspan(kAddress, 5));
+      case NoteRule::Keep:
+      case NoteRule::NamePart: break;
+    }
+    return false;
+  }
+  // The record's names, its middle names, prefixes and suffixes, and its
+  // phones and e-mails, gathered once a record.
+  std::span<const std::string_view> names() {
+    if (!names_.empty()) return names_;
+    names_.assign({out_[1], out_[2]});
+    for (std::size_t s = 0; s < contact::kSlots; ++s) names_.push_back(out_[kPhone1 + s]);
+    for (const auto& [feed, value] : picks_.overflow) names_.push_back(value);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      if (map_.feeds[i].kind == Feed::Kind::Rest && map_.feeds[i].note == NoteRule::NamePart)
+        names_.push_back(texts_[i]);
+    return names_;
+  }
+
   const NameMap& map_;
+  std::span<const std::string_view> texts_;
   const contact::Texts& out_;
   Picks& picks_;
   NoteTally& tally_;
   std::size_t lines_ = 0;
+  std::vector<std::string_view> names_;
 };
 
 // A whole address split into its parts, each taken as its own column's
@@ -1280,7 +1318,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
 
   std::stable_sort(picks.overflow.begin(), picks.overflow.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  Leftovers rest(map, out, picks, tally);
+  Leftovers rest(map, texts, out, picks, tally);
   std::size_t overflow = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string_view text = texts[i];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contact.hpp"
+#include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace csv {
@@ -50,6 +51,7 @@ struct Feed {
   // a value of the parts of a whole address is split into them (a row of
   // kWholeAddresses, from 1).
   std::uint8_t split = 0;
+  NoteRule note = NoteRule::Keep;  // Rest: how the note takes its values
 };
 
 // The kinds of phone numbers and e-mail addresses, in the order in which
