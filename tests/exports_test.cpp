@@ -392,8 +392,7 @@ TEST(Exports, ConvertFieldByField) {
           {14, "Deutschland"},
           {15,
            "Gr\xFC\xDF"
-           "e an die Familie\n\nX-ANDROID-CUSTOM: "
-           "vnd.android.cursor.item/nickname;Jogi;1;;;;;;;;;;;;;"}},
+           "e an die Familie\n\nNickname: Jogi"}},
          "Mobile Home E-mail Fax E-mail"},
         {{{2, "Mama"}, {5, "+49 170 5550 111"}, {6, "+49 170 5550 112"}},
          "Mobile Mobile Fax Other E-mail"}}},

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "csv/columns.hpp"
+#include "csv/noise.hpp"
 
 namespace vcard {
 
@@ -44,6 +46,7 @@ enum class Use : std::uint8_t {
   Slots,       // X-CSVBOOK-SLOTS: the five slots' labels; the shown phone
   GroupLabel,  // X-ABLABEL: names the properties of its group
   Rest,        // to the note, as "Label: value"
+  Android,     // X-ANDROID-CUSTOM: to the note, by its data kind
 };
 
 struct PropertyRule {
@@ -101,6 +104,7 @@ constexpr std::array kProperties = {
     PropertyRule{"X-YAHOO", Use::Rest, "Yahoo"},
     PropertyRule{"X-SKYPE", Use::Rest, "Skype"},
     PropertyRule{"X-TWITTER", Use::Rest, "Twitter"},
+    PropertyRule{"X-ANDROID-CUSTOM", Use::Android, "Android"},
     PropertyRule{"PHOTO", Use::PassOver, ""},
     PropertyRule{"LOGO", Use::PassOver, ""},
     PropertyRule{"SOUND", Use::PassOver, ""},
@@ -118,11 +122,21 @@ constexpr std::array kProperties = {
     PropertyRule{"X-IMAGETYPE", Use::PassOver, ""},
     PropertyRule{"X-IMAGEHASH", Use::PassOver, ""},
     PropertyRule{"X-SHAREDPHOTODISPLAYPREF", Use::PassOver, ""},
+    PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
+    PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
+    // Record ids, sync keys and flags for the mail programs themselves.
+    PropertyRule{"X-IRMC-LUID", Use::PassOver, ""},
+    PropertyRule{"X-WAB-GENDER", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT-UNTRUSTED", Use::PassOver, ""},
+    PropertyRule{"X-PM-SIGN", Use::PassOver, ""},
+    PropertyRule{"X-PM-SCHEME", Use::PassOver, ""},
+    PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
+    PropertyRule{"X-PM-TLS", Use::PassOver, ""},
+    PropertyRule{"X-PM-KEY", Use::PassOver, ""},
     PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
     PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
     PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
-    PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
-    PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
@@ -181,9 +195,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressT
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
-
-// Groups that address books keep for themselves, not the user's.
-constexpr std::array<std::string_view, 2> kSystemGroups = {"myContacts", "starred"};
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -308,7 +319,8 @@ Feeding property_feeding(std::span<const std::string> names) {
       case Use::Slots: f.slot_labels.push_back(column); break;
       case Use::Label:
       case Use::GroupLabel:
-      case Use::Rest: f.rest.push_back(column); break;
+      case Use::Rest:
+      case Use::Android: f.rest.push_back(column); break;
     }
   }
   // N comes before FN for the name, as a header's columns by their rank.
@@ -423,8 +435,7 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
     const std::string value = unescape(p.value);
     split_groups(value, named, categories);
     for (std::string_view g : named)
-      if (std::find(kSystemGroups.begin(), kSystemGroups.end(), g) == kSystemGroups.end())
-        groups.emplace_back(g);
+      if (!csv::system_group(g)) groups.emplace_back(g);
   }
 }
 
@@ -456,7 +467,7 @@ class Rest {
       : out_(out), tally_(tally), keep_(keep) {}
 
   void add(std::string_view label, std::string_view value, std::size_t row) {
-    if (!keep_ || trim_spaces(value).empty() || held(value)) return;
+    if (!keep_ || trim_spaces(value).empty() || held(value) || csv::bare_reference(value)) return;
     lines_.append(lines_.empty() ? "" : "\n").append(label).append(": ").append(value);
     noted_.emplace(value);
     ++tally_.values;
@@ -479,26 +490,14 @@ class Rest {
   std::unordered_set<std::string, TextHash, std::equal_to<>> noted_;
 };
 
-// Whether every word of `full` is a part of N (or a word of one).
-bool restates(std::string_view full, const std::vector<std::string>& n) {
-  std::size_t at = 0;
-  while (at < full.size()) {
-    const std::size_t end = std::min(full.find_first_of(" ,", at), full.size());
-    const std::string_view word = full.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    const bool found = std::any_of(n.begin(), n.end(), [&](const std::string& part) {
-      for (std::size_t p = part.find(word); p != std::string::npos; p = part.find(word, p + 1)) {
-        const auto bound = [&](std::size_t i) { return part[i] == ' ' || part[i] == ','; };
-        const bool starts = p == 0 || bound(p - 1);
-        const bool ends = p + word.size() == part.size() || bound(p + word.size());
-        if (starts && ends) return true;
-      }
-      return false;
-    });
-    if (!found) return false;
-  }
-  return true;
+// Whether every word of `full` is a word of N's parts or of an e-mail
+// address of the card's.
+bool restates(std::string_view full, const std::vector<std::string>& n,
+              const std::vector<CardPhone>& phones) {
+  std::vector<std::string_view> known(n.begin(), n.end());
+  for (const CardPhone& p : phones)
+    if (p.kind == PhoneKind::Email) known.push_back(p.value);
+  return csv::name_adds_nothing(full, known);
 }
 
 std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
@@ -622,8 +621,9 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   std::vector<CardAddress> addresses;
   std::vector<std::pair<std::string, std::size_t>> later;  // values for the note, in card order
   std::vector<std::string_view> later_labels;
-  std::optional<std::string> label;  // LABEL, where no ADR is given
-  const Property* slots = nullptr;   // X-CSVBOOK-SLOTS, said once the phones are placed
+  std::deque<std::string> own_labels;  // labels a value gives itself, which later_labels view
+  std::optional<std::string> label;    // LABEL, where no ADR is given
+  const Property* slots = nullptr;     // X-CSVBOOK-SLOTS, said once the phones are placed
   bool have_n = false, have_full = false, have_org = false;
   const auto to_note = [&](std::string_view l, std::string value, std::size_t row) {
     later.emplace_back(std::move(value), row);
@@ -722,6 +722,10 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
       }
       case Use::Slots: slots = &p; break;
       case Use::Rest: to_note(l, unescape(p.value), row); break;
+      case Use::Android:
+        if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value)))
+          to_note(own_labels.emplace_back(std::move(a->label)), std::move(a->value), row);
+        break;
     }
   }
 
@@ -742,9 +746,9 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   Rest rest(out, tally, keep_rest);
   for (std::size_t k = 2; k < n.size(); ++k)
     rest.add(k < kNameParts.size() ? kNameParts[k] : "Name", n[k], row_of("N"));
-  if (!out.texts[1].empty() && !out.texts[2].empty() && !restates(full, n))
+  if (!out.texts[1].empty() && !out.texts[2].empty() && !restates(full, n, phones))
     rest.add("Full name", full, row_of("FN"));
-  else if (out.texts[1] != full && !restates(full, n))
+  else if (out.texts[1] != full && !restates(full, n, phones))
     rest.add("Full name", full, row_of("FN"));
   if (org.size() > 1) rest.add(kUnits, joined(org, 1), row_of("ORG"));
   if (!addresses.empty()) {
