@@ -619,6 +619,18 @@ bool feeds_a_field(const NameMap& map) {
   });
 }
 
+std::size_t longest_kept(const Feed& feed) {
+  switch (feed.kind) {
+    case Feed::Kind::Rest: return kMaxText + 1;
+    case Feed::Kind::PhoneType:
+    case Feed::Kind::PhoneLabel:
+    case Feed::Kind::GroupType:
+    case Feed::Kind::SlotLabel:
+    case Feed::Kind::Shown: return kMaxText;
+    default: return 0;
+  }
+}
+
 void finish_names(NameMap& map) {
   if (!map.words.empty()) feed_words(map);
   one_category_column(map);

@@ -158,6 +158,13 @@ bool has_contact_field(const NameMap& map, std::span<const std::string_view> tex
 // The columns whose values make a contact, ascending.
 std::vector<std::size_t> contact_columns(const NameMap& map);
 
+// The most bytes a record keeps of a column's value, for a column whose
+// value is never a field's text: one that feeds only the note keeps one
+// byte more than a note holds (the note is then cut), a type, label or shown
+// phone as many as a field holds. 0 for the others, whose longer values are
+// an error.
+std::size_t longest_kept(const Feed& feed);
+
 // Whether some column feeds a contact field (types and labels alone do not).
 bool feeds_a_field(const NameMap& map);
 
