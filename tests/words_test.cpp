@@ -291,7 +291,8 @@ TEST(Words, NamesTheNoteWeighs) {
       {"E-Mail: Angezeigter Name", is(Concept::EmailName)},
       {"Nom complet de l'adresse de messagerie", is(Concept::EmailName)},
       {"Address 1 - Formatted", is(Concept::FormattedAddress, Owner::None, 1)},
-      {"Nom del cap", std::nullopt},  // the manager's name: a line of its own
+      {"Formatted Name", is(Concept::FullName)},  // a card's FN, not an address
+      {"Nom del cap", std::nullopt},              // the manager's name: a line of its own
   });
 }
 

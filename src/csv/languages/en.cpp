@@ -12,7 +12,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "en", "first|given|forename|first name|given name"},
     {C::FamilyName, O::None, false, "en", "last|surname|family name|last name"},
-    {C::FullName, O::None, false, "en", "full name|display name|file as|contact name"},
+    {C::FullName, O::None, false, "en",
+     "full name|display name|file as|contact name|formatted name"},
     {C::BareName, O::None, false, "en", "name"},
     {C::MiddleName, O::None, false, "en", "middle|middle name|additional name|second name"},
     {C::NamePrefix, O::None, false, "en", "prefix|name prefix|salutation|honorific"},
