@@ -87,11 +87,8 @@ TEST(Exports, ConvertFieldByField) {
           {13, "101001"},
           {14, "Nigeria"},
           // One of each kind first: the Work Fax has a slot, the second
-          // e-mail goes to the note, labelled as the export names it; the
-          // full name says nothing the names do not.
-          {15,
-           "Birthday: 1990-04-01\nE-mail 2: chidi@work.example\n"
-           "Address 1 - Formatted: 14 Marina Road\nLagos"}},
+          // e-mail goes to the note, labelled as the export names it.
+          {15, "Birthday: 1990-04-01\nE-mail 2: chidi@work.example"}},
          "Mobile Home E-mail Fax E-mail",
          3},
         {{{1, "Moreau"}, {2, "Camille"}, {15, "Old friend, met in \"Lyon\""}}}}},
@@ -145,8 +142,7 @@ TEST(Exports, ConvertFieldByField) {
            "e privat: Gartenweg 5\r\n"
            "Ort privat: Neuss\r\nPostleitzahl privat: 41460\r\nTelefon gesch\xE4"
            "ftlich 2: 0211 555-12\r\n"
-           "E-Mail-Typ: SMTP\r\nE-Mail: Angezeigter Name: J\xFCrgen M\xFCller "
-           "(juergen.mueller@example.de)\r\nE-Mail 2: jm@example.com\r\n"
+           "E-Mail 2: jm@example.com\r\n"
            "Geburtstag: 12.05.1970\r\nWebseite: www.example.de"},
           {16, "Falsch"},
           {17, "Golf"}},
@@ -166,9 +162,7 @@ TEST(Exports, ConvertFieldByField) {
           {12, "Baden-W\xFCrttemberg"},
           {13, "79098"},
           {14, "Deutschland"},
-          {15,
-           "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Sch\xE4"
-           "fer"},
+          {15, "Anrede: Frau"},
           {16, "Wahr"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Kunden"}},
@@ -190,8 +184,7 @@ TEST(Exports, ConvertFieldByField) {
           {15,
            "Pr\xE9"
            "f\xE8re \xEAtre appel\xE9 le matin.\n\nTitre: M.\nDeuxi\xE8me pr\xE9nom: Marie\n"
-           "Service: Ventes\nType de messagerie: SMTP\n"
-           "Nom complet de l'adresse de messagerie: Fran\xE7ois Lef\xE8vre\nAnniversaire: "
+           "Service: Ventes\nAnniversaire: "
            "14/07/1979"},
           {16, "Faux"}},
          "Work Mobile E-mail Fax E-mail",
@@ -207,9 +200,7 @@ TEST(Exports, ConvertFieldByField) {
           {11, "Lyon"},
           {13, "69001"},
           {14, "France"},
-          {15,
-           "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: "
-           "H\xE9l\xE8ne Dubois"},
+          {15, "Titre: Mme"},
           {16, "Vrai"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Clients"}},
@@ -411,8 +402,7 @@ TEST(Exports, ConvertFieldByField) {
           {14, "Deutschland"},
           {15,
            "Gr\xFC\xDF"
-           "e an die Familie\n\nX-ANDROID-CUSTOM: "
-           "vnd.android.cursor.item/nickname;Jogi;1;;;;;;;;;;;;;"}},
+           "e an die Familie\n\nNickname: Jogi"}},
          "Mobile Home E-mail Fax E-mail"},
         {{{2, "Mama"}, {5, "+49 170 5550 111"}, {6, "+49 170 5550 112"}},
          "Mobile Mobile Fax Other E-mail"}}},

@@ -82,14 +82,14 @@ constexpr std::array<Meaning, 92> kDesktopColumns = {
     kNote,  // Children
     kNote,  // Directory Server
     m(Concept::Email),
-    kNote,  // E-mail Type
-    kNote,  // E-mail Display Name
+    m(Concept::SoftwareOnly),  // E-mail Type: SMTP
+    m(Concept::EmailName),
     m(Concept::Email, Owner::None, 2),
-    kNote,
-    kNote,
+    m(Concept::SoftwareOnly, Owner::None, 2),
+    m(Concept::EmailName, Owner::None, 2),
     m(Concept::Email, Owner::None, 3),
-    kNote,
-    kNote,
+    m(Concept::SoftwareOnly, Owner::None, 3),
+    m(Concept::EmailName, Owner::None, 3),
     kNote,  // Gender
     kNote,  // Government ID Number
     kNote,  // Hobby
@@ -459,8 +459,7 @@ const std::vector<LanguageExport> kExports = {
        {15,
         "Zahlt per Überweisung.\r\nBitte vormittags anrufen.\r\n\r\nAnrede: Herr\r\nWeitere "
         "Vornamen: Karl\r\nAbteilung: Einkauf\r\nStraße privat: Gartenweg 5\r\nOrt privat: "
-        "Neuss\r\nPostleitzahl privat: 41460\r\nTelefon geschäftlich 2: 0211 555-12\r\nE-Mail-Typ: "
-        "SMTP\r\nE-Mail: Angezeigter Name: Jürgen Müller (juergen.mueller@example.de)\r\nE-Mail 2: "
+        "Neuss\r\nPostleitzahl privat: 41460\r\nTelefon geschäftlich 2: 0211 555-12\r\nE-Mail 2: "
         "jm@example.com\r\nGeburtstag: 12.05.1970\r\nWebseite: www.example.de"},
        {17, "Golf"}},
       {{1, "Schäfer"},
@@ -472,7 +471,7 @@ const std::vector<LanguageExport> kExports = {
        {12, "Baden-Württemberg"},
        {13, "79098"},
        {14, "Deutschland"},
-       {15, "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Schäfer"},
+       {15, "Anrede: Frau"},
        {16, "1"}}}},
     {"outlook-fr.csv",
      {},
@@ -490,9 +489,8 @@ const std::vector<LanguageExport> kExports = {
        {13, "75002"},
        {14, "France"},
        {15,
-        "Préfère être appelé le matin.\n\nTitre: M.\nDeuxième prénom: Marie\nService: Ventes\nType "
-        "de messagerie: SMTP\nNom complet de l'adresse de messagerie: François "
-        "Lefèvre\nAnniversaire: 14/07/1979"}},
+        "Préfère être appelé le matin.\n\nTitre: M.\nDeuxième prénom: Marie\nService: Ventes\n"
+        "Anniversaire: 14/07/1979"}},
       {{1, "Dubois"},
        {2, "Hélène"},
        {5, "04 72 00 00 01"},
@@ -501,9 +499,7 @@ const std::vector<LanguageExport> kExports = {
        {11, "Lyon"},
        {13, "69001"},
        {14, "France"},
-       {15,
-        "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: Hélène "
-        "Dubois"},
+       {15, "Titre: Mme"},
        {16, "1"}}}},
     {"outlook-es.csv",
      {},

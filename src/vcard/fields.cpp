@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "csv/columns.hpp"
+#include "csv/noise.hpp"
 
 namespace vcard {
 
@@ -47,6 +48,7 @@ enum class Use : std::uint8_t {
   GroupLabel,  // X-ABLABEL: names the properties of its group
   Kind,        // KIND: "org" makes the card an organisation's
   Rest,        // to the note, as "Label: value"
+  Android,     // X-ANDROID-CUSTOM: to the note, by its data kind
 };
 
 struct PropertyRule {
@@ -108,6 +110,7 @@ constexpr std::array kProperties = {
     PropertyRule{"X-YAHOO", Use::Rest, "Yahoo"},
     PropertyRule{"X-SKYPE", Use::Rest, "Skype"},
     PropertyRule{"X-TWITTER", Use::Rest, "Twitter"},
+    PropertyRule{"X-ANDROID-CUSTOM", Use::Android, "Android"},
     PropertyRule{"PHOTO", Use::PassOver, ""},
     PropertyRule{"LOGO", Use::PassOver, ""},
     PropertyRule{"SOUND", Use::PassOver, ""},
@@ -125,11 +128,21 @@ constexpr std::array kProperties = {
     PropertyRule{"X-IMAGETYPE", Use::PassOver, ""},
     PropertyRule{"X-IMAGEHASH", Use::PassOver, ""},
     PropertyRule{"X-SHAREDPHOTODISPLAYPREF", Use::PassOver, ""},
+    PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
+    PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
+    // Record ids, sync keys and flags for the mail programs themselves.
+    PropertyRule{"X-IRMC-LUID", Use::PassOver, ""},
+    PropertyRule{"X-WAB-GENDER", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT-UNTRUSTED", Use::PassOver, ""},
+    PropertyRule{"X-PM-SIGN", Use::PassOver, ""},
+    PropertyRule{"X-PM-SCHEME", Use::PassOver, ""},
+    PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
+    PropertyRule{"X-PM-TLS", Use::PassOver, ""},
+    PropertyRule{"X-PM-KEY", Use::PassOver, ""},
     PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
     PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
     PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
-    PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
-    PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
@@ -188,9 +201,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressT
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
-
-// Groups that address books keep for themselves, not the user's.
-constexpr std::array<std::string_view, 2> kSystemGroups = {"myContacts", "starred"};
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -317,7 +327,8 @@ Feeding property_feeding(std::span<const std::string> names) {
       case Use::Slots: f.slot_labels.push_back(column); break;
       case Use::Label:
       case Use::GroupLabel:
-      case Use::Rest: f.rest.push_back(column); break;
+      case Use::Rest:
+      case Use::Android: f.rest.push_back(column); break;
     }
   }
   // N comes before FN for the name, as a header's columns by their rank.
@@ -432,8 +443,7 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
     const std::string value = unescape(p.value);
     split_groups(value, named, categories);
     for (std::string_view g : named)
-      if (std::find(kSystemGroups.begin(), kSystemGroups.end(), g) == kSystemGroups.end())
-        groups.emplace_back(g);
+      if (!csv::system_group(g)) groups.emplace_back(g);
   }
 }
 
@@ -657,6 +667,15 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
     }
     case Use::Slots: s.slots = &p; break;
     case Use::Rest: b.note(s.text(p.value), o); break;
+    case Use::Android:
+      if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value))) {
+        std::string& label = s.fresh();
+        label = std::move(a->label);
+        std::string& value = s.fresh();
+        value = std::move(a->value);
+        b.note(value, {label, o.order, o.source});
+      }
+      break;
   }
 }
 
