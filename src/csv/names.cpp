@@ -430,14 +430,14 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     }
     return Plain;
   };
-  const auto field = [](int k) { return field_feed(k, kWordRank); };
+  const auto field = [](std::size_t k) { return field_feed(static_cast<int>(k), kWordRank); };
   switch (meaning) {
-    case C::GivenName: return field(2);
-    case C::FamilyName: return field(1);
-    case C::JobTitle: return field(3);
-    case C::Company: return field(4);
-    case C::Note: return field(15);
-    case C::Private: return field(16);
+    case C::GivenName: return field(contact::kFirst);
+    case C::FamilyName: return field(contact::kName);
+    case C::JobTitle: return field(contact::kTitle);
+    case C::Company: return field(contact::kCompany);
+    case C::Note: return field(contact::kNote);
+    case C::Private: return field(contact::kPrivate);
     case C::Email: return phone_feed(PhoneKind::Email, kWordRank);
     case C::Fax: return phone_feed(PhoneKind::Fax, kWordRank);
     case C::Mobile: return phone_feed(PhoneKind::Mobile, kWordRank);
@@ -450,7 +450,7 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     case C::Category: return feed_of_kind(Feed::Kind::Category);
     case C::Custom:
       if (reading.ordinal < 1 || reading.ordinal > 4) return std::nullopt;
-      return field(16 + static_cast<int>(reading.ordinal));
+      return field(contact::kCustom1 - 1 + reading.ordinal);
     case C::FullName: {
       Feed f;
       f.kind = Feed::Kind::FullName;

@@ -311,18 +311,20 @@ Feeding property_feeding(std::span<const std::string> names) {
       case Use::PassOver:
       case Use::Kind:
       case Use::Version: break;
-      case Use::Name: field(1), field(2); break;
-      case Use::FullName: field(1); break;
-      case Use::Company: field(4); break;
-      case Use::Title: field(3); break;
+      case Use::Name: field(contact::kName), field(contact::kFirst); break;
+      case Use::FullName: field(contact::kName); break;
+      case Use::Company: field(contact::kCompany); break;
+      case Use::Title: field(contact::kTitle); break;
       case Use::Phone:
       case Use::Email: f.phones.push_back(column); break;
       case Use::Address:
-        for (std::size_t k = 10; k <= 14; ++k) field(k);
+        for (std::size_t k = contact::kAddress; k <= contact::kCountry; ++k) field(k);
         break;
-      case Use::Note: field(15); break;
-      case Use::Class: field(16); break;
-      case Use::Custom: field(17 + static_cast<std::size_t>(names[i].back() - '1')); break;
+      case Use::Note: field(contact::kNote); break;
+      case Use::Class: field(contact::kPrivate); break;
+      case Use::Custom:
+        field(contact::kCustom1 + static_cast<std::size_t>(names[i].back() - '1'));
+        break;
       case Use::Categories: f.categories.push_back(column); break;
       case Use::Slots: f.slot_labels.push_back(column); break;
       case Use::Label:
