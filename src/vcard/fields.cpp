@@ -263,8 +263,7 @@ static_assert(GroupLabels < kPools);
 
 constexpr std::uint8_t pool_of(Use use) {
   switch (use) {
-    case Use::PassOver:
-    case Use::Kind: return Unpooled;
+    case Use::PassOver: return Unpooled;
     case Use::Phone:
     case Use::Email: return Phones;
     case Use::Address: return Addresses;

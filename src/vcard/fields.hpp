@@ -106,7 +106,8 @@ struct CardContact {
   contact::Texts texts;
   contact::Extras extras;
   std::vector<std::string> groups;  // CATEGORIES, as named
-  // Reused from card to card.
+  // Reused from card to card: the builder, and what reading a card needs
+  // besides (fields.cpp's own).
   contact::Builder builder;
   std::shared_ptr<void> scratch;
   std::string_view category() const {
