@@ -189,6 +189,8 @@ void Builder::take_phones(Texts& out, Extras& extras) {
   if (shown_ >= 1 && shown_ <= kSlots) extras.shown = shown_;
   for (std::size_t s = 0; s < kSlots; ++s)
     if (slot_labels_[s] != 0) extras.labels[s] = static_cast<std::uint8_t>(slot_labels_[s] - 1);
+  // Those left go to the note as they were given, where their places tie.
+  std::sort(left_.begin(), left_.end());
   for (const std::uint32_t i : left_) add_line(phones_[i].value, phones_[i].origin, Line::Plain);
 }
 

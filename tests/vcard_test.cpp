@@ -362,6 +362,11 @@ TEST(VCardMapping, PhonesByTheirTypes) {
        "item1.X-ABLabel:Lab\nTEL;CELL:7\n",
        "phone1=1 phone2=7 phone3=6 phone4=2 phone5=3 note=Work: 4\nWork: 5 "
        "Work,Mobile,Other,Work,Work,1 1"},
+      // In the note, a phone is named by its kind and its owner, in card order.
+      {"TEL;WORK:1\nTEL;CELL:2\nTEL;HOME:3\nEMAIL:4\nTEL;MAIN:5\nTEL;WORK;FAX:6\n"
+       "EMAIL;TYPE=INTERNET,HOME:7\nTEL;TYPE=PAGER:8\n",
+       "phone1=1 phone2=2 phone3=3 phone4=4 phone5=5 note=Work Fax: 6\nHome E-mail: 7\nPager: 8 "
+       "Work,Mobile,Home,E-mail,Main,1 1"},
       // The same number twice is one.
       {"TEL;WORK:1\nTEL;HOME:1\n", "phone1=1 Work,Home,Fax,Other,E-mail,1 1"},
       // csvbook's own slots, then the labels of all five and the shown one.

@@ -196,6 +196,24 @@ constexpr std::array<std::pair<std::string_view, PhoneKind>, 6> kTelKinds = {{
     {"MAIN", PhoneKind::Main},
 }};
 
+// A phone's label in the note where its item has none: its owner's and its
+// kind's, where its types name both.
+struct OwnedLabel {
+  PhoneKind kind;
+  std::string_view owner;  // the type
+  std::string_view label;
+};
+constexpr std::array<OwnedLabel, 8> kOwnedLabels = {{
+    {PhoneKind::Fax, "WORK", "Work Fax"},
+    {PhoneKind::Fax, "HOME", "Home Fax"},
+    {PhoneKind::Mobile, "WORK", "Work Mobile"},
+    {PhoneKind::Mobile, "HOME", "Home Mobile"},
+    {PhoneKind::Pager, "WORK", "Work Pager"},
+    {PhoneKind::Pager, "HOME", "Home Pager"},
+    {PhoneKind::Email, "WORK", "Work E-mail"},
+    {PhoneKind::Email, "HOME", "Home E-mail"},
+}};
+
 // An address's rank among the others by its type: work, home, the rest.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressTypes = {{
     {"WORK", "Work address"},
@@ -585,8 +603,15 @@ void take_phone(const Property& p, const PropertyRule& r, std::string_view group
   if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
       slot && slot->size() == 1 && (*slot)[0] >= '1' && (*slot)[0] <= '5')
     phone.slot = static_cast<std::uint8_t>((*slot)[0] - '0');
-  const std::string_view label =
-      group_label.empty() ? contact::kLabelNames[label_of(phone.kind)] : group_label;
+  std::string_view label = group_label;
+  if (label.empty()) {
+    label = contact::kLabelNames[label_of(phone.kind)];
+    for (const OwnedLabel& o : kOwnedLabels)
+      if (o.kind == phone.kind && has_type(p, o.owner)) {
+        label = o.label;
+        break;
+      }
+  }
   phone.origin = {label, Place::Phones, static_cast<std::uint32_t>(row_of(r.name))};
   b.phone(phone);
 }
