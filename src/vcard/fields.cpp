@@ -466,36 +466,24 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
   }
 }
 
-namespace {
-
-// Where the values that go to the note stand among each other, as their
-// lines are written: the parts of N, FN, the units of ORG, the addresses,
-// the phones past the slots, the categories past the first, then the
-// others in card order.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-struct Place {
-  static constexpr std::uint32_t NameParts = 0, FullName = 1, Units = 2, Addresses = 3, Phones = 4,
-                                 Categories = 5, InOrder = 6;
-};
-
-struct CardAddress {
-  std::vector<std::string> parts;
-  std::size_t rank = 0;
-  std::string_view label;
-  std::uint32_t order = 0;
-};
-
 // What reading one card needs besides the builder, reused from card to card.
 struct CardScratch {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Address {
+    std::vector<std::string> parts;
+    std::size_t rank = 0;
+    std::string_view label;
+    std::uint32_t order = 0;
+  };
+
   std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
   std::size_t used = 0;
   std::vector<std::string> n, org;
   bool have_n = false, have_org = false, organisation = false;
-  std::vector<CardAddress> addresses;
+  std::vector<Address> addresses;
   std::size_t address_count = 0;
   std::optional<std::string_view> label;  // LABEL, where no ADR is given
   const Property* slots = nullptr;        // X-CSVBOOK-SLOTS
@@ -523,6 +511,17 @@ struct CardScratch {
       if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
     return s;
   }
+};
+
+namespace {
+
+// Where the values that go to the note stand among each other, as their
+// lines are written: the parts of N, FN, the units of ORG, the addresses,
+// the phones past the slots, the categories past the first, then the
+// others in card order.
+struct Place {
+  static constexpr std::uint32_t NameParts = 0, FullName = 1, Units = 2, Addresses = 3, Phones = 4,
+                                 Categories = 5, InOrder = 6;
 };
 
 std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
@@ -619,7 +618,7 @@ void take_phone(const Property& p, const PropertyRule& r, std::string_view group
 void take_address(const Property& p, std::string_view label, std::string_view group_label,
                   std::uint32_t order, CardScratch& s) {
   if (s.address_count == s.addresses.size()) s.addresses.emplace_back();
-  CardAddress& a = s.addresses[s.address_count];
+  CardScratch::Address& a = s.addresses[s.address_count];
   split_structured_into(p.value, a.parts);
   a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
   if (std::all_of(a.parts.begin(), a.parts.end(), [](const std::string& t) { return t.empty(); }))
@@ -723,8 +722,9 @@ void take_firsts(CardScratch& s, contact::Builder& b) {
     b.organisation();
   const auto first = s.addresses.begin();
   const auto end = first + static_cast<std::ptrdiff_t>(s.address_count);
-  std::stable_sort(first, end,
-                   [](const CardAddress& a, const CardAddress& c) { return a.rank < c.rank; });
+  std::stable_sort(first, end, [](const CardScratch::Address& a, const CardScratch::Address& c) {
+    return a.rank < c.rank;
+  });
   if (first == end) {
     if (s.label) b.note(*s.label, origin("Address", Place::Addresses, "LABEL"));
     return;
@@ -742,7 +742,7 @@ void take_firsts(CardScratch& s, contact::Builder& b) {
 
 CardScratch& scratch_of(CardContact& out) {
   if (!out.scratch) out.scratch = std::make_shared<CardScratch>();
-  return *std::static_pointer_cast<CardScratch>(out.scratch);
+  return *out.scratch;
 }
 
 }  // namespace
