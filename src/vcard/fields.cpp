@@ -128,6 +128,9 @@ constexpr std::array kProperties = {
     PropertyRule{"X-IMAGETYPE", Use::PassOver, ""},
     PropertyRule{"X-IMAGEHASH", Use::PassOver, ""},
     PropertyRule{"X-SHAREDPHOTODISPLAYPREF", Use::PassOver, ""},
+    PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
+    PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
+    PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
     PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
     PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
     // Record ids, sync keys and flags for the mail programs themselves.
@@ -140,9 +143,6 @@ constexpr std::array kProperties = {
     PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
     PropertyRule{"X-PM-TLS", Use::PassOver, ""},
     PropertyRule{"X-PM-KEY", Use::PassOver, ""},
-    PropertyRule{"X-MS-OL-DEFAULT-POSTAL-ADDRESS", Use::PassOver, ""},
-    PropertyRule{"X-MS-CARDPICTURE", Use::PassOver, ""},
-    PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
