@@ -75,10 +75,6 @@ constexpr std::array kProperties = {
     PropertyRule{"X-CSVBOOK-CUSTOM2", Use::Custom, "Custom 2"},
     PropertyRule{"X-CSVBOOK-CUSTOM3", Use::Custom, "Custom 3"},
     PropertyRule{"X-CSVBOOK-CUSTOM4", Use::Custom, "Custom 4"},
-    PropertyRule{"X-CUSTOM1", Use::Custom, "Custom 1"},
-    PropertyRule{"X-CUSTOM2", Use::Custom, "Custom 2"},
-    PropertyRule{"X-CUSTOM3", Use::Custom, "Custom 3"},
-    PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
     PropertyRule{"X-CSVBOOK-SLOTS", Use::Slots, "Slots"},
     PropertyRule{"X-ABLABEL", Use::GroupLabel, "Label"},
     PropertyRule{"ROLE", Use::Rest, "Role"},
@@ -143,6 +139,12 @@ constexpr std::array kProperties = {
     PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
     PropertyRule{"X-PM-TLS", Use::PassOver, ""},
     PropertyRule{"X-PM-KEY", Use::PassOver, ""},
+    // The mail client's custom fields: rows after the others, which keep
+    // their order.
+    PropertyRule{"X-CUSTOM1", Use::Custom, "Custom 1"},
+    PropertyRule{"X-CUSTOM2", Use::Custom, "Custom 2"},
+    PropertyRule{"X-CUSTOM3", Use::Custom, "Custom 3"},
+    PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
