@@ -15,7 +15,19 @@ namespace contact {
 // Contact fields are numbered 1 to 20: name, first, title, company, phone1 to
 // phone5, address, city, state, zip, country, note, private, custom1 to custom4.
 inline constexpr int kFields = 20;
+inline constexpr std::size_t kName = 1;  // the family name, or the whole name
+inline constexpr std::size_t kFirst = 2;
+inline constexpr std::size_t kTitle = 3;
+inline constexpr std::size_t kCompany = 4;
+inline constexpr std::size_t kPhone1 = 5;  // to phone5, 9
+inline constexpr std::size_t kAddress = 10;
+inline constexpr std::size_t kCity = 11;
+inline constexpr std::size_t kState = 12;
+inline constexpr std::size_t kZip = 13;
+inline constexpr std::size_t kCountry = 14;
+inline constexpr std::size_t kNote = 15;
 inline constexpr std::size_t kPrivate = 16;  // the field that sets the private flag
+inline constexpr std::size_t kCustom1 = 17;  // to custom4, 20
 
 // Entry k: the input column (from 1) that feeds contact field k, or 0 for none.
 // Entry 0 is unused.

@@ -34,6 +34,9 @@ struct StdConversion {
   // they lie if they can be.
   std::optional<csv::ColumnMap> cols = csv::identity_map();
   std::vector<csv::MappedPhone> phones;  // which fill the map's free slots, record by record
+  std::vector<contact::Phone> placing;   // a record's, as they are placed
+  std::vector<std::uint64_t> order;
+  std::vector<std::uint32_t> left;
   csv::StdCut cut;
   std::uint32_t number = 1;  // of the next record
   // The run's category entries (the first its own), and what records put
@@ -99,6 +102,9 @@ void std_begin(StdConversion& conv, char sep, bool decoded = false, bool middle 
   conv.reader.mark_done = conv.reader.mark_done || decoded || middle;
   conv.reader.started = conv.reader.started || middle;
   conv.reader.kept = conv.names.columns;
+  conv.picks.labelled = nullptr;  // the names may have changed
+  conv.reader.longest.clear();
+  for (const csv::Feed& f : conv.names.feeds) conv.reader.longest.push_back(csv::longest_kept(f));
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
   conv.phones = conv.cols ? csv::mapped_phones(conv.names) : std::vector<csv::MappedPhone>{};
   if (conv.cols) {
@@ -142,8 +148,12 @@ void take_the_first(StdConversion& conv) {
 // field too long in a kept column, if any.
 void find_long_field(StdConversion& conv) {
   for (const auto& [line, columns] : conv.search.long_fields) {
+    // Only a column whose longer values are an error.
     const auto kept = [&](std::size_t c) {
-      return std::binary_search(conv.names.columns.begin(), conv.names.columns.end(), c);
+      const auto at = std::lower_bound(conv.names.columns.begin(), conv.names.columns.end(), c);
+      return at != conv.names.columns.end() && *at == c &&
+             csv::longest_kept(
+                 conv.names.feeds[static_cast<std::size_t>(at - conv.names.columns.begin())]) == 0;
     };
     if (std::any_of(columns.begin(), columns.end(), kept)) {
       conv.too_long_line = line;
@@ -294,9 +304,34 @@ bool put_placing_phones(StdConversion& conv, const RecordColumns& columns, archi
   // times here; views into the buffer stay valid while it does not grow.
   if (conv.cut.any_doubled) conv.reader.unescaped.reserve(4 * csv::kFastRecord);
   contact::ColumnMap cols = *conv.cols;
-  contact::Extras extras;
   const auto text = [&](std::size_t column) { return cut_text(conv, column); };
-  if (!csv::place_phones(conv.phones, cols, extras, text)) return false;
+  std::vector<contact::Phone>& phones = conv.placing;
+  phones.clear();
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (const auto column = static_cast<std::size_t>(cols[contact::kPhone1 + s]); column != 0)
+      phones.push_back({text(column),
+                        {{}, 0, static_cast<std::uint32_t>(column)},
+                        contact::PhoneKind::Other,
+                        false,
+                        false,
+                        static_cast<std::uint8_t>(s + 1)});
+  for (const csv::MappedPhone& p : conv.phones) {
+    const std::string_view value = text(p.column);
+    if (value.empty()) continue;
+    // A value that holds several only the general rules place.
+    if (value.find(':') != std::string_view::npos && value.find(" ::: ") != std::string_view::npos)
+      return false;
+    phones.push_back({value, {{}, 0, static_cast<std::uint32_t>(p.column)}, p.kind, p.preferred});
+  }
+  contact::Placed placed;
+  conv.left.clear();
+  contact::place_phones(phones, placed, conv.order, conv.left);
+  if (!conv.left.empty()) return false;  // past five: to the note
+  for (std::size_t s = 0; s < contact::kSlots; ++s)
+    if (placed.phone[s] != contact::Placed::kEmpty)
+      cols[contact::kPhone1 + s] = static_cast<int>(phones[placed.phone[s]].origin.source);
+  contact::Extras extras;
+  contact::label_slots(phones, placed, extras);
   const std::size_t at = out.size;
   put_framed<false>(out, conv.number++, columns, cols, conv.cut.length);
   if (extras == contact::Extras{}) return true;
@@ -675,9 +710,10 @@ class StandardDialect : public Dialect {
     }
     // Kept columns that a record cut where it lies holds are read from there.
     cut_.wanted = !kept.empty() && kept.back() <= csv::kCutFields ? kept.back() : 0;
-    if (column_ || counting_.skip_no_contact)
+    if (column_ || counting_.skip_no_contact) {
       counting_.reader.kept = std::move(kept);
-    else
+      counting_.reader.longest.clear();  // the contact columns and the category: fields
+    } else
       counting_.reader.texts_wanted = false;
     return Step::Record;
   }

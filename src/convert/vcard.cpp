@@ -50,9 +50,7 @@ class VCardConverter : public Converter {
     // The counting pass found every value to be text.
     vcard::decode_values(card_, text_);
     vcard::card_contact(card_, categories_, keep_rest_, contact_, tally_, page_);
-    contact::Texts texts;
-    for (std::size_t k = 1; k <= contact::kFields; ++k) texts[k] = contact_.texts[k];
-    archive::aba_record(out, number_++, texts, {}, contact_.extras);
+    archive::aba_record(out, number_++, contact_.texts, {}, contact_.extras);
     std::vector<std::uint64_t>& filed = tally_.filed;
     if (filed.size() < categories_.size()) filed.resize(categories_.size());
     ++filed[contact_.extras.category - 1];

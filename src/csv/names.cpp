@@ -430,14 +430,14 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     }
     return Plain;
   };
-  const auto field = [](int k) { return field_feed(k, kWordRank); };
+  const auto field = [](std::size_t k) { return field_feed(static_cast<int>(k), kWordRank); };
   switch (meaning) {
-    case C::GivenName: return field(2);
-    case C::FamilyName: return field(1);
-    case C::JobTitle: return field(3);
-    case C::Company: return field(4);
-    case C::Note: return field(15);
-    case C::Private: return field(16);
+    case C::GivenName: return field(contact::kFirst);
+    case C::FamilyName: return field(contact::kName);
+    case C::JobTitle: return field(contact::kTitle);
+    case C::Company: return field(contact::kCompany);
+    case C::Note: return field(contact::kNote);
+    case C::Private: return field(contact::kPrivate);
     case C::Email: return phone_feed(PhoneKind::Email, kWordRank);
     case C::Fax: return phone_feed(PhoneKind::Fax, kWordRank);
     case C::Mobile: return phone_feed(PhoneKind::Mobile, kWordRank);
@@ -450,7 +450,7 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     case C::Category: return feed_of_kind(Feed::Kind::Category);
     case C::Custom:
       if (reading.ordinal < 1 || reading.ordinal > 4) return std::nullopt;
-      return field(16 + static_cast<int>(reading.ordinal));
+      return field(contact::kCustom1 - 1 + reading.ordinal);
     case C::FullName: {
       Feed f;
       f.kind = Feed::Kind::FullName;
@@ -546,8 +546,11 @@ void feed_words(NameMap& map) {
     }
     if (const std::optional<Feed> f = word_feed(u.meaning, u.reading))
       merged.push_back({u.column, *f, u.name});
-    else if (map.keep_rest)
-      merged.push_back({u.column, feed_of_kind(Feed::Kind::Rest), u.name});
+    else if (map.keep_rest) {
+      Feed rest = feed_of_kind(Feed::Kind::Rest);
+      rest.note = note_rule(u.meaning);
+      merged.push_back({u.column, rest, u.name});
+    }
   }
   std::stable_sort(merged.begin(), merged.end(),
                    [](const Kept& a, const Kept& b) { return a.column < b.column; });
@@ -614,6 +617,18 @@ bool feeds_a_field(const NameMap& map) {
       default: return true;
     }
   });
+}
+
+std::size_t longest_kept(const Feed& feed) {
+  switch (feed.kind) {
+    case Feed::Kind::Rest: return kMaxText + 1;
+    case Feed::Kind::PhoneType:
+    case Feed::Kind::PhoneLabel:
+    case Feed::Kind::GroupType:
+    case Feed::Kind::SlotLabel:
+    case Feed::Kind::Shown: return kMaxText;
+    default: return 0;
+  }
 }
 
 void finish_names(NameMap& map) {
@@ -705,7 +720,9 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::Category: out.categories.push_back(column); break;
       case Feed::Kind::SlotLabel:
       case Feed::Kind::Shown: out.slot_labels.push_back(column); break;
-      case Feed::Kind::Rest: out.rest.push_back(column); break;
+      case Feed::Kind::Rest:
+        if (f.note != NoteRule::SoftwareOnly) out.rest.push_back(column);
+        break;
     }
   }
   for (std::size_t i : map.phone_order) out.phones.push_back(map.columns[i]);
@@ -919,14 +936,6 @@ void order_groups(const NameMap& map, Picks& picks) {
 
 }  // namespace
 
-contact::Label label_of(PhoneKind kind) {
-  using contact::Label;
-  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
-                                                       Label::Email, Label::Main,   Label::Fax,
-                                                       Label::Pager, Label::Other};
-  return kLabelOf[static_cast<std::size_t>(kind)];
-}
-
 PhoneKind phone_kind(std::string_view text) {
   for (const KindWord& k : kKindWords)
     if (contains_word(text, k.word)) return k.kind;
@@ -955,26 +964,9 @@ void split_groups(std::string_view value, std::vector<std::string_view>& groups,
       skip = 0;
     }
     const std::string_view group = trim_spaces(value.substr(0, end));
-    if (!group.empty() && !group.starts_with("* ")) groups.push_back(group);
+    if (!group.empty() && !system_group(group)) groups.push_back(group);
     value.remove_prefix(end + skip);
   }
-}
-
-std::uint32_t category_entry(std::string_view category, std::span<const std::string> categories) {
-  if (category.empty()) return 1;
-  for (std::size_t k = 0; k < categories.size(); ++k)
-    if (categories[k] == category) return static_cast<std::uint32_t>(k + 1);
-  return 0;
-}
-
-void NoteTally::add(const NoteTally& other) {
-  values += other.values;
-  cut += other.cut;
-  if (columns.size() < other.columns.size()) columns.resize(other.columns.size());
-  for (std::size_t i = 0; i < other.columns.size(); ++i)
-    columns[i] = columns[i] || other.columns[i];
-  if (filed.size() < other.filed.size()) filed.resize(other.filed.size());
-  for (std::size_t i = 0; i < other.filed.size(); ++i) filed[i] += other.filed[i];
 }
 
 namespace {
@@ -1025,129 +1017,11 @@ void each_value(std::string_view text, const Each& each) {
   }
 }
 
-// The phone slots of one record as they fill.
-struct PhoneSlots {
-  contact::Texts& out;
-  contact::Extras& extras;
-  Picks& picks;
-  bool by_kind = false;   // some value was placed by its kind
-  std::size_t shown = 0;  // the slot of the first preferred value, from 1
-
-  void place(std::size_t feed, std::string_view value, PhoneKind kind, bool preferred) {
-    if (value.empty()) return;
-    std::size_t free = contact::kSlots;
-    for (std::size_t s = contact::kSlots; s-- > 0;) {
-      const std::string_view held = out[kPhone1 + s];
-      if (held == value) return;  // placed already
-      if (held.empty()) free = s;
-    }
-    if (free == contact::kSlots) {
-      picks.overflow.emplace_back(feed, value);
-      return;
-    }
-    out[kPhone1 + free] = value;
-    extras.labels[free] = label_of(kind);
-    by_kind = true;
-    if (preferred && shown == 0) shown = free + 1;
-  }
-};
-
-// Fills the slots the keyword columns left, kind by kind.
-void fill_slots(const NameMap& map, std::span<const std::string_view> texts, PhoneSlots& slots) {
-  if (slots.picks.numbered.empty()) {
-    // The named ones are in the order they fill the slots.
-    for (std::size_t i : map.phone_order) {
-      const Feed& f = map.feeds[i];
-      if (texts[i].empty()) continue;
-      each_value(texts[i], [&](std::string_view v) {
-        slots.place(i, v, static_cast<PhoneKind>(f.part), f.preferred);
-      });
-    }
-    return;
-  }
-  for (std::size_t k = 0; k < kPhoneKinds; ++k) {
-    const auto kind = static_cast<PhoneKind>(k);
-    for (std::size_t i : map.phone_order) {
-      const Feed& f = map.feeds[i];
-      if (f.part != k) continue;
-      each_value(texts[i], [&](std::string_view v) { slots.place(i, v, kind, f.preferred); });
-    }
-    for (std::size_t n = 0; n < slots.picks.numbered.size(); ++n) {
-      const auto& typed = slots.picks.numbered[n];
-      if (typed[0].text.empty()) continue;
-      const std::string_view type = typed[1].text.empty() ? typed[2].text : typed[1].text;
-      const PhoneKind its = map.number_is_email[n] ? PhoneKind::Email : phone_kind(type);
-      if (its != kind) continue;
-      each_value(typed[0].text, [&](std::string_view v) {
-        slots.place(typed[0].feed, v, kind, type.starts_with("* "));
-      });
-    }
-  }
-}
-
-// The shown phone: as a "shown phone" column says, else the preferred
-// value's slot, else the first filled one; a record whose phones all come
-// from keyword columns shows the first, as before labels.
-std::uint8_t shown_phone(const contact::Texts& out, const PhoneSlots& slots,
-                         std::string_view column) {
-  if (column.size() == 1 && column[0] >= '1' && column[0] <= '5')
-    return static_cast<std::uint8_t>(column[0] - '0');
-  if (!slots.by_kind) return 1;
-  if (slots.shown != 0) return static_cast<std::uint8_t>(slots.shown);
-  for (std::size_t s = 0; s < contact::kSlots; ++s)
-    if (!out[kPhone1 + s].empty()) return static_cast<std::uint8_t>(s + 1);
-  return 1;
-}
-
 std::optional<std::uint8_t> label_named(std::string_view text) {
   for (std::size_t l = 0; l < contact::kLabelCount; ++l)
     if (same_ignoring_case(text, contact::kLabelNames[l])) return static_cast<std::uint8_t>(l);
   return std::nullopt;
 }
-
-// The values that found no place of their own, in header order: they go
-// to the note.
-class Leftovers {
- public:
-  Leftovers(const NameMap& map, const contact::Texts& out, Picks& picks, NoteTally& tally)
-      : map_(map), out_(out), picks_(picks), tally_(tally) {
-    picks_.noted.clear();
-  }
-
-  void add(std::size_t feed, std::string_view value) {
-    if (value.empty() || is_placeholder(value, map_.feeds[feed]) || held(value)) return;
-    if (lines_++ == 0) {
-      picks_.note.assign(out_[15]);
-      if (!picks_.note.empty()) picks_.note.append("\n\n");
-    } else {
-      picks_.note += '\n';
-    }
-    const std::string& name = map_.names[feed];
-    if (name.empty())
-      picks_.note.append("column ").append(std::to_string(map_.columns[feed]));
-    else
-      picks_.note.append(name);
-    picks_.note.append(": ").append(value);
-    picks_.noted.push_back(value);
-    ++tally_.values;
-    if (tally_.columns.size() <= feed) tally_.columns.resize(map_.feeds.size());
-    tally_.columns[feed] = true;
-  }
-  bool any() const { return lines_ > 0; }
-
- private:
-  bool held(std::string_view value) const {
-    for (std::size_t k = 1; k <= contact::kFields; ++k)
-      if (out_[k].size() == value.size() && out_[k][0] == value[0] && out_[k] == value) return true;
-    return std::find(picks_.noted.begin(), picks_.noted.end(), value) != picks_.noted.end();
-  }
-
-  const NameMap& map_;
-  const contact::Texts& out_;
-  Picks& picks_;
-  NoteTally& tally_;
-  std::size_t lines_ = 0;
-};
 
 // A whole address split into its parts, each taken as its own column's
 // would be; false if the value is not one.
@@ -1178,37 +1052,39 @@ bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::
                      [&](const Pick& p) { return p.feed == i && !p.text.empty(); });
 }
 
-}  // namespace
-
-void cut_note(std::string& note, NoteTally& tally, const contact::CodePage& page) {
-  if (note.size() <= kMaxText) return;
-  std::size_t at = kMaxText;
-  if (page.two_byte())
-    at = contact::whole_length(note, kMaxText, page);
-  else if (is_utf8(note))
-    while (at > 0 && (static_cast<unsigned char>(note[at]) & 0xC0) == 0x80) --at;
-  note.resize(at);
-  ++tally.cut;
+// The labels a map's columns have in the note, once for the map: their
+// names, or "column N"; for a phone, its name without the part that says it
+// is the value ("E-Mail 2: Adresse" is "E-Mail 2", "Phone 2 - Value"
+// "Phone 2").
+void label_columns(const NameMap& map, Picks& picks) {
+  if (picks.labelled == &map && picks.labels.size() == map.feeds.size()) return;
+  picks.labelled = &map;
+  picks.unnamed.assign(map.feeds.size(), {});
+  picks.labels.assign(map.feeds.size(), {});
+  picks.phone_labels.assign(map.feeds.size(), {});
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    if (map.names[i].empty()) picks.unnamed[i] = "column " + std::to_string(map.columns[i]);
+    const std::string_view name = map.names[i].empty() ? picks.unnamed[i] : map.names[i];
+    picks.labels[i] = name;
+    const std::size_t at = std::min(name.find(": "), name.find(" - "));
+    picks.phone_labels[i] = at == 0 || at == std::string_view::npos ? name : name.substr(0, at);
+  }
 }
 
-void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
-                 contact::Texts& out, contact::Extras& extras,
-                 std::span<const std::string> categories, NoteTally& tally) {
-  extras = {};
-  if (map.identity && texts.size() == contact::kFields) {
-    std::copy(texts.begin(), texts.end(), out.begin() + 1);
-    return;
-  }
-  out = {};
-  std::array<Pick, contact::kFields + 1> fields{};
-  Pick full;
-  std::string_view category;
-  std::string_view shown_column;
-  std::array<std::string_view, contact::kSlots> slot_labels{};
-  picks.groups.assign(map.groups, {});
-  if (map.typed_groups) picks.group_types.assign(map.groups, {});
-  picks.numbered.assign(map.numbered, {});
-  picks.overflow.clear();
+contact::Origin origin_of(const Picks& picks, std::size_t feed) {
+  return {picks.labels[feed], static_cast<std::uint32_t>(feed), static_cast<std::uint32_t>(feed)};
+}
+
+bool says_nothing(const void* map, std::string_view value, std::uint32_t feed) {
+  return is_placeholder(value, static_cast<const NameMap*>(map)->feeds[feed]);
+}
+
+// The first pass over a record's columns: the fields and names to the
+// builder, the address groups, numbered phones, category, shown phone and
+// slot labels into the picks.
+void gather(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
+            std::string_view& category) {
+  contact::Builder& b = picks.builder;
   const auto take_from = [&](Pick& pick, std::string_view text, std::uint16_t rank, std::size_t i) {
     if (rank < pick.rank) pick = {text, rank, i};
   };
@@ -1217,8 +1093,13 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
     if (text.empty()) continue;
     const Feed& f = map.feeds[i];
     switch (f.kind) {
-      case Feed::Kind::Field: take_from(fields[f.field], text, f.rank, i); break;
-      case Feed::Kind::FullName: take_from(full, text, f.rank, i); break;
+      case Feed::Kind::Field: b.field(f.field, text, origin_of(picks, i), f.rank); break;
+      case Feed::Kind::FullName: {
+        const auto names = f.split != 0 ? family_given(text) : std::nullopt;
+        b.full_name(text, origin_of(picks, i), f.rank, names ? names->first : "",
+                    names ? names->second : "");
+        break;
+      }
       case Feed::Kind::Street:
         if (f.split == 0 || !take_whole_address(text, f, picks.groups[f.index], i))
           take_from(picks.groups[f.index][f.part], text, f.rank, i);
@@ -1230,24 +1111,26 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
       case Feed::Kind::PhoneLabel: take_from(picks.numbered[f.index][2], text, 0, i); break;
       case Feed::Kind::GroupType: picks.group_types[f.index] = text; break;
       case Feed::Kind::Category: category = text; break;
-      case Feed::Kind::Shown: shown_column = text; break;
-      case Feed::Kind::SlotLabel: slot_labels[f.index] = text; break;
+      case Feed::Kind::Shown:
+        if (text.size() == 1 && text[0] >= '1' && text[0] <= '5')
+          b.show(static_cast<std::uint8_t>(text[0] - '0'));
+        break;
+      case Feed::Kind::SlotLabel:
+        if (const std::optional<std::uint8_t> l = label_named(text)) b.slot_label(f.index, *l);
+        break;
       case Feed::Kind::Phone:
       case Feed::Kind::Rest: break;
     }
   }
-  for (std::size_t k = 1; k <= contact::kFields; ++k) out[k] = fields[k].text;
-  const bool by_full = out[1].empty() && out[2].empty() && !full.text.empty();
-  if (by_full) out[1] = full.text;
-  if (by_full && map.feeds[full.feed].split != 0) {
-    if (const auto names = family_given(full.text)) std::tie(out[1], out[2]) = *names;
-  }
+}
 
-  // Address, city, state, zip and country all come from the first group
-  // that has any of them.
+// Address, city, state, zip and country all come from the first group
+// that has any of them; the other groups' values go to the note.
+void choose_address(const NameMap& map, std::span<const std::string_view> texts, Picks& picks) {
   if (map.typed_groups) order_groups(map, picks);
   std::size_t chosen = picks.groups.size();
-  for (std::size_t g = 0; g < picks.groups.size(); ++g) {
+  contact::Builder& b = picks.builder;
+  for (std::size_t g = 0; g < picks.groups.size() && chosen == picks.groups.size(); ++g) {
     const std::size_t at = map.typed_groups ? picks.group_order[g].second : g;
     const auto& group = picks.groups[at];
     if (std::none_of(group.begin(), group.end(), [](const Pick& p) { return !p.text.empty(); }))
@@ -1258,70 +1141,91 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
       if (!picks.street.empty()) picks.street += '\n';
       picks.street += group[line].text;
     }
-    out[kAddress] = picks.street;
-    for (std::size_t part = 0; part < 4; ++part) out[kAddress + 1 + part] = group[3 + part].text;
+    const contact::Origin none{};
+    b.field(contact::kAddress, picks.street, none);
+    for (std::size_t part = 0; part < 4; ++part)
+      b.field(contact::kCity + part, group[3 + part].text, none);
     chosen = at;
-    break;
   }
-
-  // The keyword columns keep their slots; every other phone and e-mail
-  // fills the slots left, kind by kind.
-  PhoneSlots slots{out, extras, picks};
-  fill_slots(map, texts, slots);
-  extras.shown = shown_phone(out, slots, shown_column);
-  for (std::size_t s = 0; s < contact::kSlots; ++s)
-    if (const std::optional<std::uint8_t> l = label_named(slot_labels[s])) extras.labels[s] = *l;
-
-  split_groups(category, picks.groups_named, categories);
-  if (!picks.groups_named.empty())
-    extras.category = category_entry(picks.groups_named[0], categories);
-  if (extras.category == 0) extras.category = 1;  // past the entries: the name goes to the note
-  if (!map.keep_rest) return;
-
-  std::stable_sort(picks.overflow.begin(), picks.overflow.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  Leftovers rest(map, out, picks, tally);
-  std::size_t overflow = 0;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view text = texts[i];
     const Feed& f = map.feeds[i];
-    switch (f.kind) {
-      case Feed::Kind::Field:
-        if (fields[f.field].feed != i) rest.add(i, text);
-        break;
-      case Feed::Kind::FullName:
-        if (!by_full || full.feed != i) rest.add(i, text);
-        break;
-      case Feed::Kind::Street:
-      case Feed::Kind::Place: {
-        const Pick& p = picks.groups[f.index][f.kind == Feed::Kind::Street ? f.part : 3 + f.part];
-        if (f.index != chosen || !fed(picks.groups[f.index], p, f, i)) rest.add(i, text);
-        break;
-      }
-      case Feed::Kind::Phone:
-      case Feed::Kind::PhoneValue:
-      case Feed::Kind::EmailValue:
-        for (; overflow < picks.overflow.size() && picks.overflow[overflow].first == i; ++overflow)
-          rest.add(i, picks.overflow[overflow].second);
-        break;
-      case Feed::Kind::Category: {
-        const bool first_kept =
-            !picks.groups_named.empty() && category_entry(picks.groups_named[0], categories) != 0;
-        for (std::size_t g = first_kept ? 1 : 0; g < picks.groups_named.size(); ++g)
-          rest.add(i, picks.groups_named[g]);
-        break;
-      }
-      case Feed::Kind::Rest: rest.add(i, text); break;
-      case Feed::Kind::PhoneType:
-      case Feed::Kind::PhoneLabel:
-      case Feed::Kind::GroupType:
-      case Feed::Kind::SlotLabel:
-      case Feed::Kind::Shown: break;
+    if (texts[i].empty() || (f.kind != Feed::Kind::Street && f.kind != Feed::Kind::Place)) continue;
+    const bool street = f.kind == Feed::Kind::Street;
+    const Pick& p = picks.groups[f.index][street ? f.part : 3 + f.part];
+    if (f.index == chosen && fed(picks.groups[f.index], p, f, i)) continue;
+    b.note(texts[i], origin_of(picks, i), street ? contact::kAddress : contact::kCity + f.part);
+  }
+}
+
+// The phones and e-mails to the builder: the named ones in the order they
+// fill the slots, then the numbered ones, their kind by their type.
+void hand_phones(const NameMap& map, std::span<const std::string_view> texts, Picks& picks) {
+  contact::Builder& b = picks.builder;
+  for (std::size_t i : map.phone_order) {
+    const Feed& f = map.feeds[i];
+    if (texts[i].empty()) continue;
+    contact::Origin o = origin_of(picks, i);
+    o.label = picks.phone_labels[i];
+    each_value(texts[i], [&](std::string_view v) {
+      b.phone({v, o, static_cast<PhoneKind>(f.part), f.preferred});
+    });
+  }
+  for (std::size_t n = 0; n < picks.numbered.size(); ++n) {
+    const auto& typed = picks.numbered[n];
+    if (typed[0].text.empty()) continue;
+    const std::string_view type = typed[1].text.empty() ? typed[2].text : typed[1].text;
+    const bool email = map.number_is_email[n];
+    const PhoneKind kind = email ? PhoneKind::Email : phone_kind(type);
+    contact::Origin o = origin_of(picks, typed[0].feed);
+    const std::string_view named = type.starts_with("* ") ? type.substr(2) : type;
+    o.label = email || named.empty() ? picks.phone_labels[typed[0].feed] : named;
+    each_value(typed[0].text, [&](std::string_view v) {
+      b.phone({v, o, kind, type.starts_with("* ")});
+    });
+  }
+}
+
+// The groups of the category column, and the columns that feed only the
+// note.
+void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
+               std::string_view category, std::span<const std::string> categories) {
+  contact::Builder& b = picks.builder;
+  split_groups(category, picks.groups_named, categories);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Feed& f = map.feeds[i];
+    if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
+    if (f.kind != Feed::Kind::Rest || texts[i].empty()) continue;
+    switch (f.note) {
+      case NoteRule::Keep: b.note(texts[i], origin_of(picks, i)); break;
+      case NoteRule::SoftwareOnly: break;
+      case NoteRule::Name: b.note_name(texts[i], origin_of(picks, i)); break;
+      case NoteRule::NamePart: b.name_part(texts[i], origin_of(picks, i)); break;
+      case NoteRule::Address: b.note_address(texts[i], origin_of(picks, i)); break;
     }
   }
-  if (!rest.any()) return;
-  cut_note(picks.note, tally, *map.page);
-  out[15] = picks.note;
+}
+
+}  // namespace
+
+void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
+                 contact::Texts& out, contact::Extras& extras,
+                 std::span<const std::string> categories, NoteTally& tally) {
+  extras = {};
+  if (map.identity && texts.size() == contact::kFields) {
+    std::copy(texts.begin(), texts.end(), out.begin() + 1);
+    return;
+  }
+  label_columns(map, picks);
+  picks.builder.begin(categories, map.keep_rest, {says_nothing, &map, kLongestPlaceholder});
+  picks.groups.assign(map.groups, {});
+  if (map.typed_groups) picks.group_types.assign(map.groups, {});
+  picks.numbered.assign(map.numbered, {});
+  std::string_view category;
+  gather(map, texts, picks, category);
+  choose_address(map, texts, picks);
+  hand_phones(map, texts, picks);
+  hand_rest(map, texts, picks, category, categories);
+  picks.builder.finish(out, extras, tally, *map.page);
 }
 
 }  // namespace csv

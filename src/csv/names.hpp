@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "builder.hpp"
 #include "contact.hpp"
+#include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace csv {
@@ -50,13 +52,13 @@ struct Feed {
   // a value of the parts of a whole address is split into them (a row of
   // kWholeAddresses, from 1).
   std::uint8_t split = 0;
+  NoteRule note = NoteRule::Keep;  // Rest: how the note takes its values
 };
 
-// The kinds of phone numbers and e-mail addresses, in the order in which
-// they fill the phone slots, and each one's label.
-enum class PhoneKind : std::uint8_t { Work, Mobile, Home, Email, Main, Fax, Pager, Other };
-inline constexpr std::size_t kPhoneKinds = 8;
-contact::Label label_of(PhoneKind kind);
+// The kinds of phone numbers and e-mail addresses (see builder.hpp).
+using contact::kPhoneKinds;
+using contact::label_of;
+using contact::PhoneKind;
 // The kind a type or a name says ("Work Fax", "* Mobile", "Home Phone"):
 // Other if it says none.
 PhoneKind phone_kind(std::string_view text);
@@ -156,6 +158,13 @@ bool has_contact_field(const NameMap& map, std::span<const std::string_view> tex
 // The columns whose values make a contact, ascending.
 std::vector<std::size_t> contact_columns(const NameMap& map);
 
+// The most bytes a record keeps of a column's value, for a column whose
+// value is never a field's text: one that feeds only the note keeps one
+// byte more than a note holds (the note is then cut), a type, label or shown
+// phone as many as a field holds. 0 for the others, whose longer values are
+// an error.
+std::size_t longest_kept(const Feed& feed);
+
 // Whether some column feeds a contact field (types and labels alone do not).
 bool feeds_a_field(const NameMap& map);
 
@@ -195,45 +204,6 @@ struct MappedPhone {
 };
 std::vector<MappedPhone> mapped_phones(const NameMap& map);
 
-// Places a record's phones by kind into the map's free phone slots, as
-// pick_fields does: text(column) gives a column's text. False if a value
-// holds several (" ::: "), which only pick_fields places.
-template <class Text>
-bool place_phones(std::span<const MappedPhone> phones, contact::ColumnMap& cols,
-                  contact::Extras& extras, const Text& text) {
-  constexpr int kFirst = 5;  // phone1
-  std::array<std::string_view, contact::kSlots> held{};
-  for (std::size_t s = 0; s < contact::kSlots; ++s)
-    if (cols[kFirst + s] != 0) held[s] = text(static_cast<std::size_t>(cols[kFirst + s]));
-  bool by_kind = false;
-  std::uint8_t shown = 0;
-  for (const MappedPhone& p : phones) {
-    const std::string_view value = text(p.column);
-    if (value.empty()) continue;
-    if (value.find(':') != std::string_view::npos && value.find(" ::: ") != std::string_view::npos)
-      return false;
-    std::size_t free = contact::kSlots;
-    bool placed = false;
-    for (std::size_t s = contact::kSlots; s-- > 0;) {
-      if (held[s] == value) placed = true;
-      if (held[s].empty()) free = s;
-    }
-    if (placed) continue;
-    if (free == contact::kSlots) return false;  // past five: to the note
-    held[free] = value;
-    cols[kFirst + free] = static_cast<int>(p.column);
-    extras.labels[free] = label_of(p.kind);
-    by_kind = true;
-    if (p.preferred && shown == 0) shown = static_cast<std::uint8_t>(free + 1);
-  }
-  if (!by_kind) return true;
-  if (shown == 0)
-    for (std::size_t s = 0; s < contact::kSlots && shown == 0; ++s)
-      if (!held[s].empty()) shown = static_cast<std::uint8_t>(s + 1);
-  extras.shown = shown == 0 ? 1 : shown;
-  return true;
-}
-
 // The groups a category column's value names, split at ";", "," and " ::: "
 // and trimmed of spaces; system groups ("* myContacts") are dropped. The
 // first is the record's category, the others go to its note. A value that
@@ -254,31 +224,20 @@ struct Picks {
   std::vector<std::string_view> group_types;  // of each group, if typed
   std::vector<std::pair<std::uint32_t, std::size_t>> group_order;  // (order, group)
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
-  std::string street;  // the chosen group's street lines, joined
-  std::vector<std::pair<std::size_t, std::string_view>> overflow;  // phones past the slots
-  std::vector<std::string_view> groups_named;                      // by the category column
-  std::vector<std::string_view> noted;                             // values added to the note
-  std::string note;
+  std::string street;                          // the chosen group's street lines, joined
+  std::vector<std::string_view> groups_named;  // by the category column
+  // The labels of a map's columns in the note, taken once for the map: set
+  // `labelled` to null when the map's names change.
+  const NameMap* labelled = nullptr;
+  std::vector<std::string> unnamed;  // "column N", for columns without a name
+  std::vector<std::string_view> labels, phone_labels;
+  contact::Builder builder;
 };
 
-// The longest text a field holds; a longer note is cut.
-inline constexpr std::size_t kMaxText = 0xFFFF;
-
-// What a run's records put in their notes, for -v and the closing message.
-struct NoteTally {
-  std::uint64_t values = 0;   // values added to notes
-  std::vector<bool> columns;  // by feed: the columns that added some
-  std::uint64_t cut = 0;      // notes cut at kMaxText bytes
-  // Where the count does not tell them: the records filed under each
-  // category entry.
-  std::vector<std::uint64_t> filed;
-  void add(const NoteTally& other);
-};
-
-// A note cut to the longest text a field holds (at a character's start if
-// it is UTF-8 or the code page is a two-byte one), counted in the tally.
-void cut_note(std::string& note, NoteTally& tally,
-              const contact::CodePage& page = contact::kWindows1252);
+using contact::category_entry;
+using contact::cut_note;
+using contact::kMaxText;
+using contact::NoteTally;
 
 // Picks a record's contact fields and extras from the texts of its kept
 // columns (in the order of map.columns). The texts of `out` are views into
@@ -290,9 +249,5 @@ void cut_note(std::string& note, NoteTally& tally,
 void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                  contact::Texts& out, contact::Extras& extras,
                  std::span<const std::string> categories, NoteTally& tally);
-
-// The entry of a category among the run's, or 0 if it has none: the first
-// for an empty one or the run's own.
-std::uint32_t category_entry(std::string_view category, std::span<const std::string> categories);
 
 }  // namespace csv

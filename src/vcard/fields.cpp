@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "csv/columns.hpp"
+#include "csv/noise.hpp"
 
 namespace vcard {
 
@@ -43,7 +46,9 @@ enum class Use : std::uint8_t {
   Custom,      // X-CSVBOOK-CUSTOMn: custom field n
   Slots,       // X-CSVBOOK-SLOTS: the five slots' labels; the shown phone
   GroupLabel,  // X-ABLABEL: names the properties of its group
+  Kind,        // KIND: "org" makes the card an organisation's
   Rest,        // to the note, as "Label: value"
+  Android,     // X-ANDROID-CUSTOM: to the note, by its data kind
 };
 
 struct PropertyRule {
@@ -101,6 +106,7 @@ constexpr std::array kProperties = {
     PropertyRule{"X-YAHOO", Use::Rest, "Yahoo"},
     PropertyRule{"X-SKYPE", Use::Rest, "Skype"},
     PropertyRule{"X-TWITTER", Use::Rest, "Twitter"},
+    PropertyRule{"X-ANDROID-CUSTOM", Use::Android, "Android"},
     PropertyRule{"PHOTO", Use::PassOver, ""},
     PropertyRule{"LOGO", Use::PassOver, ""},
     PropertyRule{"SOUND", Use::PassOver, ""},
@@ -110,7 +116,7 @@ constexpr std::array kProperties = {
     PropertyRule{"PRODID", Use::PassOver, ""},
     PropertyRule{"VERSION", Use::Version, ""},
     PropertyRule{"X-ABADR", Use::PassOver, ""},
-    PropertyRule{"KIND", Use::PassOver, ""},
+    PropertyRule{"KIND", Use::Kind, ""},
     PropertyRule{"SORT-STRING", Use::PassOver, ""},
     PropertyRule{"CLIENTPIDMAP", Use::PassOver, ""},
     PropertyRule{"X-ABUID", Use::PassOver, ""},
@@ -123,6 +129,22 @@ constexpr std::array kProperties = {
     PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
     PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
     PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
+    // Record ids, sync keys and flags for the mail programs themselves.
+    PropertyRule{"X-IRMC-LUID", Use::PassOver, ""},
+    PropertyRule{"X-WAB-GENDER", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT-UNTRUSTED", Use::PassOver, ""},
+    PropertyRule{"X-PM-SIGN", Use::PassOver, ""},
+    PropertyRule{"X-PM-SCHEME", Use::PassOver, ""},
+    PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
+    PropertyRule{"X-PM-TLS", Use::PassOver, ""},
+    PropertyRule{"X-PM-KEY", Use::PassOver, ""},
+    // The mail client's custom fields: rows after the others, which keep
+    // their order.
+    PropertyRule{"X-CUSTOM1", Use::Custom, "Custom 1"},
+    PropertyRule{"X-CUSTOM2", Use::Custom, "Custom 2"},
+    PropertyRule{"X-CUSTOM3", Use::Custom, "Custom 3"},
+    PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
@@ -176,14 +198,29 @@ constexpr std::array<std::pair<std::string_view, PhoneKind>, 6> kTelKinds = {{
     {"MAIN", PhoneKind::Main},
 }};
 
+// A phone's label in the note where its item has none: its owner's and its
+// kind's, where its types name both.
+struct OwnedLabel {
+  PhoneKind kind;
+  std::string_view owner;  // the type
+  std::string_view label;
+};
+constexpr std::array<OwnedLabel, 8> kOwnedLabels = {{
+    {PhoneKind::Fax, "WORK", "Work Fax"},
+    {PhoneKind::Fax, "HOME", "Home Fax"},
+    {PhoneKind::Mobile, "WORK", "Work Mobile"},
+    {PhoneKind::Mobile, "HOME", "Home Mobile"},
+    {PhoneKind::Pager, "WORK", "Work Pager"},
+    {PhoneKind::Pager, "HOME", "Home Pager"},
+    {PhoneKind::Email, "WORK", "Work E-mail"},
+    {PhoneKind::Email, "HOME", "Home E-mail"},
+}};
+
 // An address's rank among the others by its type: work, home, the rest.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressTypes = {{
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
-
-// Groups that address books keep for themselves, not the user's.
-constexpr std::array<std::string_view, 2> kSystemGroups = {"myContacts", "starred"};
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -291,24 +328,28 @@ Feeding property_feeding(std::span<const std::string> names) {
     const auto field = [&](std::size_t k) { f.fields[k].push_back(column); };
     switch (r ? r->use : Use::Rest) {
       case Use::PassOver:
+      case Use::Kind:
       case Use::Version: break;
-      case Use::Name: field(1), field(2); break;
-      case Use::FullName: field(1); break;
-      case Use::Company: field(4); break;
-      case Use::Title: field(3); break;
+      case Use::Name: field(contact::kName), field(contact::kFirst); break;
+      case Use::FullName: field(contact::kName); break;
+      case Use::Company: field(contact::kCompany); break;
+      case Use::Title: field(contact::kTitle); break;
       case Use::Phone:
       case Use::Email: f.phones.push_back(column); break;
       case Use::Address:
-        for (std::size_t k = 10; k <= 14; ++k) field(k);
+        for (std::size_t k = contact::kAddress; k <= contact::kCountry; ++k) field(k);
         break;
-      case Use::Note: field(15); break;
-      case Use::Class: field(16); break;
-      case Use::Custom: field(17 + static_cast<std::size_t>(names[i].back() - '1')); break;
+      case Use::Note: field(contact::kNote); break;
+      case Use::Class: field(contact::kPrivate); break;
+      case Use::Custom:
+        field(contact::kCustom1 + static_cast<std::size_t>(names[i].back() - '1'));
+        break;
       case Use::Categories: f.categories.push_back(column); break;
       case Use::Slots: f.slot_labels.push_back(column); break;
       case Use::Label:
       case Use::GroupLabel:
-      case Use::Rest: f.rest.push_back(column); break;
+      case Use::Rest:
+      case Use::Android: f.rest.push_back(column); break;
     }
   }
   // N comes before FN for the name, as a header's columns by their rank.
@@ -472,130 +513,73 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
     const std::string value = unescape(p.value);
     split_groups(value, named, categories);
     for (std::string_view g : named)
-      if (std::find(kSystemGroups.begin(), kSystemGroups.end(), g) == kSystemGroups.end())
-        groups.emplace_back(g);
+      if (!csv::system_group(g)) groups.emplace_back(g);
   }
 }
+
+// What reading one card needs besides the builder, reused from card to card.
+struct CardScratch {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Address {
+    std::vector<std::string> parts;
+    std::size_t rank = 0;
+    std::string_view label;
+    std::uint32_t order = 0;
+  };
+
+  std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
+  std::size_t used = 0;
+  std::vector<std::string> n, org;
+  bool have_n = false, have_org = false, organisation = false;
+  std::vector<Address> addresses;
+  std::size_t address_count = 0;
+  std::optional<std::string_view> label;  // LABEL, where no ADR is given
+  const Property* slots = nullptr;        // X-CSVBOOK-SLOTS
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> group_labels;
+  std::string lowered;
+  std::vector<std::string_view> groups;
+  std::optional<csv::Vocabulary> words;  // to read a phone's label, once one needs it
+
+  std::string& fresh() {
+    if (used == texts.size()) texts.emplace_back();
+    std::string& s = texts[used++];
+    s.clear();
+    return s;
+  }
+  // A text value unescaped: where it holds no backslash, as it is.
+  std::string_view text(std::string_view value) {
+    if (value.find('\\') == std::string_view::npos) return value;
+    std::string& s = fresh();
+    unescape_into(value, s);
+    return s;
+  }
+  std::string_view joined(const std::vector<std::string>& parts, std::size_t from) {
+    std::string& s = fresh();
+    for (std::size_t i = from; i < parts.size(); ++i)
+      if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
+    return s;
+  }
+};
 
 namespace {
 
-struct CardPhone {
-  std::string value;
-  PhoneKind kind = PhoneKind::Other;
-  bool preferred = false;
-  std::size_t slot = 0;    // X-CSVBOOK-SLOT: its slot, from 1
-  std::string_view label;  // its group's, for the note
+// Where the values that go to the note stand among each other, as their
+// lines are written: the parts of N, FN, the units of ORG, the addresses,
+// the phones past the slots, the categories past the first, then the
+// others in card order.
+struct Place {
+  static constexpr std::uint32_t NameParts = 0, FullName = 1, Units = 2, Addresses = 3, Phones = 4,
+                                 Categories = 5, InOrder = 6;
 };
-
-struct CardAddress {
-  std::vector<std::string> parts;
-  std::size_t rank = 0;
-  std::string_view label;
-};
-
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// The note's lines of values with no place of their own, in card order.
-class Rest {
- public:
-  Rest(const CardContact& out, NoteTally& tally, bool keep)
-      : out_(out), tally_(tally), keep_(keep) {}
-
-  void add(std::string_view label, std::string_view value, std::size_t row) {
-    if (!keep_ || trim_spaces(value).empty() || held(value)) return;
-    lines_.append(lines_.empty() ? "" : "\n").append(label).append(": ").append(value);
-    noted_.emplace(value);
-    ++tally_.values;
-    if (tally_.columns.size() <= row) tally_.columns.resize(row + 1);
-    tally_.columns[row] = true;
-  }
-  const std::string& lines() const { return lines_; }
-
- private:
-  bool held(std::string_view value) const {
-    for (std::size_t k = 1; k <= contact::kFields; ++k)
-      if (out_.texts[k] == value) return true;
-    return noted_.contains(value);
-  }
-  const CardContact& out_;
-  NoteTally& tally_;
-  bool keep_;
-  std::string lines_;
-  // A card may give a great many values: they are found by their hash.
-  std::unordered_set<std::string, TextHash, std::equal_to<>> noted_;
-};
-
-// Whether every word of `full` is a part of N (or a word of one).
-bool restates(std::string_view full, const std::vector<std::string>& n) {
-  std::size_t at = 0;
-  while (at < full.size()) {
-    const std::size_t end = std::min(full.find_first_of(" ,", at), full.size());
-    const std::string_view word = full.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    const bool found = std::any_of(n.begin(), n.end(), [&](const std::string& part) {
-      for (std::size_t p = part.find(word); p != std::string::npos; p = part.find(word, p + 1)) {
-        const auto bound = [&](std::size_t i) { return part[i] == ' ' || part[i] == ','; };
-        const bool starts = p == 0 || bound(p - 1);
-        const bool ends = p + word.size() == part.size() || bound(p + word.size());
-        if (starts && ends) return true;
-      }
-      return false;
-    });
-    if (!found) return false;
-  }
-  return true;
-}
 
 std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
 
-// The phones fill the slots: those a slot is given for go there, the others
-// kind by kind, in card order within a kind; past five, to the note.
-void place_card_phones(std::vector<CardPhone>& phones, CardContact& out, Rest& rest) {
-  std::array<bool, contact::kSlots> held{};
-  std::uint8_t shown = 0;
-  const auto put = [&](CardPhone& p, std::size_t s) {
-    held[s] = true;
-    out.texts[5 + s] = std::move(p.value);
-    out.extras.labels[s] = label_of(p.kind);
-    if (p.preferred && shown == 0) shown = static_cast<std::uint8_t>(s + 1);
-  };
-  std::vector<CardPhone*> by_kind;
-  for (CardPhone& p : phones) {
-    if (p.slot >= 1 && p.slot <= contact::kSlots && !held[p.slot - 1])
-      put(p, p.slot - 1);
-    else
-      by_kind.push_back(&p);
-  }
-  std::stable_sort(by_kind.begin(), by_kind.end(),
-                   [](const CardPhone* a, const CardPhone* b) { return a->kind < b->kind; });
-  for (CardPhone* p : by_kind) {
-    bool same = false;
-    std::size_t free = contact::kSlots;
-    for (std::size_t s = contact::kSlots; s-- > 0;) {
-      if (held[s] && out.texts[5 + s] == p->value) same = true;
-      if (!held[s]) free = s;
-    }
-    if (same) continue;
-    if (free == contact::kSlots) {
-      const std::string_view label =
-          p->label.empty() ? contact::kLabelNames[label_of(p->kind)] : p->label;
-      rest.add(label, p->value, row_of(p->kind == PhoneKind::Email ? "EMAIL" : "TEL"));
-      continue;
-    }
-    put(*p, free);
-  }
-  for (std::size_t s = 0; s < contact::kSlots && shown == 0; ++s)
-    if (held[s]) shown = static_cast<std::uint8_t>(s + 1);
-  out.extras.shown = shown == 0 ? 1 : shown;
-}
-
 // X-CSVBOOK-SLOTS: "Work,Home,Fax,Other,E-mail;1", the labels of the five
 // slots and the one shown.
-void take_slots(std::string_view value, contact::Extras& extras) {
+void take_slots(std::string_view value, contact::Builder& b) {
   const std::vector<std::string> parts = split_structured(value);
   std::size_t s = 0;
   std::string_view labels = parts[0];
@@ -604,12 +588,12 @@ void take_slots(std::string_view value, contact::Extras& extras) {
     const std::string_view name = trim_spaces(labels.substr(0, end));
     for (std::size_t l = 0; l < contact::kLabelCount; ++l)
       if (same_ignoring_case(name, contact::kLabelNames[l]))
-        extras.labels[s] = static_cast<std::uint8_t>(l);
+        b.slot_label(s, static_cast<std::uint8_t>(l));
     ++s;
     labels.remove_prefix(std::min(end + 1, labels.size()));
   }
   if (parts.size() > 1 && parts[1].size() == 1 && parts[1][0] >= '1' && parts[1][0] <= '5')
-    extras.shown = static_cast<std::uint8_t>(parts[1][0] - '0');
+    b.show(static_cast<std::uint8_t>(parts[1][0] - '0'));
 }
 
 // A 4.0 phone may be a URI: its number without the scheme.
@@ -625,200 +609,226 @@ bool is_preferred(const Property& p) {
   return false;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::size_t from) {
-  std::string s;
-  for (std::size_t i = from; i < parts.size(); ++i)
-    if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
-  return s;
+// The kind a phone's label says, in any language of the lists' vocabulary
+// ("Mobile", "Handy", "Celular") or as exporters name their columns, or
+// Other.
+PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
+  if (label.empty()) return PhoneKind::Other;
+  if (!s.words) s.words.emplace();
+  if (const std::optional<csv::Reading> r =
+          s.words->read(contact::utf8_from_code_page(label, page))) {
+    const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
+    if (f && f->kind == csv::Feed::Kind::Phone) return static_cast<PhoneKind>(f->part);
+  }
+  // The words that name a kind in exporters' own names ("Main", "Primary").
+  return csv::phone_kind(label);
+}
+
+// The label of the item group a property belongs to ("item1.X-ABLabel").
+std::string_view label_of_group(const Property& p, CardScratch& s) {
+  if (p.group.empty() || s.group_labels.empty()) return {};
+  s.lowered = ascii_lowered(p.group);
+  const auto at = s.group_labels.find(std::string_view(s.lowered));
+  return at == s.group_labels.end() ? std::string_view() : label_text(at->second);
+}
+
+void take_phone(const Property& p, const PropertyRule& r, std::string_view group_label,
+                CardScratch& s, contact::Builder& b, const contact::CodePage& page) {
+  contact::Phone phone;
+  phone.value = s.text(r.use == Use::Phone ? phone_number(p.value) : std::string_view(p.value));
+  if (phone.value.empty()) return;
+  phone.kind = PhoneKind::Email;
+  if (r.use == Use::Phone) {
+    phone.kind = PhoneKind::Other;
+    bool typed = false;
+    for (const auto& [type, kind] : kTelKinds)
+      if (has_type(p, type)) {
+        phone.kind = kind;
+        typed = true;
+        break;
+      }
+    if (!typed) phone.kind = kind_of_label(group_label, s, page);
+  }
+  phone.preferred = is_preferred(p);
+  if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
+      slot && slot->size() == 1 && (*slot)[0] >= '1' && (*slot)[0] <= '5')
+    phone.slot = static_cast<std::uint8_t>((*slot)[0] - '0');
+  std::string_view label = group_label;
+  if (label.empty()) {
+    label = contact::kLabelNames[label_of(phone.kind)];
+    for (const OwnedLabel& o : kOwnedLabels)
+      if (o.kind == phone.kind && has_type(p, o.owner)) {
+        label = o.label;
+        break;
+      }
+  }
+  phone.origin = {label, Place::Phones, static_cast<std::uint32_t>(row_of(r.name))};
+  b.phone(phone);
+}
+
+void take_address(const Property& p, std::string_view label, std::string_view group_label,
+                  std::uint32_t order, CardScratch& s) {
+  if (s.address_count == s.addresses.size()) s.addresses.emplace_back();
+  CardScratch::Address& a = s.addresses[s.address_count];
+  split_structured_into(p.value, a.parts);
+  a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
+  if (std::all_of(a.parts.begin(), a.parts.end(), [](const std::string& t) { return t.empty(); }))
+    return;
+  ++s.address_count;
+  a.rank = kAddressTypes.size();
+  a.label = group_label.empty() ? label : group_label;
+  a.order = order;
+  for (std::size_t t = 0; t < kAddressTypes.size(); ++t)
+    if (has_type(p, kAddressTypes[t].first)) {
+      a.rank = t;
+      if (group_label.empty()) a.label = kAddressTypes[t].second;
+      break;
+    }
+}
+
+// N, ORG: the first gives the fields, any other goes to the note.
+void take_structured(const Property& p, bool& have, std::vector<std::string>& parts,
+                     const contact::Origin& o, CardScratch& s, contact::Builder& b) {
+  if (!have) {
+    have = true;
+    split_structured_into(p.value, parts);
+    return;
+  }
+  std::vector<std::string> other;
+  split_structured_into(p.value, other);
+  b.note(s.joined(other, 0), o);
+}
+
+// One property of the card, by its use.
+void take_property(const Property& p, std::size_t at, CardScratch& s, contact::Builder& b,
+                   const contact::CodePage& page) {
+  const PropertyRule* r = rule_of(p);
+  const std::string_view group_label = label_of_group(p, s);
+  const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
+  const std::size_t row = r ? static_cast<std::size_t>(r - kProperties.data()) : kPropertyRows - 1;
+  const contact::Origin o{l, static_cast<std::uint32_t>(Place::InOrder + at),
+                          static_cast<std::uint32_t>(row)};
+  const auto field = [&](std::size_t k) { b.field(k, s.text(p.value), o); };
+  switch (r ? r->use : Use::Rest) {
+    case Use::PassOver:
+    case Use::Version:
+    case Use::GroupLabel:
+    case Use::Categories: break;
+    case Use::Kind:
+      s.organisation = s.organisation || same_ignoring_case(trim_spaces(p.value), "org");
+      break;
+    case Use::Name: take_structured(p, s.have_n, s.n, o, s, b); break;
+    case Use::Company: take_structured(p, s.have_org, s.org, o, s, b); break;
+    case Use::FullName:
+      b.full_name(s.text(p.value), {"Full name", Place::FullName, o.source});
+      break;
+    case Use::Title: field(contact::kTitle); break;
+    case Use::Note: field(contact::kNote); break;
+    case Use::Custom:
+      field(contact::kCustom1 + static_cast<std::size_t>(p.name.back() - '1'));
+      break;
+    case Use::Phone:
+    case Use::Email: take_phone(p, *r, group_label, s, b, page); break;
+    case Use::Address: take_address(p, l, group_label, Place::Addresses, s); break;
+    case Use::Label:
+      if (!s.label) s.label = s.text(p.value);
+      break;
+    case Use::Class: {
+      const std::string_view v = trim_spaces(p.value);
+      if (same_ignoring_case(v, "PRIVATE") || same_ignoring_case(v, "CONFIDENTIAL"))
+        b.field(contact::kPrivate, "1", o);
+      else if (!same_ignoring_case(v, "PUBLIC"))
+        b.note(s.text(p.value), o);
+      break;
+    }
+    case Use::Slots: s.slots = &p; break;
+    case Use::Rest: b.note(s.text(p.value), o); break;
+    case Use::Android:
+      if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value))) {
+        std::string& label = s.fresh();
+        label = std::move(a->label);
+        std::string& value = s.fresh();
+        value = std::move(a->value);
+        b.note(value, {label, o.order, o.source});
+      }
+      break;
+  }
+}
+
+// The names, company and address the card's first N, ORG and ADR give.
+void take_firsts(CardScratch& s, contact::Builder& b) {
+  const auto origin = [](std::string_view label, std::uint32_t place, std::string_view name) {
+    return contact::Origin{label, place, static_cast<std::uint32_t>(row_of(name))};
+  };
+  s.n.resize(std::max<std::size_t>(s.n.size(), 5));
+  b.field(contact::kName, s.n[0], {});
+  b.field(contact::kFirst, s.n[1], {});
+  for (std::size_t k = 2; k < s.n.size(); ++k)
+    b.name_part(s.n[k],
+                origin(k < kNameParts.size() ? kNameParts[k] : "Name", Place::NameParts, "N"));
+  if (!s.org.empty()) b.field(contact::kCompany, s.org[0], {});
+  if (s.org.size() > 1) b.note(s.joined(s.org, 1), origin(kUnits, Place::Units, "ORG"));
+  // An organisation's card: KIND:org, or an empty N beside an ORG.
+  if (s.organisation || (s.have_n && s.have_org && s.n[0].empty() && s.n[1].empty()))
+    b.organisation();
+  const auto first = s.addresses.begin();
+  const auto end = first + static_cast<std::ptrdiff_t>(s.address_count);
+  std::stable_sort(first, end, [](const CardScratch::Address& a, const CardScratch::Address& c) {
+    return a.rank < c.rank;
+  });
+  if (first == end) {
+    if (s.label) b.note(*s.label, origin("Address", Place::Addresses, "LABEL"));
+    return;
+  }
+  const std::vector<std::string>& a = first->parts;
+  std::string& street = s.fresh();
+  street = a[2];
+  if (!a[1].empty()) street.append(street.empty() ? "" : "\n").append(a[1]);
+  b.field(contact::kAddress, street, {});
+  for (std::size_t k = 0; k < 4; ++k) b.field(contact::kCity + k, a[3 + k], {});
+  b.note(a[0], origin(kPoBox, Place::Addresses, "ADR"));
+  for (auto it = first + 1; it != end; ++it)
+    b.note(s.joined(it->parts, 0), origin(it->label, Place::Addresses, "ADR"));
+}
+
+CardScratch& scratch_of(CardContact& out) {
+  if (!out.scratch) out.scratch = std::make_shared<CardScratch>();
+  return *out.scratch;
 }
 
 }  // namespace
 
 void card_contact(const Card& card, std::span<const std::string> categories, bool keep_rest,
                   CardContact& out, NoteTally& tally, const contact::CodePage& page) {
-  for (std::string& t : out.texts) t.clear();
-  out.extras = {};
+  CardScratch& s = scratch_of(out);
+  contact::Builder& b = out.builder;
+  b.begin(categories, keep_rest);
+  s.used = 0;
+  s.have_n = s.have_org = s.organisation = false;
+  s.n.clear();
+  s.org.clear();
+  s.address_count = 0;
+  s.label.reset();
+  s.slots = nullptr;
+  s.group_labels.clear();
+  card_groups(card, out.groups, categories);
+  const std::span<const Property> props = card.taken();
+  // Apple's item groups: the label that names each, the first given for
+  // it, by the group in lower case (a card may have a great many).
+  for (const Property& p : props)
+    if (p.name == "X-ABLABEL" && !p.group.empty())
+      s.group_labels.try_emplace(ascii_lowered(p.group), unescape(p.value));
+  for (std::size_t at = 0; at < props.size(); ++at) take_property(props[at], at, s, b, page);
+  take_firsts(s, b);
+  if (s.slots) take_slots(s.slots->value, b);
+  s.groups.assign(out.groups.begin(), out.groups.end());
+  b.groups(s.groups,
+           {"Categories", Place::Categories, static_cast<std::uint32_t>(row_of("CATEGORIES"))});
   // Lines that went unread, their pool full, cut the note as its length
   // does (with -n, it would not have held them).
   const std::uint64_t cut_before = tally.cut;
-  const auto count_dropped = [&] {
-    if (keep_rest && card.dropped > 0 && tally.cut == cut_before) ++tally.cut;
-  };
-  card_groups(card, out.groups, categories);
-  const std::span<const Property> props = card.taken();
-
-  // Apple's item groups: the label that names each, the first given for
-  // it, by the group in lower case (a card may have a great many).
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> group_labels;
-  std::string lowered;
-  for (const Property& p : props)
-    if (p.name == "X-ABLABEL" && !p.group.empty())
-      group_labels.try_emplace(ascii_lowered(p.group), unescape(p.value));
-  const auto label_of_group = [&](const Property& p) -> std::string_view {
-    if (p.group.empty() || group_labels.empty()) return {};
-    lowered = ascii_lowered(p.group);
-    const auto at = group_labels.find(std::string_view(lowered));
-    return at == group_labels.end() ? std::string_view() : label_text(at->second);
-  };
-
-  std::vector<std::string>& n = out.scratch.n;
-  std::string& full = out.scratch.full;
-  std::vector<std::string>& org = out.scratch.org;
-  n.clear();
-  full.clear();
-  org.clear();
-  std::vector<CardPhone> phones;
-  std::vector<CardAddress> addresses;
-  std::vector<std::pair<std::string, std::size_t>> later;  // values for the note, in card order
-  std::vector<std::string_view> later_labels;
-  std::optional<std::string> label;  // LABEL, where no ADR is given
-  const Property* slots = nullptr;   // X-CSVBOOK-SLOTS, said once the phones are placed
-  bool have_n = false, have_full = false, have_org = false;
-  const auto to_note = [&](std::string_view l, std::string value, std::size_t row) {
-    later.emplace_back(std::move(value), row);
-    later_labels.push_back(l);
-  };
-  // A structured value: the first of its property gives the fields, any
-  // other goes to the note.
-  const auto first_or_note = [&](bool& have, std::vector<std::string>& parts, const Property& p,
-                                 std::string_view l, std::size_t row) {
-    if (have) return to_note(l, joined(split_structured(p.value), 0), row);
-    have = true;
-    split_structured_into(p.value, parts);
-  };
-  for (const Property& p : props) {
-    const PropertyRule* r = rule_of(p);
-    const std::string_view group_label = label_of_group(p);
-    const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
-    const std::size_t row =
-        r ? static_cast<std::size_t>(r - kProperties.data()) : kPropertyRows - 1;
-    switch (r ? r->use : Use::Rest) {
-      case Use::PassOver:
-      case Use::Version:
-      case Use::GroupLabel:
-      case Use::Categories: break;
-      case Use::Name: first_or_note(have_n, n, p, l, row); break;
-      case Use::FullName:
-        if (have_full)
-          to_note(l, unescape(p.value), row);
-        else
-          have_full = true, unescape_into(p.value, full);
-        break;
-      case Use::Company: first_or_note(have_org, org, p, l, row); break;
-      case Use::Title:
-      case Use::Note:
-      case Use::Custom: {
-        const std::size_t k = r->use == Use::Title ? 3
-                              : r->use == Use::Note
-                                  ? 15
-                                  : 17 + static_cast<std::size_t>(p.name.back() - '1');
-        if (out.texts[k].empty())
-          unescape_into(p.value, out.texts[k]);
-        else
-          to_note(l, unescape(p.value), row);
-        break;
-      }
-      case Use::Phone:
-      case Use::Email: {
-        CardPhone phone;
-        phone.value = unescape(r->use == Use::Phone ? phone_number(p.value) : p.value);
-        if (phone.value.empty()) break;
-        phone.kind = PhoneKind::Email;
-        if (r->use == Use::Phone) {
-          phone.kind = PhoneKind::Other;
-          for (const auto& [type, kind] : kTelKinds)
-            if (has_type(p, type)) {
-              phone.kind = kind;
-              break;
-            }
-        }
-        phone.preferred = is_preferred(p);
-        if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
-            slot && slot->size() == 1)
-          phone.slot = static_cast<std::size_t>((*slot)[0] - '0');
-        phone.label = group_label;
-        phones.push_back(std::move(phone));
-        break;
-      }
-      case Use::Address: {
-        CardAddress a;
-        a.parts = split_structured(p.value);
-        a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
-        if (std::all_of(a.parts.begin(), a.parts.end(),
-                        [](const std::string& s) { return s.empty(); }))
-          break;
-        a.rank = kAddressTypes.size();
-        a.label = group_label.empty() ? l : group_label;
-        for (std::size_t t = 0; t < kAddressTypes.size(); ++t)
-          if (has_type(p, kAddressTypes[t].first)) {
-            a.rank = t;
-            if (group_label.empty()) a.label = kAddressTypes[t].second;
-            break;
-          }
-        addresses.push_back(std::move(a));
-        break;
-      }
-      case Use::Label:
-        if (!label) label = unescape(p.value);
-        break;
-      case Use::Class: {
-        const std::string_view v = trim_spaces(p.value);
-        if (same_ignoring_case(v, "PRIVATE") || same_ignoring_case(v, "CONFIDENTIAL"))
-          out.texts[contact::kPrivate] = "1";
-        else if (!same_ignoring_case(v, "PUBLIC"))
-          to_note(l, unescape(p.value), row);
-        break;
-      }
-      case Use::Slots: slots = &p; break;
-      case Use::Rest: to_note(l, unescape(p.value), row); break;
-    }
-  }
-
-  n.resize(std::max<std::size_t>(n.size(), 5));
-  out.texts[1] = n[0];
-  out.texts[2] = n[1];
-  if (out.texts[1].empty() && out.texts[2].empty()) out.texts[1] = full;
-  if (!org.empty()) out.texts[4] = org[0];
-  std::stable_sort(addresses.begin(), addresses.end(),
-                   [](const CardAddress& a, const CardAddress& b) { return a.rank < b.rank; });
-  if (!addresses.empty()) {
-    const std::vector<std::string>& a = addresses[0].parts;
-    out.texts[10] = a[2];
-    if (!a[1].empty()) out.texts[10].append(out.texts[10].empty() ? "" : "\n").append(a[1]);
-    for (std::size_t k = 0; k < 4; ++k) out.texts[11 + k] = a[3 + k];
-  }
-
-  Rest rest(out, tally, keep_rest);
-  for (std::size_t k = 2; k < n.size(); ++k)
-    rest.add(k < kNameParts.size() ? kNameParts[k] : "Name", n[k], row_of("N"));
-  if (!out.texts[1].empty() && !out.texts[2].empty() && !restates(full, n))
-    rest.add("Full name", full, row_of("FN"));
-  else if (out.texts[1] != full && !restates(full, n))
-    rest.add("Full name", full, row_of("FN"));
-  if (org.size() > 1) rest.add(kUnits, joined(org, 1), row_of("ORG"));
-  if (!addresses.empty()) {
-    rest.add(kPoBox, addresses[0].parts[0], row_of("ADR"));
-    for (std::size_t i = 1; i < addresses.size(); ++i)
-      rest.add(addresses[i].label, joined(addresses[i].parts, 0), row_of("ADR"));
-  } else if (label) {
-    rest.add("Address", *label, row_of("LABEL"));
-  }
-  place_card_phones(phones, out, rest);
-  if (slots) take_slots(slots->value, out.extras);
-  out.extras.category = out.groups.empty() ? 1 : category_entry(out.groups[0], categories);
-  const bool first_kept = out.extras.category != 0;
-  if (out.extras.category == 0) out.extras.category = 1;
-  for (std::size_t g = first_kept ? 1 : 0; g < out.groups.size(); ++g)
-    rest.add("Categories", out.groups[g], row_of("CATEGORIES"));
-  for (std::size_t i = 0; i < later.size(); ++i)
-    rest.add(later_labels[i], later[i].first, later[i].second);
-  if (!rest.lines().empty()) {
-    std::string& note = out.texts[15];
-    if (!note.empty()) note.append("\n\n");
-    note.append(rest.lines());
-    cut_note(note, tally, page);
-  }
-  count_dropped();
+  b.finish(out.texts, out.extras, tally, page);
+  if (keep_rest && card.dropped > 0 && tally.cut == cut_before) ++tally.cut;
 }
 
 }  // namespace vcard

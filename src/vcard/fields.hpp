@@ -7,12 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "builder.hpp"
 #include "contact.hpp"
 #include "csv/decode.hpp"
 #include "csv/names.hpp"
@@ -106,16 +108,18 @@ void put_own_escapes(Property& p);
 // them, and base64) into Windows-1252, in place.
 std::optional<ValueFault> decode_values(Card& card, ValueText& text);
 
-// A card's contact, its texts in Windows-1252 as the archive takes them.
+// What reading a card needs besides the builder (fields.cpp's own).
+struct CardScratch;
+
+// A card's contact, its texts in Windows-1252 as the archive takes them:
+// views into the card and into what is kept here, valid until the next.
 struct CardContact {
-  std::array<std::string, contact::kFields + 1> texts;
+  contact::Texts texts;
   contact::Extras extras;
   std::vector<std::string> groups;  // CATEGORIES, as named
   // Reused from card to card.
-  struct Scratch {
-    std::vector<std::string> n, org;
-    std::string full;
-  } scratch;
+  contact::Builder builder;
+  std::shared_ptr<CardScratch> scratch;
   std::string_view category() const {
     return groups.empty() ? std::string_view() : std::string_view(groups[0]);
   }
