@@ -33,9 +33,9 @@
 #include "csv/decode.hpp"
 #include "messages.hpp"
 #include "run/input.hpp"
-#include "run/ordered.hpp"
 #include "run/output.hpp"
 #include "run/passes.hpp"
+#include "run/request.hpp"
 
 namespace {
 
@@ -597,8 +597,6 @@ Said after_the_run(std::FILE* to, const Args& args, const run::Job& job,
 
 void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
-  // A file of cards is UTF-8 unless it is said to be in another set.
-  if (args.vcard && !args.charset && !args.finding) args.charset = "UTF-8";
   const contact::CodePage* page = &contact::kWindows1252;
   if (args.page_name && (page = contact::find_code_page(*args.page_name)) == nullptr)
     die(to, "-t " + std::string(*args.page_name) + ": no code page of the archive's texts (" +
@@ -607,43 +605,26 @@ void convert_files(std::FILE* to, Args& args) {
   if (page->two_byte() && args.sep >= 0x40 && args.sep <= 0x7E)
     die(to, "-d " + std::string(1, args.sep) + ": in " + std::string(page->name) +
                 " a character's second byte may be " + std::string(1, args.sep));
-  std::string category;
-  csv::DecoderPtr decoder;
-  if (args.charset) {
-    csv::NoDecoder why{};
-    decoder = csv::open_decoder(*args.charset, *page, why);
-    if (!decoder && why == csv::NoDecoder::OutOfMemory) run::fail(run::ErrorKind::OutOfMemory);
-    if (!decoder)
-      run::fail(run::Error{.kind = run::ErrorKind::UnknownCharset, .charset = *args.charset});
-  }
-  if (args.charset || args.finding) {
-    if (args.category) {
-      if (!csv::utf8_to_code_page(*args.category, *page, category))
-        run::fail(run::ErrorKind::CategoryNotUtf8);
-      args.category = category;
-    }
-  }
-  if (args.category && args.category->size() > archive::kMaxString)
-    run::fail(run::ErrorKind::CategoryTooLong);
+  run::Options o;
+  o.standard = args.standard;
+  o.header = args.header;
+  if (args.category) o.category = std::string(*args.category);
+  if (args.sep_given) o.sep = args.sep;
+  o.keep_rest = args.keep_rest;
+  o.finding = args.finding;
+  o.vcard = args.vcard;
+  o.charset = args.charset;
+  o.threads = args.threads;
+  o.page = page;
+  const run::Request request = run::make_request(o);
+  args.charset = request.charset;  // as the run reads it: -V without -e reads UTF-8
   run::Source src;
-  run::open_source(src, args.in, args.charset);
+  run::open_source(src, args.in, request.charset);
   refuse_input_as_output(src, args.out);
   run::Output out(args.out);
-
-  run::Job job;
-  job.rules.kind = args.vcard      ? convert::Kind::VCard
-                   : args.standard ? convert::Kind::Standard
-                                   : convert::Kind::Plain;
-  job.rules.header = args.header || args.vcard;
-  job.rules.sep = args.sep;
-  job.rules.sep_given = args.sep_given;
-  job.rules.keep_rest = args.keep_rest;
-  job.rules.page = page;
-  job.rules.find_sep = args.finding;
-  job.find_charset = args.finding;
-  job.find_dialect = args.finding;
-  const run::FoundCharset found =
-      run::convert_list(src, job, args.category, args.threads, out.destination());
+  const run::Ran ran = run::convert_list(src, request, out.destination());
+  const run::Job& job = ran.job;
+  const run::FoundCharset& found = ran.charset;
   run::close_source(src);
   // Worded before the archive is put in place: after that, nothing may fail
   // for memory, so that a run that says it failed has left no archive.

@@ -18,6 +18,7 @@
 #include "reference.hpp"
 #include "run/input.hpp"
 #include "run/passes.hpp"
+#include "run/request.hpp"
 #include "support.hpp"
 
 namespace {
@@ -41,10 +42,14 @@ struct InProcess {
   run::Reader in;
 
   InProcess(const std::string& path, const Mode& mode) {
-    run::open_source(src, path, mode.charset);
-    if (mode.charset) decoder = csv::open_decoder(*mode.charset);
-    job.rules.header = mode.header;
-    job.rules.kind = mode.standard ? convert::Kind::Standard : convert::Kind::Plain;
+    run::Options o;
+    o.header = mode.header;
+    o.standard = mode.standard;
+    o.charset = mode.charset;
+    const run::Request request = run::make_request(o);
+    job = run::Job(request);
+    run::open_source(src, path, request.charset);
+    if (request.charset) decoder = csv::open_decoder(*request.charset);
     in = run::counting_reader(src, decoder.get());
   }
   ~InProcess() { run::close_source(src); }
@@ -78,16 +83,9 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
 std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing,
                         std::size_t threads) {
   InProcess p(path, mode);
-  std::string out;
-  run::Destination dest;
-  dest.append = [&](std::span<const std::uint8_t> b) { append(out, b); };
-  dest.skip = [&](std::uint64_t n) { out.assign(n, '\0'); };
-  dest.put_at_start = [&](std::span<const std::uint8_t> b) {
-    out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size());
-  };
-  dest.discard = [&] { out.clear(); };
-  run::convert_input(p.src, p.in, p.job, {}, threads, dest, spacing);
-  return out;
+  std::vector<std::uint8_t> out;
+  run::convert_input(p.src, p.in, p.job, {}, threads, run::memory_destination(out), spacing);
+  return {out.begin(), out.end()};
 }
 
 std::string plain_archive(std::string_view text) {

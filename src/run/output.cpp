@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/error.hpp"
+
 namespace run {
 
 namespace {

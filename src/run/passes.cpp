@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "csv/detect.hpp"
-#include "vcard/reader.hpp"
 #include "run/ordered.hpp"
+#include "vcard/reader.hpp"
 
 namespace run {
 
@@ -908,9 +908,6 @@ FoundCharset convert_list_failing(Source& src, Job& job, std::optional<std::stri
   FoundCharset found;
   if (job.find_dialect && vcard::looks_like_cards(first_bytes(src, kCardsLook)))
     job.rules.kind = convert::Kind::VCard;
-  // A file of cards is UTF-8 unless it is said to be in another set.
-  if (job.rules.kind == convert::Kind::VCard && !src.charset && !job.find_charset)
-    src.charset = "UTF-8";
   if (job.find_charset) {
     found = convert_finding_charset(src, job, category, threads, dest, spacing);
   } else {
@@ -933,10 +930,12 @@ FoundCharset convert_list_failing(Source& src, Job& job, std::optional<std::stri
 
 // An allocation that fails, in this thread or in a worker (whose failure is
 // rethrown here), fails the run as any failure does.
-FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
-                          std::size_t threads, const Destination& dest, std::uint64_t spacing) {
+Ran convert_list(Source& src, const Request& request, const Destination& dest) {
   try {
-    return convert_list_failing(src, job, category, threads, dest, spacing);
+    Ran ran{{}, Job(request)};
+    ran.charset = convert_list_failing(src, ran.job, request.category, request.threads, dest,
+                                       request.spacing);
+    return ran;
   } catch (const std::bad_alloc&) {
     fail(ErrorKind::OutOfMemory);
   }

@@ -20,7 +20,9 @@
 
 #include "archive/writer.hpp"
 #include "convert/dialect.hpp"
+#include "run/destination.hpp"
 #include "run/input.hpp"
+#include "run/request.hpp"
 
 namespace run {
 
@@ -31,12 +33,15 @@ struct Checkpoint {
   std::uint64_t hash = 0;     // of the input from the checkpoint before (or the start)
 };
 
-inline constexpr std::uint64_t kSpacing = 1 << 19;
 // Past this many, every second one goes and they are twice as far apart.
 inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 
 // A run's rules, and what the counting pass learns of the input.
 struct Job {
+  Job() = default;
+  explicit Job(const Request& r)
+      : rules(r.rules), find_charset(r.find_charset), find_dialect(r.find_dialect) {}
+
   convert::Rules rules;
   bool find_charset = false;  // -a: unless the source names its character set
   bool find_dialect = false;  // -a: a file of cards is read as vCard
@@ -151,25 +156,12 @@ std::vector<Stretch> stretches(const Job& job);
 void convert_stretch(const Job& job, const Source& src, const Stretch& s, Reader& in,
                      archive::Sink& out, std::size_t drain_at, const std::function<void()>& drain);
 
-using Write = std::function<void(std::span<const std::uint8_t>)>;
-
 // The archive of a counted input, in order to write(): its header, then
 // the records, converted by `threads` workers at once where the input has
 // several stretches, else through `in` (the counting pass's reader) in this
 // thread. Whatever fails, no worker is left running.
 void write_archive(const Source& src, const Job& job, std::size_t threads, Reader& in,
                    const Write& write);
-
-// Where an archive goes.
-struct Destination {
-  Write append;
-  // Set where the output can be written at an offset: skip(n) leaves room
-  // for the header, which put_at_start() writes once the records are
-  // counted; discard() empties the output.
-  std::function<void(std::uint64_t)> skip;
-  Write put_at_start;
-  std::function<void()> discard;
-};
 
 // A whole run: counts the input through `in` and writes its archive. With
 // several threads and an output that can be written at an offset, the
@@ -207,15 +199,14 @@ FoundCharset convert_finding_charset(Source& src, Job& job,
 inline constexpr std::size_t kCardsLook = 4096;
 
 // A whole run, as the program makes it: the input (whose character set is
-// found first with job.find_charset, see convert_finding_charset; read as
-// vCard with job.find_dialect if it holds cards) counted
-// and converted into `dest`, then checked to be unchanged. Returns the
-// character set read, and how it was chosen.
-FoundCharset convert_list(Source& src, Job& job, std::optional<std::string_view> category,
-                          std::size_t threads, const Destination& dest,
-                          std::uint64_t spacing = kSpacing);
-
-// A destination in memory, which can be written at an offset.
-Destination memory_destination(std::vector<std::uint8_t>& bytes);
+// found first with request.find_charset, see convert_finding_charset; read
+// as vCard with request.find_dialect if it holds cards) counted and
+// converted into `dest`, then checked to be unchanged. Returns the
+// character set read, how it was chosen, and what the run learnt.
+struct Ran {
+  FoundCharset charset;
+  Job job;
+};
+Ran convert_list(Source& src, const Request& request, const Destination& dest);
 
 }  // namespace run
