@@ -22,8 +22,7 @@ using Options = run::Options;
 struct Converted {
   std::string bytes;                // the archive, or what a failed run left
   std::optional<run::Error> error;  // why the run failed
-  run::Job job;                     // what the counting pass learnt
-  run::FoundCharset charset;
+  run::Ran ran;                     // what the run returned
   bool ok() const { return !error.has_value(); }
 };
 
@@ -35,11 +34,9 @@ inline Converted convert(std::string_view input, const Options& o = {}) {
   run::Source src;
   try {
     const run::Request request = run::make_request(o);
-    c.job = run::Job(request);
+    c.ran.kind = request.rules.kind;
     run::open_memory(src, input, "list.csv", request.charset);
-    run::Ran ran = run::convert_list(src, request, run::memory_destination(out));
-    c.job = std::move(ran.job);
-    c.charset = std::move(ran.charset);
+    c.ran = run::convert_list(src, request, run::memory_destination(out));
   } catch (const run::Failure& f) {
     c.error = f.error;
   }

@@ -130,14 +130,16 @@ class Dialect {
   // a record starts, as this one would count them from there: its lines,
   // records and skipped records are its own, from none.
   virtual std::unique_ptr<Dialect> fork() const = 0;
-  // If a quoted field is open at the start of `text` (which lies in a
-  // frame): just past the first line feed after it that ends a record, if
-  // `text` holds one. A dialect without quotes across lines has none.
-  virtual std::optional<std::size_t> after_open_quote(std::string_view text) const = 0;
+  // Where a record starts in `text` (which lies in a frame), taken to begin
+  // at a cut inside a record: for a quoted field open at the cut, just past
+  // the first line feed after it that ends a record; for cards, the next
+  // BEGIN:VCARD. None if `text` holds no such place, or records never span
+  // a line feed.
+  virtual std::optional<std::size_t> record_after_cut(std::string_view text) const = 0;
 
   // What the head taught.
-  virtual std::uint64_t head_records() const = 0;  // records read with the head that are data
-  virtual char separator() const = 0;
+  virtual std::uint64_t head_records() const = 0;     // records read with the head that are data
+  virtual std::optional<char> separator() const = 0;  // none: records without columns
   virtual SepFrom sep_from() const = 0;
   virtual Head head() const = 0;
   // Whether the records name their categories: the archive's header, which
@@ -172,6 +174,12 @@ class Dialect {
   virtual std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                                std::span<const std::string> categories) const = 0;
 };
+
+// How far the start of a list is looked into to tell its dialect.
+inline constexpr std::size_t kKindLook = 4096;
+// The dialect of a list that starts with `start`, found: cards are read as
+// vCard, anything else as `asked`.
+Kind kind_of_list(std::string_view start, Kind asked);
 
 // The dialect that `rules` ask for. The run files its records under
 // `category` unless they name their own; a `decoded` input comes through a

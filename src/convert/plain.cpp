@@ -153,7 +153,7 @@ class PlainDialect : public Dialect {
   bool at_record_start() const override { return counter_.run == 0; }
   ListFault fault() const override { return {ListFault::Kind::NoHeader}; }
   std::uint64_t lines() const override { return 0; }  // none of its messages names a line
-  std::optional<std::size_t> after_open_quote(std::string_view) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view) const override {
     return std::nullopt;
   }
   std::unique_ptr<Dialect> fork() const override {
@@ -163,7 +163,7 @@ class PlainDialect : public Dialect {
   }
 
   std::uint64_t head_records() const override { return 0; }
-  char separator() const override { return rules_.sep; }
+  std::optional<char> separator() const override { return rules_.sep; }
   SepFrom sep_from() const override { return rules_.sep_given ? SepFrom::Option : SepFrom::Comma; }
   Head head() const override {
     Head h;

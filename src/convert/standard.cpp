@@ -498,7 +498,7 @@ class StandardDialect : public Dialect {
   bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
   ListFault fault() const override { return fault_; }
   std::uint64_t lines() const override { return counting_.reader.line - 1; }
-  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view text) const override {
     csv::scan::QuoteScanner scanner = csv::scan::QuoteScanner::in_quotes(sep_);
     for (std::size_t base = 0; base < text.size(); base += 64) {
       const csv::scan::Masks m =
@@ -533,7 +533,7 @@ class StandardDialect : public Dialect {
   }
 
   std::uint64_t head_records() const override { return counting_.data_before; }
-  char separator() const override { return counting_.reader.sep; }
+  std::optional<char> separator() const override { return counting_.reader.sep; }
   SepFrom sep_from() const override { return sep_from_; }
   Head head() const override {
     Head h;

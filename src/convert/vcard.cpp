@@ -124,12 +124,12 @@ class VCardDialect : public Dialect {
   }
   // A chunk cut inside a card: where the next card begins, at the start of
   // a line that is BEGIN:VCARD.
-  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view text) const override {
     return vcard::next_card_start(text);
   }
 
   std::uint64_t head_records() const override { return 0; }
-  char separator() const override { return ','; }
+  std::optional<char> separator() const override { return std::nullopt; }
   SepFrom sep_from() const override { return SepFrom::Comma; }
   Head head() const override {
     Head h;

@@ -388,16 +388,6 @@ void read_from_start(Source& src, const Take& take) {
 
 }  // namespace
 
-bool utf8_throughout(const Source& src) {
-  if (src.copy >= 0) return false;
-  csv::Utf8Check check;
-  AlignedBytes buf(kInputBuffer);
-  auto at = static_cast<std::uint64_t>(src.start);
-  for (std::size_t got; (got = read_at(src, src.fd, buf.data(), buf.size(), at)) > 0; at += got)
-    if (!check.add({buf.data(), got})) return false;
-  return check.whole();
-}
-
 std::string high_lines(Source& src) {
   csv::HighLines lines;
   read_from_start(src, [&](std::string_view bytes) {
@@ -451,6 +441,26 @@ std::optional<Candidate> candidate(Reader& in) {
 csv::DecoderPtr source_decoder(const Source& src, const contact::CodePage& page) {
   csv::DecoderPtr d = csv::open_decoder(*src.charset, page);
   if (d && src.stray_as_1252) csv::read_stray_bytes(*d);
+  return d;
+}
+
+// A decoder for `charset`, or the failure: an unknown set, or no memory.
+csv::DecoderPtr decoder_for(const std::string& charset, const contact::CodePage& page,
+                            bool stray_as_1252) {
+  csv::NoDecoder why{};
+  csv::DecoderPtr d = csv::open_decoder(charset, page, why);
+  if (d && stray_as_1252) csv::read_stray_bytes(*d);
+  if (d) return d;
+  if (why == csv::NoDecoder::OutOfMemory) fail(ErrorKind::OutOfMemory);
+  fail(Error{.kind = ErrorKind::UnknownCharset, .charset = charset});
+}
+
+// Another decoder for the run's set, which one has been opened for already:
+// failing now, it lacks the memory (iconv may say it does not know the set
+// when it cannot load its module).
+csv::DecoderPtr another_decoder(const Source& src, const contact::CodePage& page) {
+  csv::DecoderPtr d = source_decoder(src, page);
+  if (!d) fail(ErrorKind::OutOfMemory);
   return d;
 }
 

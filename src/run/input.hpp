@@ -49,6 +49,12 @@ struct Source {
 // A decoder of the input's character set, as the run reads it; null if
 // there is none.
 csv::DecoderPtr source_decoder(const Source& src, const contact::CodePage& page);
+// A decoder for `charset`, or the failure: an unknown set, or no memory.
+csv::DecoderPtr decoder_for(const std::string& charset, const contact::CodePage& page,
+                            bool stray_as_1252 = false);
+// Another decoder for the run's set, which one has been opened for already:
+// failing now, it lacks the memory.
+csv::DecoderPtr another_decoder(const Source& src, const contact::CodePage& page);
 
 // Thrown by a counting pass that reads the input as UTF-8 on a guess, where
 // it is not: the pass can be taken again in another character set.
@@ -65,8 +71,6 @@ void open_memory(Source& src, std::string_view bytes, const std::string& path,
 std::string first_bytes(Source& src, std::size_t n);
 // Copies the whole of an input that can be read only once into its copy.
 void copy_whole(Source& src);
-// Whether the whole of a regular input is UTF-8 (false for any other).
-bool utf8_throughout(const Source& src);
 // The lines of the input that hold bytes of 0x80 and above, up to
 // csv::HighLines::kMost of them, read from its start. An input read only
 // once is read on (and copied) for them at most kReadAhead bytes past what

@@ -1,0 +1,245 @@
+#include "run/count.hpp"
+
+#include <utility>
+
+#include "archive/writer.hpp"
+
+namespace run {
+
+void want_candidates(Reader& in, std::uint64_t spacing) {
+  if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
+}
+
+void halve(std::vector<Checkpoint>& points, const Source& src) {
+  for (std::size_t i = 0; 2 * i + 1 < points.size(); ++i) {
+    points[i] = points[2 * i + 1];
+    points[i].hash = hash_of(src, i == 0 ? 0 : points[i - 1].offset, points[i].offset);
+  }
+  points.resize(points.size() / 2);
+}
+
+Noter::Noter(Reader& in, std::vector<Checkpoint>& points, std::string& lead, std::uint64_t spacing,
+             OnCheckpoint on_checkpoint)
+    : in_(in),
+      points_(points),
+      lead_(lead),
+      spacing_(spacing),
+      on_checkpoint_(std::move(on_checkpoint)) {
+  want_candidates(in_, spacing_);
+}
+
+bool Noter::take(const Candidate& c, std::uint64_t records) {
+  if (in_.decoder != nullptr && !resumable()) return false;
+  const Checkpoint point{c.offset, records, c.lines, take_hash(in_)};
+  in_.wanted = point.offset + spacing_;
+  if (on_checkpoint_) {
+    on_checkpoint_(point);
+    return true;
+  }
+  points_.push_back(point);
+  if (points_.size() == kMostCheckpoints) {
+    halve(points_, *in_.src);
+    spacing_ *= 2;
+    in_.wanted = points_.back().offset + spacing_;
+  }
+  return true;
+}
+
+// A decoder can take the input up after a line feed, and knows what to be
+// given first (learnt once, before the first checkpoint).
+bool Noter::resumable() {
+  if (lead_known_) return true;
+  const std::optional<std::string> lead = csv::resumption(*in_.decoder, in_.first_bytes);
+  if (!lead) {
+    in_.wanted = kNoOffset;
+    return false;
+  }
+  lead_ = *lead;
+  lead_known_ = true;
+  return true;
+}
+
+Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Noter* noter,
+              bool final, bool stop_at_candidate) {
+  // Counted block by block; a refill at a time, so that an endless input
+  // stops at the limit.
+  for (;;) {
+    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
+    const std::size_t at = c ? c->at : in.end;
+    std::size_t used = 0;
+    const csv::Step step =
+        dialect.count({in.data() + in.beg, at - in.beg}, final && in.eof && !c, used, records);
+    in.beg += used;
+    if (step == csv::Step::Error) return Stop::Error;
+    if (records > archive::kMaxRecords) return Stop::Full;
+    if (c) {
+      if (in.beg == c->at && dialect.at_record_start() && noter->take(*c, records) &&
+          stop_at_candidate)
+        return Stop::Candidate;
+      continue;
+    }
+    if (step == csv::Step::End || in.eof) return Stop::End;
+    refill(in);
+  }
+}
+
+void fail_of(const Reader& in, const convert::ListFault& f) {
+  using Kind = convert::ListFault::Kind;
+  switch (f.kind) {
+    case Kind::NoHeader: fail(ErrorKind::EmptyInput);
+    case Kind::HeaderFeedsNothing: {
+      // Names in letters the archive's set lacks read as nothing: the code
+      // page that holds them, if one does, would read them.
+      std::string keeping;
+      if (in.decoder != nullptr) {
+        const csv::DecodeCounts c = csv::counts(*in.decoder);
+        if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
+          keeping = p->name;
+      }
+      fail(Error{.kind = ErrorKind::HeaderFeedsNothing,
+                 .path = in.src->path,
+                 .line = f.line,
+                 .charset = keeping});
+    }
+    case Kind::Record: break;
+    case Kind::Text:
+      fail(Error{.kind = ErrorKind::InvalidText,
+                 .path = in.src->path,
+                 .line = f.line,
+                 .charset = f.charset});
+  }
+  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = f.line, .list = f.error});
+}
+
+namespace {
+
+// Adds what a dialect decoded itself to what the input's decoder made.
+void add_approximated(csv::DecodeCounts& decoded, const convert::Approximated& own) {
+  if (own.count == 0) return;
+  if (decoded.approximated == 0 || own.first_line < decoded.first_line)
+    decoded.first_line = own.first_line;
+  decoded.approximated += own.count;
+  decoded.fits &= own.fits;
+}
+
+// Adds what a chunk's decoder made, after `lines_before` line feeds, to what
+// the chunks before it made.
+void add_decoded(csv::DecodeCounts& at, const csv::DecodeCounts& c, std::uint64_t lines_before) {
+  if (at.approximated == 0 && c.approximated > 0) at.first_line = lines_before + c.first_line;
+  at.approximated += c.approximated;
+  at.fits &= c.fits;
+  if (at.stray == 0 && c.stray > 0) at.stray_line = lines_before + c.stray_line;
+  at.stray += c.stray;
+  at.lines += c.lines - 1;
+}
+
+}  // namespace
+
+void CountFacts::append(const CountFacts& next, std::uint64_t from) {
+  const std::uint64_t decoded_lines = decoded.lines - 1;  // line feeds before `from`
+  if (last_hash) checkpoints.push_back({from, records, decoded_lines, *last_hash});
+  for (Checkpoint p : next.checkpoints) {
+    p.records += records;
+    p.lines += decoded_lines;
+    checkpoints.push_back(p);
+  }
+  records += next.records;
+  lines += next.lines;
+  if (next.skipped) skipped = skipped.value_or(0) + *next.skipped;
+  without_contact += next.without_contact;
+  add_decoded(decoded, next.decoded, decoded_lines);
+  last_hash = next.last_hash;
+  read_on_one_thread += next.read_on_one_thread;
+}
+
+Counting::Counting(Reader& in, Learnt& learnt, std::string_view category, std::uint64_t spacing)
+    : in_(in), learnt_(learnt), category_(category) {
+  // Decoding the head already looks for them.
+  if (spacing != 0) want_candidates(in_, spacing);
+}
+
+void Counting::read_head() {
+  learnt_.count.categories = {category_};
+  dialect_ = convert::make_dialect(learnt_.rules, category_, in_.decoder != nullptr,
+                                   in_.src->charset.value_or(""));
+  if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
+        dialect_->ends_at_checkpoint(in_.decoded.has_value());
+        return dialect_->read_head(p, eof, used);
+      }) != csv::Step::Record)
+    fail_of(in_, dialect_->fault());
+  records_ = dialect_->head_records();
+  HeadFacts& head = learnt_.head;
+  head.header = learnt_.rules.header;
+  head.records = records_;
+  head.sep = dialect_->separator();
+  head.sep_from = dialect_->sep_from();
+  head.names_categories = dialect_->names_categories();
+  learnt_.dialect = dialect_;
+}
+
+void Counting::count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint) {
+  std::optional<Noter> noter;
+  CountFacts& c = learnt_.count;
+  if (spacing != 0) noter.emplace(in_, c.checkpoints, c.lead, spacing, on_checkpoint);
+  finish(count_on(in_, *dialect_, records_, noter ? &*noter : nullptr, true, false));
+}
+
+void Counting::finish(Stop stop) {
+  CountFacts& c = learnt_.count;
+  if (stop == Stop::Error) fail_of(in_, dialect_->fault());
+  if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.src->path);
+  CountFacts counted = own_facts(true);
+  counted.checkpoints = std::move(c.checkpoints);
+  CountFacts joined;
+  joined.append(counted, 0);
+  publish(std::move(joined));
+}
+
+CountFacts Counting::own_facts(bool all_hashed) {
+  CountFacts f;
+  f.records = records_;
+  f.lines = dialect_->lines();
+  f.skipped = dialect_->skipped();
+  f.without_contact = dialect_->without_contact();
+  if (in_.decoder) f.decoded = csv::counts(*in_.decoder);
+  if (all_hashed) f.last_hash = take_hash(in_, true);
+  return f;
+}
+
+void Counting::publish(CountFacts joined) {
+  CountFacts& c = learnt_.count;
+  c.records = joined.records;
+  c.lines = joined.lines;
+  c.skipped = dialect_->skipped() ? joined.skipped : std::nullopt;
+  c.without_contact = joined.without_contact;
+  // Workers may be converting meanwhile: the entries change only where the
+  // records name them, and then no worker starts before the count ends.
+  if (dialect_->names_categories()) {
+    c.categories = dialect_->categories();
+    c.category_records = dialect_->category_records();
+  }
+  c.checkpoints = std::move(joined.checkpoints);
+  c.decoded = in_.decoder ? joined.decoded : csv::DecodeCounts{};
+  add_approximated(c.decoded, dialect_->approximated());
+  c.last_hash = joined.last_hash;
+  c.read_on_one_thread = joined.read_on_one_thread;
+  learnt_.head.shown = dialect_->head();
+}
+
+bool Counting::can_count_in_chunks(const Source& src) const {
+  return S_ISREG(src.st.st_mode) && src.copy < 0 &&
+         (!dialect_->names_categories() || dialect_->takes_chunks()) &&
+         (in_.decoder == nullptr || csv::line_feed_unit(*in_.decoder) == "\n");
+}
+
+void count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,
+                const OnCheckpoint& on_checkpoint) {
+  Counting counting(
+      in, learnt,
+      learnt.count.categories.empty() ? archive::kUnfiledName : learnt.count.categories[0],
+      spacing);
+  counting.read_head();
+  counting.count(spacing, on_checkpoint);
+}
+
+}  // namespace run
