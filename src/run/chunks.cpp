@@ -88,6 +88,7 @@ struct Chunk {
   std::optional<Noter> noter;
   std::uint64_t records = 0;
   bool failed = false;          // the dialect's Error
+  bool not_utf8 = false;        // read as UTF-8 on a guess, it is not
   bool ends_at_record = false;  // its last line feed ends a record
   std::exception_ptr error;     // a failure to read
   // Where its predecessor ended inside a record: the chunk from where a
@@ -108,10 +109,10 @@ void count_chunk(Chunk& k, std::uint64_t to) {
   in.eof = in.raw_eof = false;
   // Past the most records an archive holds, the chain fails once it takes
   // the chunk.
-  if (count_on(in, *k.dialect, k.records, &*k.noter, to == kNoOffset, false) == Stop::Error) {
-    k.failed = true;
-    return;
-  }
+  const Stop stop = count_on(in, *k.dialect, k.records, &*k.noter, to == kNoOffset, false);
+  k.failed = stop == Stop::Error;
+  k.not_utf8 = stop == Stop::NotUtf8;
+  if (k.failed || k.not_utf8) return;
   k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
 }
 
@@ -135,7 +136,7 @@ void count_chunk_keeping(Chunk& k, std::uint64_t to) {
   } catch (...) {
     k.error = std::current_exception();
   }
-  if (k.ends_at_record || k.failed || k.error) settle(k);
+  if (k.ends_at_record || k.failed || k.not_utf8 || k.error) settle(k);
 }
 
 // Sets a chunk up to count [from, to) with `dialect`.
@@ -180,6 +181,7 @@ void count_alternative(Chunk& k, const convert::Dialect& model, const Source& sr
     alt->dialect = alt->own.get();
     start_chunk(*alt, src, learnt, spacing, in);
     count_chunk(*alt, alt->to);
+    if (alt->not_utf8) return;
     if (alt->ends_at_record || alt->failed) settle(*alt);
     k.alt = std::move(alt);
   } catch (...) {
@@ -220,7 +222,7 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
         // A chunk that failed may have been counted from the wrong place (a
         // file of cards cut inside a card meets its END:VCARD first): its
         // successor may need the second count all the same.
-        if (i + 1 == chunks.size() || k.ends_at_record || k.error) return;
+        if (i + 1 == chunks.size() || k.ends_at_record || k.not_utf8 || k.error) return;
         try {
           const std::lock_guard again(m);
           push([&, i] { count_alternative(*chunks[i + 1], model, src, learnt, spacing, in); });
@@ -259,7 +261,7 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
 
 }  // namespace
 
-void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing) {
+bool Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing) {
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
   CountFacts base;
   base.records = records_;
@@ -310,7 +312,7 @@ void Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
   // Forks for the second counts come from one made now, which counts nothing.
   const std::unique_ptr<convert::Dialect> model = dialect_->fork();
   count_all(chunks, threads, *model, src, learnt_, spacing, in_, !decoded);
-  chain(chunks, std::move(base), !decoded);
+  return chain(chunks, std::move(base), !decoded);
 }
 
 namespace {
@@ -330,7 +332,8 @@ CountFacts facts_of(const Chunk& k) {
 
 }  // namespace
 
-void Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
+bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
+  if (k.not_utf8) return false;
   if (k.error) {
     try {
       std::rethrow_exception(k.error);
@@ -349,12 +352,14 @@ void Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
   if (!k.tail_hash) settle(k);
   at.append(facts_of(k), k.from);
   if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
+  return true;
 }
 
-void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at, bool head_reader) {
+bool Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at, bool head_reader) {
   const auto take_next = [&](Chunk& k) {
-    take(k, at, head_reader);
+    const bool taken = take(k, at, head_reader);
     head_reader = false;
+    return taken;
   };
   const auto read_on = [&](Chunk& k, std::uint64_t to) {
     const std::uint64_t before = k.in.taken;
@@ -364,9 +369,11 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at,
   Chunk* active = chunks[0].get();
   for (std::size_t i = 1; i < chunks.size(); ++i) {
     Chunk& k = *chunks[i];
-    const auto settled = [&] { return active->failed || active->error || active->ends_at_record; };
+    const auto settled = [&] {
+      return active->failed || active->not_utf8 || active->error || active->ends_at_record;
+    };
     if (settled()) {
-      take_next(*active);
+      if (!take_next(*active)) return false;
       active = &k;
       continue;
     }
@@ -375,16 +382,17 @@ void Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at,
     if (k.alt) {
       read_on(*active, k.alt->from);
       if (settled()) {
-        take_next(*active);
+        if (!take_next(*active)) return false;
         active = k.alt.get();
         continue;
       }
     }
     read_on(*active, k.to);
   }
-  take_next(*active);
+  if (!take_next(*active)) return false;
   while (at.checkpoints.size() >= kMostCheckpoints) halve(at.checkpoints, *in_.src);
   publish(std::move(at));
+  return true;
 }
 
 }  // namespace run

@@ -80,6 +80,7 @@ Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Not
     }
     if (step == csv::Step::End || in.eof) return Stop::End;
     refill(in);
+    if (in.not_utf8) return Stop::NotUtf8;
   }
 }
 
@@ -158,15 +159,17 @@ Counting::Counting(Reader& in, Learnt& learnt, std::string_view category, std::u
   if (spacing != 0) want_candidates(in_, spacing);
 }
 
-void Counting::read_head() {
+bool Counting::read_head() {
   learnt_.count.categories = {category_};
   dialect_ = convert::make_dialect(learnt_.rules, category_, in_.decoder != nullptr,
                                    in_.src->charset.value_or(""));
-  if (next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
+  const csv::Step step =
+      next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
         dialect_->ends_at_checkpoint(in_.decoded.has_value());
         return dialect_->read_head(p, eof, used);
-      }) != csv::Step::Record)
-    fail_of(in_, dialect_->fault());
+      });
+  if (in_.not_utf8) return false;
+  if (step != csv::Step::Record) fail_of(in_, dialect_->fault());
   records_ = dialect_->head_records();
   HeadFacts& head = learnt_.head;
   head.header = learnt_.rules.header;
@@ -175,17 +178,19 @@ void Counting::read_head() {
   head.sep_from = dialect_->sep_from();
   head.names_categories = dialect_->names_categories();
   learnt_.dialect = dialect_;
+  return true;
 }
 
-void Counting::count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint) {
+bool Counting::count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint) {
   std::optional<Noter> noter;
   CountFacts& c = learnt_.count;
   if (spacing != 0) noter.emplace(in_, c.checkpoints, c.lead, spacing, on_checkpoint);
-  finish(count_on(in_, *dialect_, records_, noter ? &*noter : nullptr, true, false));
+  return finish(count_on(in_, *dialect_, records_, noter ? &*noter : nullptr, true, false));
 }
 
-void Counting::finish(Stop stop) {
+bool Counting::finish(Stop stop) {
   CountFacts& c = learnt_.count;
+  if (stop == Stop::NotUtf8) return false;
   if (stop == Stop::Error) fail_of(in_, dialect_->fault());
   if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.src->path);
   CountFacts counted = own_facts(true);
@@ -193,6 +198,7 @@ void Counting::finish(Stop stop) {
   CountFacts joined;
   joined.append(counted, 0);
   publish(std::move(joined));
+  return true;
 }
 
 CountFacts Counting::own_facts(bool all_hashed) {
@@ -232,14 +238,13 @@ bool Counting::can_count_in_chunks(const Source& src) const {
          (in_.decoder == nullptr || csv::line_feed_unit(*in_.decoder) == "\n");
 }
 
-void count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,
+bool count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,
                 const OnCheckpoint& on_checkpoint) {
   Counting counting(
       in, learnt,
       learnt.count.categories.empty() ? archive::kUnfiledName : learnt.count.categories[0],
       spacing);
-  counting.read_head();
-  counting.count(spacing, on_checkpoint);
+  return counting.read_head() && counting.count(spacing, on_checkpoint);
 }
 
 }  // namespace run

@@ -71,8 +71,8 @@ void want_candidates(Reader& in, std::uint64_t spacing);
 
 // How a count stopped: at the end of what it was to read, at a candidate
 // it was to stop at, at what the dialect finds wrong, or with more records
-// than an archive holds.
-enum class Stop : std::uint8_t { End, Candidate, Error, Full };
+// than an archive holds; or where a guess that the input is UTF-8 is wrong.
+enum class Stop : std::uint8_t { End, Candidate, Error, Full, NotUtf8 };
 
 // The one counting loop: counts the records of `in` with `dialect` into
 // `records`, a refill at a time, until the end of the input (or of the
@@ -90,23 +90,25 @@ Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Not
 class Counting {
  public:
   Counting(Reader& in, Learnt& learnt, std::string_view category, std::uint64_t spacing);
-  void read_head();
-  void count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint = {});
+  // Each step is false where the input read as UTF-8 on a guess is not:
+  // the run can be taken again in another character set.
+  bool read_head();
+  bool count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint = {});
   // Whether count_in_chunks can count the records: a regular input, not
   // decoded, whose records name no categories.
   bool can_count_in_chunks(const Source& src) const;
   // Counts the records with `threads` at once, in chunks cut at line feeds,
   // with checkpoints about every `spacing` bytes (not 0) and at the chunks'
   // starts.
-  void count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing);
+  bool count_in_chunks(const Source& src, std::size_t threads, std::uint64_t spacing);
 
  private:
   // The end of a count on this thread alone.
-  void finish(Stop stop);
+  bool finish(Stop stop);
   // Takes the count of a chunk that is settled, in order, after `at`.
   // The first chunk may be counted by the head's reader.
-  void take(Chunk& k, CountFacts& at, bool head_reader);
-  void chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at, bool head_reader);
+  bool take(Chunk& k, CountFacts& at, bool head_reader);
+  bool chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at, bool head_reader);
   // The facts of what the dialect of the head's reader has counted.
   CountFacts own_facts(bool all_hashed);
   // The joined facts of the count become the run's, with what only the
@@ -122,8 +124,8 @@ class Counting {
 
 // The counting pass, which notes a checkpoint about every `spacing` bytes
 // (0: none): in the count's facts, or, if it is given, by calling
-// on_checkpoint with each.
-void count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,
+// on_checkpoint with each. False as Counting's steps are.
+bool count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,
                 const OnCheckpoint& on_checkpoint = {});
 
 }  // namespace run

@@ -251,16 +251,19 @@ std::size_t raw_line_feed(Reader& in) {
              *in.src->charset});
 }
 
-[[noreturn]] void fail_invalid(const Reader& in) {
-  if (in.guessing_utf8) throw NotUtf8{};
-  fail_decoding(in);
+// Text that is no text of the set fails the run, unless the input is read
+// as UTF-8 on a guess: then the reader ends there, not UTF-8 after all.
+void stop_invalid(Reader& in) {
+  if (!in.guessing_utf8) fail_decoding(in);
+  in.not_utf8 = true;
+  in.eof = in.raw_eof = true;
 }
 
 // Decodes more of the input into the buffer, reading more as needed. Where
 // a candidate is wanted, decoding stops after a line feed, and if the
 // decoder then holds nothing back, the data ends at a candidate.
 void decode_more(Reader& in, std::optional<Candidate>& found) {
-  if (in.invalid) fail_invalid(in);
+  if (in.invalid) return stop_invalid(in);
   for (;;) {
     const std::size_t lf = raw_line_feed(in);
     const std::size_t stop =
@@ -275,7 +278,7 @@ void decode_more(Reader& in, std::optional<Candidate>& found) {
       // there is found first, as a reader of any stretch finds it.
       in.invalid = true;
       if (in.end > in.beg) return;
-      fail_invalid(in);
+      return stop_invalid(in);
     }
     if (lf != std::string_view::npos && d.made > 0 && in.raw_beg == stop &&
         csv::holds_nothing(*in.decoder) && in.end > 0 && in.data()[in.end - 1] == '\n')

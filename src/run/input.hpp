@@ -56,10 +56,6 @@ csv::DecoderPtr decoder_for(const std::string& charset, const contact::CodePage&
 // failing now, it lacks the memory.
 csv::DecoderPtr another_decoder(const Source& src, const contact::CodePage& page);
 
-// Thrown by a counting pass that reads the input as UTF-8 on a guess, where
-// it is not: the pass can be taken again in another character set.
-struct NotUtf8 {};
-
 // Opens the input ("-" is standard input), or fails.
 void open_source(Source& src, const std::string& path, std::optional<std::string> charset);
 // An input that holds `bytes`, as a regular file that lives in memory,
@@ -147,7 +143,10 @@ struct Reader {
   std::uint64_t limit = kNoOffset;  // where the stretch ends
   std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
   std::uint64_t replay = 0;         // sequential: the first bytes, read from the copy
-  bool guessing_utf8 = false;       // invalid text throws NotUtf8
+  // Read as UTF-8 on a guess: invalid text ends the input, not_utf8 set,
+  // where it would fail the run; the count can be taken again in another set.
+  bool guessing_utf8 = false;
+  bool not_utf8 = false;
   // What the input holds, hashed: a stretch's reader hashes what it reads;
   // the counting pass what it has taken (its data before `hashed`, or with
   // a decoder, its undecoded input before `hashed`), so that a hash can be

@@ -26,6 +26,7 @@ csv::NoteTally convert_at_once(const Source& src, Counting& counting, const Lear
   Stretcher cut;
   csv::NoteTally tally;
   try {
+    // Never read on a guess (see convert_input), the count ends or fails.
     counting.count(spacing, [&](const Checkpoint& c) { work.add(*ordered, cut.up_to(c)); });
     work.add(*ordered, cut.last(learnt.count));
     tally = ordered->finish();
@@ -43,17 +44,18 @@ csv::NoteTally convert_at_once(const Source& src, Counting& counting, const Lear
 
 }  // namespace
 
-csv::NoteTally convert_input(const Source& src, Reader& in, Learnt& learnt,
-                             std::optional<std::string_view> category, std::size_t threads,
-                             const Destination& dest, std::uint64_t spacing) {
+std::optional<csv::NoteTally> convert_input(const Source& src, Reader& in, Learnt& learnt,
+                                            std::optional<std::string_view> category,
+                                            std::size_t threads, const Destination& dest,
+                                            std::uint64_t spacing) {
   // A file of less than two stretches is converted by this thread alone.
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
   if (S_ISREG(src.st.st_mode) && size < 2 * spacing) threads = 1;
   Counting counting(in, learnt, category.value_or(archive::kUnfiledName),
                     threads > 1 ? spacing : 0);
-  counting.read_head();
+  if (!counting.read_head()) return std::nullopt;
   if (threads > 1 && counting.can_count_in_chunks(src)) {
-    counting.count_in_chunks(src, threads, spacing);
+    if (!counting.count_in_chunks(src, threads, spacing)) return std::nullopt;
     return write_archive(src, learnt, threads, in, dest.append);
   }
   // An input read as UTF-8 on a guess is regular, and counted in chunks
@@ -61,7 +63,7 @@ csv::NoteTally convert_input(const Source& src, Reader& in, Learnt& learnt,
   // converted, as it can be read twice at once only from its copy.
   if (threads > 1 && dest.skip && !learnt.head.names_categories && !in.guessing_utf8)
     return convert_at_once(src, counting, learnt, threads, dest, spacing);
-  counting.count(threads > 1 ? spacing : 0);
+  if (!counting.count(threads > 1 ? spacing : 0)) return std::nullopt;
   in.guessing_utf8 = false;  // the whole input has been read as UTF-8
   return write_archive(src, learnt, threads, in, dest.append);
 }
@@ -93,26 +95,20 @@ void convert_finding_charset(Source& src, const Request& request, const convert:
     Reader in = counting_reader(src, decoder.get());
     in.guessing_utf8 = guess;
     Learnt learnt{rules};
-    try {
-      ran.tally =
-          convert_input(src, in, learnt, request.category, request.threads, dest, request.spacing);
+    if (std::optional<csv::NoteTally> tally = convert_input(
+            src, in, learnt, request.category, request.threads, dest, request.spacing)) {
+      ran.tally = std::move(*tally);
       ran.charset = found;
       ran.head = std::move(learnt.head);
       ran.count = std::move(learnt.count);
       return;
-    } catch (const NotUtf8&) {
-      // Room may have been left for a header; nothing else is written
-      // before the set is settled, unless the input changed meanwhile.
-      if (dest.skip) {
-        dest.discard();
-        dest.skip(0);
-      }
-      rewind(src, in);
-      const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
-      found = {chosen.name,
-               chosen.how == csv::Chosen::Default ? CharsetFrom::Default : CharsetFrom::Detected};
-      guess = false;
     }
+    // Not UTF-8 after all: nothing is written before the count ends.
+    rewind(src, in);
+    const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
+    found = {chosen.name,
+             chosen.how == csv::Chosen::Default ? CharsetFrom::Default : CharsetFrom::Detected};
+    guess = false;
   }
 }
 
@@ -131,8 +127,9 @@ void convert_list_failing(Source& src, const Request& request, const Destination
     }
     Reader in = counting_reader(src, decoder.get());
     Learnt learnt{rules};
+    // Not read on a guess, the count ends or fails.
     ran.tally =
-        convert_input(src, in, learnt, request.category, request.threads, dest, request.spacing);
+        *convert_input(src, in, learnt, request.category, request.threads, dest, request.spacing);
     ran.head = std::move(learnt.head);
     ran.count = std::move(learnt.count);
   }

@@ -26,10 +26,12 @@ namespace run {
 // archive. With several threads and an output that can be written at an
 // offset, the stretches are converted and written while the counting pass
 // goes on, the header last; if the run fails, the output is emptied.
-// Returns what the records put in their notes.
-csv::NoteTally convert_input(const Source& src, Reader& in, Learnt& learnt,
-                             std::optional<std::string_view> category, std::size_t threads,
-                             const Destination& dest, std::uint64_t spacing = kSpacing);
+// Returns what the records put in their notes; none where the input read
+// as UTF-8 on a guess is not UTF-8 after all, with nothing written.
+std::optional<csv::NoteTally> convert_input(const Source& src, Reader& in, Learnt& learnt,
+                                            std::optional<std::string_view> category,
+                                            std::size_t threads, const Destination& dest,
+                                            std::uint64_t spacing = kSpacing);
 
 // How the character set of a run with -a was chosen.
 enum class CharsetFrom : std::uint8_t {
