@@ -39,7 +39,7 @@ struct InProcess {
   run::Source src;
   csv::DecoderPtr decoder;
   run::Learnt learnt;
-  run::Reader in;
+  run::Reader in = run::Reader::none();
 
   InProcess(const std::string& path, const Mode& mode) {
     run::Options o;
@@ -50,7 +50,7 @@ struct InProcess {
     learnt = run::Learnt{request.rules};
     run::open_source(src, path, request.charset);
     if (request.charset) decoder = csv::open_decoder(*request.charset);
-    in = run::counting_reader(src, decoder.get());
+    in = run::Reader::counting(src, decoder.get());
   }
   ~InProcess() { run::close_source(src); }
   InProcess(const InProcess&) = delete;

@@ -82,7 +82,7 @@ struct Chunk {
   convert::Dialect* dialect = nullptr;
   std::unique_ptr<convert::Dialect> own;  // the forks'
   csv::DecoderPtr decoder;                // with -e
-  Reader in{Reader::Later{}};             // its buffers are made when its count starts
+  Reader in = Reader::none();             // its buffers are taken when its count starts
   std::vector<Checkpoint> points;         // records counted from the chunk's start
   std::string lead;                       // unused: the run's first noter learnt it
   std::optional<Noter> noter;
@@ -105,26 +105,24 @@ namespace {
 // Counts a chunk's records on to `to` (kNoOffset: the end of the input).
 void count_chunk(Chunk& k, std::uint64_t to) {
   Reader& in = k.in;
-  in.limit = to;
-  in.eof = in.raw_eof = false;
+  in.read_on_to(to);
   // Past the most records an archive holds, the chain fails once it takes
   // the chunk.
   const Stop stop = count_on(in, *k.dialect, k.records, &*k.noter, to == kNoOffset, false);
   k.failed = stop == Stop::Error;
   k.not_utf8 = stop == Stop::NotUtf8;
   if (k.failed || k.not_utf8) return;
-  k.ends_at_record = in.beg == in.end && k.dialect->at_record_start();
+  k.ends_at_record = in.pending().empty() && k.dialect->at_record_start();
 }
 
 // Takes what the chain needs of a chunk that will read no further, and lets
 // its buffers go: however many chunks there are, only those being counted,
 // and those that may read on, hold any.
 void settle(Chunk& k) {
-  k.tail_hash = take_hash(k.in, true);
-  if (k.in.decoder) k.decoded = csv::counts(*k.in.decoder);
-  k.buffers->frames.give(std::exchange(k.in.frame, AlignedBytes(0, 1)));
-  k.buffers->raws.give(std::exchange(k.in.raw, AlignedBytes()));
-  k.in.decoder = nullptr;
+  k.tail_hash = k.in.take_hash(true);
+  if (k.in.decoder()) k.decoded = csv::counts(*k.in.decoder());
+  k.buffers->frames.give(k.in.release_frame());
+  k.buffers->raws.give(k.in.release_raw());
   k.decoder.reset();
 }
 
@@ -142,22 +140,18 @@ void count_chunk_keeping(Chunk& k, std::uint64_t to) {
 // Sets a chunk up to count [from, to) with `dialect`.
 void start_chunk(Chunk& k, const Source& src, const Learnt& learnt, std::uint64_t spacing,
                  const Reader& model) {
-  k.in.frame = k.buffers->frames.take();
-  if (model.decoder) {
+  AlignedBytes raw;
+  if (model.decoder()) {
     k.decoder = another_decoder(src, *learnt.rules.page);
-    k.in.decoder = k.decoder.get();
-    k.in.raw = k.buffers->raws.take();
+    raw = k.buffers->raws.take();
   }
-  read_stretch(k.in, src, k.from, k.to);
-  if (k.in.decoder) csv::resume(*k.in.decoder, learnt.count.lead);
-  k.in.counting = true;
-  k.in.taken = k.from;  // its candidates' offsets are the input's
-  k.in.guessing_utf8 = model.guessing_utf8;
-  k.in.first_bytes = model.first_bytes;
+  k.in = Reader::chunk(src, k.from, k.to, k.buffers->frames.take(), std::move(raw), k.decoder.get(),
+                       model);
+  if (k.decoder) csv::resume(*k.decoder, learnt.count.lead);
   k.noter.emplace(k.in, k.points, k.lead, spacing,
                   [&k](const Checkpoint& p) { k.points.push_back(p); });
   k.noter->know_lead();
-  k.in.wanted = k.from + spacing;
+  k.in.want_candidates_from(k.from + spacing);
 }
 
 // How far a chunk is read for the end of a record whose quoted field was open.
@@ -213,7 +207,7 @@ void count_all(std::vector<std::unique_ptr<Chunk>>& chunks, std::size_t threads,
         try {
           start_chunk(k, src, learnt, spacing, in);
           // What the head's reader hashed goes on in the first chunk's.
-          if (i == 0 && hand_first) hand_hash(in, k.in);
+          if (i == 0 && hand_first) in.hand_hash(k.in);
         } catch (...) {
           k.error = std::current_exception();
           return;
@@ -265,8 +259,8 @@ bool Counting::count_in_chunks(const Source& src, std::size_t threads, std::uint
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
   CountFacts base;
   base.records = records_;
-  std::uint64_t start = in_.taken - (in_.end - in_.beg);  // where the head ends
-  const bool decoded = in_.decoder != nullptr;
+  std::uint64_t start = in_.unconsumed_from();  // where the head ends
+  const bool decoded = in_.decoder() != nullptr;
   if (decoded) {
     // A fresh decoder takes the input up only at a checkpoint: it is
     // counted here up to the first.
@@ -351,7 +345,7 @@ bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
     dialect_->take_chunk(*k.dialect, head_reader ? 0 : at.lines);
   if (!k.tail_hash) settle(k);
   at.append(facts_of(k), k.from);
-  if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.src->path);
+  if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.source().path);
   return true;
 }
 
@@ -362,9 +356,9 @@ bool Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at,
     return taken;
   };
   const auto read_on = [&](Chunk& k, std::uint64_t to) {
-    const std::uint64_t before = k.in.taken;
+    const std::uint64_t before = k.in.read_to();
     count_chunk_keeping(k, to);
-    at.read_on_one_thread += k.in.taken - before;
+    at.read_on_one_thread += k.in.read_to() - before;
   };
   Chunk* active = chunks[0].get();
   for (std::size_t i = 1; i < chunks.size(); ++i) {
@@ -390,7 +384,7 @@ bool Counting::chain(std::vector<std::unique_ptr<Chunk>>& chunks, CountFacts at,
     read_on(*active, k.to);
   }
   if (!take_next(*active)) return false;
-  while (at.checkpoints.size() >= kMostCheckpoints) halve(at.checkpoints, *in_.src);
+  while (at.checkpoints.size() >= kMostCheckpoints) halve(at.checkpoints, in_.source());
   publish(std::move(at));
   return true;
 }

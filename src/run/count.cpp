@@ -7,7 +7,8 @@
 namespace run {
 
 void want_candidates(Reader& in, std::uint64_t spacing) {
-  if (in.decoder == nullptr || !csv::line_feed_unit(*in.decoder).empty()) in.wanted = spacing;
+  if (in.decoder() == nullptr || !csv::line_feed_unit(*in.decoder()).empty())
+    in.want_candidates_from(spacing);
 }
 
 void halve(std::vector<Checkpoint>& points, const Source& src) {
@@ -29,18 +30,18 @@ Noter::Noter(Reader& in, std::vector<Checkpoint>& points, std::string& lead, std
 }
 
 bool Noter::take(const Candidate& c, std::uint64_t records) {
-  if (in_.decoder != nullptr && !resumable()) return false;
-  const Checkpoint point{c.offset, records, c.lines, take_hash(in_)};
-  in_.wanted = point.offset + spacing_;
+  if (in_.decoder() != nullptr && !resumable()) return false;
+  const Checkpoint point{c.offset, records, c.lines, in_.take_hash()};
+  in_.want_candidates_from(point.offset + spacing_);
   if (on_checkpoint_) {
     on_checkpoint_(point);
     return true;
   }
   points_.push_back(point);
   if (points_.size() == kMostCheckpoints) {
-    halve(points_, *in_.src);
+    halve(points_, in_.source());
     spacing_ *= 2;
-    in_.wanted = points_.back().offset + spacing_;
+    in_.want_candidates_from(points_.back().offset + spacing_);
   }
   return true;
 }
@@ -49,9 +50,9 @@ bool Noter::take(const Candidate& c, std::uint64_t records) {
 // given first (learnt once, before the first checkpoint).
 bool Noter::resumable() {
   if (lead_known_) return true;
-  const std::optional<std::string> lead = csv::resumption(*in_.decoder, in_.first_bytes);
+  const std::optional<std::string> lead = csv::resumption(*in_.decoder(), in_.first_bytes());
   if (!lead) {
-    in_.wanted = kNoOffset;
+    in_.want_candidates_from(kNoOffset);
     return false;
   }
   lead_ = *lead;
@@ -64,23 +65,22 @@ Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Not
   // Counted block by block; a refill at a time, so that an endless input
   // stops at the limit.
   for (;;) {
-    const std::optional<Candidate> c = noter ? candidate(in) : std::nullopt;
-    const std::size_t at = c ? c->at : in.end;
+    const std::optional<Candidate> c = noter ? in.candidate() : std::nullopt;
     std::size_t used = 0;
     const csv::Step step =
-        dialect.count({in.data() + in.beg, at - in.beg}, final && in.eof && !c, used, records);
-    in.beg += used;
+        dialect.count(in.pending_before(c), final && in.eof() && !c, used, records);
+    in.consume(used);
     if (step == csv::Step::Error) return Stop::Error;
     if (records > archive::kMaxRecords) return Stop::Full;
     if (c) {
-      if (in.beg == c->at && dialect.at_record_start() && noter->take(*c, records) &&
+      if (in.consumed_to(*c) && dialect.at_record_start() && noter->take(*c, records) &&
           stop_at_candidate)
         return Stop::Candidate;
       continue;
     }
-    if (step == csv::Step::End || in.eof) return Stop::End;
-    refill(in);
-    if (in.not_utf8) return Stop::NotUtf8;
+    if (step == csv::Step::End || in.eof()) return Stop::End;
+    in.refill();
+    if (in.not_utf8()) return Stop::NotUtf8;
   }
 }
 
@@ -92,24 +92,24 @@ void fail_of(const Reader& in, const convert::ListFault& f) {
       // Names in letters the archive's set lacks read as nothing: the code
       // page that holds them, if one does, would read them.
       std::string keeping;
-      if (in.decoder != nullptr) {
-        const csv::DecodeCounts c = csv::counts(*in.decoder);
+      if (in.decoder() != nullptr) {
+        const csv::DecodeCounts c = csv::counts(*in.decoder());
         if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
           keeping = p->name;
       }
       fail(Error{.kind = ErrorKind::HeaderFeedsNothing,
-                 .path = in.src->path,
+                 .path = in.source().path,
                  .line = f.line,
                  .charset = keeping});
     }
     case Kind::Record: break;
     case Kind::Text:
       fail(Error{.kind = ErrorKind::InvalidText,
-                 .path = in.src->path,
+                 .path = in.source().path,
                  .line = f.line,
                  .charset = f.charset});
   }
-  fail(Error{.kind = ErrorKind::List, .path = in.src->path, .line = f.line, .list = f.error});
+  fail(Error{.kind = ErrorKind::List, .path = in.source().path, .line = f.line, .list = f.error});
 }
 
 namespace {
@@ -161,14 +161,14 @@ Counting::Counting(Reader& in, Learnt& learnt, std::string_view category, std::u
 
 bool Counting::read_head() {
   learnt_.count.categories = {category_};
-  dialect_ = convert::make_dialect(learnt_.rules, category_, in_.decoder != nullptr,
-                                   in_.src->charset.value_or(""));
+  dialect_ = convert::make_dialect(learnt_.rules, category_, in_.decoder() != nullptr,
+                                   in_.source().charset.value_or(""));
   const csv::Step step =
       next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
-        dialect_->ends_at_checkpoint(in_.decoded.has_value());
+        dialect_->ends_at_checkpoint(in_.stopped_at_candidate());
         return dialect_->read_head(p, eof, used);
       });
-  if (in_.not_utf8) return false;
+  if (in_.not_utf8()) return false;
   if (step != csv::Step::Record) fail_of(in_, dialect_->fault());
   records_ = dialect_->head_records();
   HeadFacts& head = learnt_.head;
@@ -192,7 +192,7 @@ bool Counting::finish(Stop stop) {
   CountFacts& c = learnt_.count;
   if (stop == Stop::NotUtf8) return false;
   if (stop == Stop::Error) fail_of(in_, dialect_->fault());
-  if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.src->path);
+  if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.source().path);
   CountFacts counted = own_facts(true);
   counted.checkpoints = std::move(c.checkpoints);
   CountFacts joined;
@@ -207,8 +207,8 @@ CountFacts Counting::own_facts(bool all_hashed) {
   f.lines = dialect_->lines();
   f.skipped = dialect_->skipped();
   f.without_contact = dialect_->without_contact();
-  if (in_.decoder) f.decoded = csv::counts(*in_.decoder);
-  if (all_hashed) f.last_hash = take_hash(in_, true);
+  if (in_.decoder()) f.decoded = csv::counts(*in_.decoder());
+  if (all_hashed) f.last_hash = in_.take_hash(true);
   return f;
 }
 
@@ -225,7 +225,7 @@ void Counting::publish(CountFacts joined) {
     c.category_records = dialect_->category_records();
   }
   c.checkpoints = std::move(joined.checkpoints);
-  c.decoded = in_.decoder ? joined.decoded : csv::DecodeCounts{};
+  c.decoded = in_.decoder() ? joined.decoded : csv::DecodeCounts{};
   add_approximated(c.decoded, dialect_->approximated());
   c.last_hash = joined.last_hash;
   c.read_on_one_thread = joined.read_on_one_thread;
@@ -235,7 +235,7 @@ void Counting::publish(CountFacts joined) {
 bool Counting::can_count_in_chunks(const Source& src) const {
   return S_ISREG(src.st.st_mode) && src.copy < 0 &&
          (!dialect_->names_categories() || dialect_->takes_chunks()) &&
-         (in_.decoder == nullptr || csv::line_feed_unit(*in_.decoder) == "\n");
+         (in_.decoder() == nullptr || csv::line_feed_unit(*in_.decoder()) == "\n");
 }
 
 bool count_pass(Reader& in, Learnt& learnt, std::uint64_t spacing,

@@ -17,6 +17,7 @@
 #include "convert/dialect.hpp"
 #include "run/facts.hpp"
 #include "run/input.hpp"
+#include "run/reader.hpp"
 #include "run/request.hpp"
 
 namespace run {

@@ -61,10 +61,10 @@ std::optional<csv::NoteTally> convert_input(const Source& src, Reader& in, Learn
   // An input read as UTF-8 on a guess is regular, and counted in chunks
   // (above), or read once: then it is counted whole before a record is
   // converted, as it can be read twice at once only from its copy.
-  if (threads > 1 && dest.skip && !learnt.head.names_categories && !in.guessing_utf8)
+  if (threads > 1 && dest.skip && !learnt.head.names_categories && !in.guessing_utf8())
     return convert_at_once(src, counting, learnt, threads, dest, spacing);
   if (!counting.count(threads > 1 ? spacing : 0)) return std::nullopt;
-  in.guessing_utf8 = false;  // the whole input has been read as UTF-8
+  in.settle_utf8();  // the whole input has been read as UTF-8
   return write_archive(src, learnt, threads, in, dest.append);
 }
 
@@ -92,8 +92,7 @@ void convert_finding_charset(Source& src, const Request& request, const convert:
     // Found, not given, a UTF-8 input may hold a stray byte from another set.
     src.stray_as_1252 = found.from != CharsetFrom::Option && !guess && csv::names_utf8(found.name);
     const csv::DecoderPtr decoder = decoder_for(found.name, *rules.page, src.stray_as_1252);
-    Reader in = counting_reader(src, decoder.get());
-    in.guessing_utf8 = guess;
+    Reader in = Reader::counting(src, decoder.get(), guess);
     Learnt learnt{rules};
     if (std::optional<csv::NoteTally> tally = convert_input(
             src, in, learnt, request.category, request.threads, dest, request.spacing)) {
@@ -104,7 +103,7 @@ void convert_finding_charset(Source& src, const Request& request, const convert:
       return;
     }
     // Not UTF-8 after all: nothing is written before the count ends.
-    rewind(src, in);
+    in.rewind(src);
     const csv::ChosenCharset chosen = csv::choose_charset(high_lines(src));
     found = {chosen.name,
              chosen.how == csv::Chosen::Default ? CharsetFrom::Default : CharsetFrom::Detected};
@@ -125,7 +124,7 @@ void convert_list_failing(Source& src, const Request& request, const Destination
       decoder = decoder_for(*src.charset, *rules.page);
       ran.charset.name = *src.charset;
     }
-    Reader in = counting_reader(src, decoder.get());
+    Reader in = Reader::counting(src, decoder.get());
     Learnt learnt{rules};
     // Not read on a guess, the count ends or fails.
     ran.tally =

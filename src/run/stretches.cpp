@@ -33,13 +33,13 @@ std::vector<Stretch> stretches(const CountFacts& count) {
 csv::NoteTally convert_stretch(const Learnt& learnt, const Source& src, const Stretch& s,
                                Reader& in, archive::Sink& out, std::size_t drain_at,
                                const std::function<void()>& drain) {
-  read_stretch(in, src, s.from, s.to);
-  if (in.decoder) {
+  in.start(src, s.from, s.to);
+  if (csv::Decoder* d = in.decoder()) {
     if (s.index == 0)
-      csv::reset(*in.decoder);
+      csv::reset(*d);
     else
-      csv::resume(*in.decoder, learnt.count.lead);
-    in.line_base = s.lines;
+      csv::resume(*d, learnt.count.lead);
+    in.set_line_base(s.lines);
   }
   const std::unique_ptr<convert::Converter> conv =
       learnt.dialect->converter(s.first + 1, s.index > 0, learnt.count.categories);
@@ -57,7 +57,7 @@ csv::NoteTally convert_stretch(const Learnt& learnt, const Source& src, const St
     if (step == csv::Step::End) break;
     if (step == csv::Step::More) {
       // A stretch ends with a record.
-      if (in.beg != in.end || !conv->at_record_start()) fail_changed(src.path);
+      if (!in.pending().empty() || !conv->at_record_start()) fail_changed(src.path);
       break;
     }
     if (step == csv::Step::Error || ++converted > s.records) fail_changed(src.path);
@@ -65,7 +65,7 @@ csv::NoteTally convert_stretch(const Learnt& learnt, const Source& src, const St
   }
   if (converted != s.records) fail_changed(src.path);
   // What it read is what was counted.
-  if (in.hash.take() != s.hash) fail_changed(src.path);
+  if (in.take_hash() != s.hash) fail_changed(src.path);
   return conv->tally();
 }
 
@@ -90,12 +90,8 @@ Work::Work(const Learnt& learnt, const Source& src, std::size_t threads, std::si
 
 Reader& Work::reader(std::size_t w) {
   if (readers_[w]) return *readers_[w];
-  readers_[w] = std::make_unique<Reader>();
-  if (src_.charset) {
-    decoders_[w] = another_decoder(src_, *learnt_.rules.page);
-    readers_[w]->decoder = decoders_[w].get();
-    readers_[w]->raw.resize(kInputBuffer);
-  }
+  if (src_.charset) decoders_[w] = another_decoder(src_, *learnt_.rules.page);
+  readers_[w] = std::make_unique<Reader>(Reader::stretch(decoders_[w].get()));
   return *readers_[w];
 }
 
