@@ -315,9 +315,10 @@ namespace {
 CountFacts facts_of(const Chunk& k) {
   CountFacts f;
   f.records = k.records;
-  f.lines = k.dialect->lines();
-  f.skipped = k.dialect->skipped();
-  f.without_contact = k.dialect->without_contact();
+  const convert::Counted counted = k.dialect->counted();
+  f.lines = counted.lines;
+  f.skipped = counted.skipped;
+  f.without_contact = counted.without_contact;
   f.checkpoints = k.points;
   f.last_hash = k.tail_hash;
   if (k.decoded) f.decoded = *k.decoded;
@@ -337,11 +338,11 @@ bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
     }
   }
   if (k.failed) {
-    convert::ListFault f = k.dialect->fault();
+    convert::ListFault f = k.dialect->counted().fault;
     if (!head_reader) f.line += at.lines;
     fail_of(in_, f);
   }
-  if (k.dialect != dialect_.get() && dialect_->takes_chunks())
+  if (k.dialect != dialect_.get() && learnt_.head.categories_in_chunks)
     dialect_->take_chunk(*k.dialect, head_reader ? 0 : at.lines);
   if (!k.tail_hash) settle(k);
   at.append(facts_of(k), k.from);

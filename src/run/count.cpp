@@ -165,18 +165,12 @@ bool Counting::read_head() {
                                    in_.source().charset.value_or(""));
   const csv::Step step =
       next_record(in_, true, [&](std::string_view p, bool eof, std::size_t& used) {
-        dialect_->ends_at_checkpoint(in_.stopped_at_candidate());
-        return dialect_->read_head(p, eof, used);
+        return dialect_->read_head(p, eof, used, in_.stopped_at_candidate());
       });
   if (in_.not_utf8()) return false;
-  if (step != csv::Step::Record) fail_of(in_, dialect_->fault());
-  records_ = dialect_->head_records();
-  HeadFacts& head = learnt_.head;
-  head.header = learnt_.rules.header;
-  head.records = records_;
-  head.sep = dialect_->separator();
-  head.sep_from = dialect_->sep_from();
-  head.names_categories = dialect_->names_categories();
+  if (step != csv::Step::Record) fail_of(in_, dialect_->counted().fault);
+  learnt_.head = dialect_->head();
+  records_ = learnt_.head.records;
   learnt_.dialect = dialect_;
   return true;
 }
@@ -191,7 +185,7 @@ bool Counting::count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint) {
 bool Counting::finish(Stop stop) {
   CountFacts& c = learnt_.count;
   if (stop == Stop::NotUtf8) return false;
-  if (stop == Stop::Error) fail_of(in_, dialect_->fault());
+  if (stop == Stop::Error) fail_of(in_, dialect_->counted().fault);
   if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.source().path);
   CountFacts counted = own_facts(true);
   counted.checkpoints = std::move(c.checkpoints);
@@ -204,37 +198,40 @@ bool Counting::finish(Stop stop) {
 CountFacts Counting::own_facts(bool all_hashed) {
   CountFacts f;
   f.records = records_;
-  f.lines = dialect_->lines();
-  f.skipped = dialect_->skipped();
-  f.without_contact = dialect_->without_contact();
+  const convert::Counted counted = dialect_->counted();
+  f.lines = counted.lines;
+  f.skipped = counted.skipped;
+  f.without_contact = counted.without_contact;
   if (in_.decoder()) f.decoded = csv::counts(*in_.decoder());
   if (all_hashed) f.last_hash = in_.take_hash(true);
   return f;
 }
 
 void Counting::publish(CountFacts joined) {
+  convert::Counted counted = dialect_->counted();
+  const HeadFacts head = dialect_->head();
   CountFacts& c = learnt_.count;
   c.records = joined.records;
   c.lines = joined.lines;
-  c.skipped = dialect_->skipped() ? joined.skipped : std::nullopt;
+  c.skipped = counted.skipped ? joined.skipped : std::nullopt;
   c.without_contact = joined.without_contact;
   // Workers may be converting meanwhile: the entries change only where the
   // records name them, and then no worker starts before the count ends.
-  if (dialect_->names_categories()) {
-    c.categories = dialect_->categories();
-    c.category_records = dialect_->category_records();
+  if (head.names_categories) {
+    c.categories = std::move(counted.categories);
+    c.category_records = std::move(counted.category_records);
   }
   c.checkpoints = std::move(joined.checkpoints);
   c.decoded = in_.decoder() ? joined.decoded : csv::DecodeCounts{};
-  add_approximated(c.decoded, dialect_->approximated());
+  add_approximated(c.decoded, counted.approximated);
   c.last_hash = joined.last_hash;
   c.read_on_one_thread = joined.read_on_one_thread;
-  learnt_.head.shown = dialect_->head();
+  learnt_.head.shown = head.shown;
 }
 
 bool Counting::can_count_in_chunks(const Source& src) const {
   return S_ISREG(src.st.st_mode) && src.copy < 0 &&
-         (!dialect_->names_categories() || dialect_->takes_chunks()) &&
+         (!learnt_.head.names_categories || learnt_.head.categories_in_chunks) &&
          (in_.decoder() == nullptr || csv::line_feed_unit(*in_.decoder()) == "\n");
 }
 

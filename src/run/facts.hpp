@@ -25,18 +25,8 @@ struct Checkpoint {
 // Past this many, every second one goes and they are twice as far apart.
 inline constexpr std::size_t kMostCheckpoints = 1 << 16;
 
-struct HeadFacts {
-  bool header = false;      // the records follow a header
-  std::optional<char> sep;  // none where records have no columns (cards)
-  convert::SepFrom sep_from = convert::SepFrom::Comma;
-  std::uint64_t records = 0;  // records read with the head that are data
-  // Whether the records name their categories: the archive's header, which
-  // lists them, is then known only once they are all counted.
-  bool names_categories = false;
-  // The names, what each column feeds, the records passed over; for cards,
-  // the properties met, known once the count is done.
-  convert::Head shown;
-};
+// What the head taught (see convert/dialect.hpp).
+using HeadFacts = convert::HeadFacts;
 
 struct CountFacts {
   std::uint64_t records = 0;
