@@ -333,7 +333,7 @@ bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
     try {
       std::rethrow_exception(k.error);
     } catch (Failure& f) {
-      if (f.error.kind == ErrorKind::InvalidText) f.error.line += at.decoded.lines - 1;
+      if (f.error.kind == ErrorKind::InvalidText) f.error.line += at.decoded.line_feeds;
       throw;
     }
   }

@@ -131,13 +131,13 @@ void add_decoded(csv::DecodeCounts& at, const csv::DecodeCounts& c, std::uint64_
   at.fits &= c.fits;
   if (at.stray == 0 && c.stray > 0) at.stray_line = lines_before + c.stray_line;
   at.stray += c.stray;
-  at.lines += c.lines - 1;
+  at.line_feeds += c.line_feeds;
 }
 
 }  // namespace
 
 void CountFacts::append(const CountFacts& next, std::uint64_t from) {
-  const std::uint64_t decoded_lines = decoded.lines - 1;  // line feeds before `from`
+  const std::uint64_t decoded_lines = decoded.line_feeds;  // before `from`
   if (last_hash) checkpoints.push_back({from, records, decoded_lines, *last_hash});
   for (Checkpoint p : next.checkpoints) {
     p.records += records;

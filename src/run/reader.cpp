@@ -135,8 +135,8 @@ std::size_t Reader::raw_line_feed() {
 // as UTF-8 on a guess: then the reader ends there, not UTF-8 after all.
 void Reader::stop_invalid() {
   if (!guessing_utf8_)
-    fail(Error{ErrorKind::InvalidText, src_->path, line_base_ + csv::counts(*decoder_).lines,
-               *src_->charset});
+    fail(Error{ErrorKind::InvalidText, src_->path,
+               line_base_ + csv::counts(*decoder_).line_feeds + 1, *src_->charset});
   not_utf8_ = true;
   eof_ = raw_eof_ = true;
 }
@@ -164,7 +164,7 @@ void Reader::decode_more() {
     }
     if (lf != std::string_view::npos && d.made > 0 && raw_beg_ == stop &&
         csv::holds_nothing(*decoder_) && end_ > 0 && frame_.data()[end_ - 1] == '\n')
-      decoded_ = Candidate{end_, raw_offset(raw_beg_), csv::counts(*decoder_).lines - 1};
+      decoded_ = Candidate{end_, raw_offset(raw_beg_), csv::counts(*decoder_).line_feeds};
     if (d.made > 0) return;
     if (raw_eof_) {
       eof_ = true;
