@@ -13,9 +13,10 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Buffers in all, however many workers: the memory stays bounded.
 constexpr std::size_t kMostBuffers = 64;
 constexpr std::size_t kBuffersPerWorker = 8;
-// A buffer's size: a slot and the record that takes it past kSlotBytes. Sized
+// A buffer's size: what is handed over and the record that takes it past
+// kHandOver. Sized
 // at once, a buffer does not grow by doubling.
-constexpr std::size_t kBufferSize = kSlotBytes + 64 * 1024;
+constexpr std::size_t kBufferSize = kHandOver + 64 * 1024;
 
 // Thrown in a worker when the run stops before its stretch is written.
 struct Stopped {};

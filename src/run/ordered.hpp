@@ -33,9 +33,9 @@ Thread start_thread(F&& f) {
   }
 }
 
-// A worker hands its output over once it holds this many bytes: a slot,
-// one of the buffers the writer writes out.
-inline constexpr std::size_t kSlotBytes = 512 * 1024;
+// A worker hands its output over, in one of the writer's buffers, once it
+// holds this many bytes.
+inline constexpr std::size_t kHandOver = 512 * 1024;
 
 // The work of an ordered run: how many workers, how far they may run
 // ahead, how each stretch is converted and where the output goes.
@@ -45,7 +45,7 @@ struct OrderedWork {
   std::size_t in_flight = 1;
   // Converts a stretch into `out`, in worker `worker` (from 0 to threads - 1;
   // one stretch at a time in each), calling pass() whenever `out` holds
-  // kSlotBytes bytes or more: pass() hands them to the writer and empties
+  // kHandOver bytes or more: pass() hands them to the writer and empties
   // `out`. Returns what the stretch's records put in their notes.
   std::function<csv::NoteTally(std::size_t worker, std::size_t stretch, archive::Sink& out,
                                const std::function<void()>& pass)>
@@ -73,7 +73,7 @@ class Ordered {
   csv::NoteTally finish();
 
  private:
-  // A slot's bytes handed to the writer.
+  // A buffer's bytes handed to the writer.
   struct Handed {
     std::size_t buffer;        // kNone: nothing to write
     bool last;                 // of its stretch

@@ -84,7 +84,7 @@ Work::Work(const Learnt& learnt, const Source& src, std::size_t threads, std::si
   plan_.convert = [this](std::size_t w, std::size_t n, archive::Sink& out,
                          const std::function<void()>& pass) {
     return convert_stretch(learnt_, src_, stretches_[n % stretches_.size()], reader(w), out,
-                           kSlotBytes, pass);
+                           kHandOver, pass);
   };
 }
 
