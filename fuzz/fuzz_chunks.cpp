@@ -16,9 +16,7 @@ namespace {
 
 bool same(const memory_run::Converted& a, const memory_run::Converted& b) {
   if (a.error.has_value() != b.error.has_value()) return false;
-  if (a.error)
-    return a.error->kind == b.error->kind && a.error->line == b.error->line &&
-           a.error->list == b.error->list;
+  if (a.error) return a.error->kind == b.error->kind && a.error->breaks == b.error->breaks;
   return a.bytes == b.bytes && a.ran.count.records == b.ran.count.records &&
          a.ran.count.skipped == b.ran.count.skipped &&
          a.ran.count.decoded.approximated == b.ran.count.decoded.approximated &&

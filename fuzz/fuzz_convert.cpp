@@ -14,8 +14,8 @@
 
 #include "aba_reader.hpp"
 #include "archive/reader.hpp"
-#include "archive_csv.hpp"
 #include "check.hpp"
+#include "dumped.hpp"
 #include "memory_run.hpp"
 #include "reference.hpp"
 
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The round trip: the archive read back and written as standard CSV with
   // a header of the keywords converts to the same archive.
-  const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(bytes);
+  const std::optional<fuzz::Dumped> csv = fuzz::dumped(bytes);
   FUZZ_CHECK(csv.has_value());
   memory_run::Options again;
   again.standard = again.header = true;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "archive_csv.hpp"
 #include "check.hpp"
+#include "dumped.hpp"
 #include "memory_run.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(rest);
   const memory_run::Converted run = memory_run::convert(input, opts);
   if (!run.ok()) return 0;
-  const std::optional<fuzz::ArchiveCsv> csv = fuzz::archive_csv(run.bytes);
+  const std::optional<fuzz::Dumped> csv = fuzz::dumped(run.bytes);
   FUZZ_CHECK(csv.has_value());
   memory_run::Options again;
   again.standard = again.header = true;

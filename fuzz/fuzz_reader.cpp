@@ -33,8 +33,8 @@ bool read_back(std::span<const std::uint8_t> bytes, std::size_t piece) {
   archive::ArchiveRecord rec;
   if (archive::read_head(r))
     while (archive::read_record(r, rec)) records.push_back(rec);
-  if (r.fault.fault != archive::Fault::None) {
-    FUZZ_CHECK(r.fault.at <= bytes.size());
+  if (r.fault.kind != error::Kind::None) {
+    FUZZ_CHECK(r.fault.byte <= bytes.size());
     return false;
   }
   // The test tree's reader takes category entries only as csvbook writes

@@ -21,12 +21,12 @@ namespace {
 
 constexpr char kSeparators[] = {',', ';', '\t', '|'};
 
-std::string error_text(csv::ListError e) {
+std::string error_text(error::Kind e) {
   switch (e) {
-    case csv::ListError::Unterminated: return "unterminated quoted field";
-    case csv::ListError::TextAfterQuote: return "text after a closing quote";
-    case csv::ListError::FieldTooLong: return "field longer than 65535 bytes";
-    case csv::ListError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
+    case error::Kind::Unterminated: return "unterminated quoted field";
+    case error::Kind::TextAfterQuote: return "text after a closing quote";
+    case error::Kind::FieldTooLong: return "field longer than 65535 bytes";
+    case error::Kind::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
     default: return "?";
   }
 }
@@ -102,17 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const memory_run::Converted run = memory_run::convert(input, opts);
   // A run holds its buffers, and what grows as the archive does.
   FUZZ_CHECK(mark.most() <= 512 * size + (2u << 20));
-  const auto list_error = [&] {
-    return run.error && run.error->kind == run::ErrorKind::List ? run.error->list
-                                                                : csv::ListError::None;
-  };
+  const auto list_error = [&] { return run.error ? run.error->kind : error::Kind::None; };
   if (expected.utf16) {
-    FUZZ_CHECK(list_error() == csv::ListError::Utf16);
+    FUZZ_CHECK(list_error() == error::Kind::Utf16);
     return 0;
   }
   if (!expected.error.empty()) {
     FUZZ_CHECK(error_text(list_error()) == expected.error);
-    FUZZ_CHECK(run.error->line == expected.error_line);
+    FUZZ_CHECK(run.error->breaks + 1 == expected.error_line);
   } else {
     FUZZ_CHECK(run.ok());
     FUZZ_CHECK(run.bytes == reference::std_archive(expected.records, nullptr));
@@ -124,13 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error_text(counter.error) == expected.error);
     FUZZ_CHECK(counter.error_line == expected.error_line);
   } else {
-    FUZZ_CHECK(counter.error == csv::ListError::None && counted == expected.records.size());
+    FUZZ_CHECK(counter.error == error::Kind::None && counted == expected.records.size());
   }
 
   csv::StdReader r;
   const auto records = read_in_pieces(input, sep, piece, r);
   if (!expected.error.empty()) {
-    FUZZ_CHECK(r.error != csv::ListError::None && error_text(r.error) == expected.error);
+    FUZZ_CHECK(r.error != error::Kind::None && error_text(r.error) == expected.error);
     FUZZ_CHECK(r.error_line == expected.error_line);
   }
   FUZZ_CHECK(records.size() <= expected.records.size());

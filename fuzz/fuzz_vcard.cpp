@@ -43,7 +43,7 @@ std::string shown(const Card& c) {
   return s;
 }
 
-std::string error_of(csv::ListError e, std::uint64_t line) {
+std::string error_of(error::Kind e, std::uint64_t line) {
   return "error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
 }
 
@@ -156,7 +156,7 @@ Read by_reference(std::string_view file) {
         card.line = number;
         props.clear();
       } else if (is(text, "END:VCARD")) {
-        out.end = error_of(csv::ListError::EndOutsideCard, number);
+        out.end = error_of(error::Kind::EndOutsideCard, number);
         return out;
       } else {
         ++out.outside;
@@ -177,7 +177,7 @@ Read by_reference(std::string_view file) {
       continue;
     }
     if (text.size() > vcard::kMaxContentLine) {
-      out.end = error_of(csv::ListError::FieldTooLong, number);
+      out.end = error_of(error::Kind::FieldTooLong, number);
       return out;
     }
     // The first of each kind is kept, the others while their pool has room.
@@ -189,20 +189,20 @@ Read by_reference(std::string_view file) {
       card.pooled[k.pool] += text.size() + vcard::kLineCost;
     }
     if (text.find('\0') != std::string::npos) {
-      out.end = error_of(csv::ListError::ZeroByte, number);
+      out.end = error_of(error::Kind::ZeroByte, number);
       return out;
     }
     if (vcard::is_quoted_printable(*p)) {
       std::string decoded;
       if (!vcard::decode_quoted_printable(p->value, decoded)) {
-        out.end = error_of(csv::ListError::BadQuotedPrintable, number);
+        out.end = error_of(error::Kind::BadQuotedPrintable, number);
         return out;
       }
       p->value = decoded;
     }
     props.push_back(std::to_string(number) + ":" + p->group + "." + p->name + "=" + p->value + ";");
   }
-  out.end = in_card ? error_of(csv::ListError::CardNotEnded, card.line) : "end";
+  out.end = in_card ? error_of(error::Kind::CardNotEnded, card.line) : "end";
   return out;
 }
 
@@ -263,8 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const memory_run::Converted many = memory_run::convert(file, o);
   FUZZ_CHECK(many.ok() == one.ok());
   if (!one.ok()) {
-    FUZZ_CHECK(many.error->kind == one.error->kind && many.error->line == one.error->line &&
-               many.error->list == one.error->list);
+    FUZZ_CHECK(many.error->kind == one.error->kind && many.error->breaks == one.error->breaks);
     return 0;
   }
   // Counted in chunks, the same entries, records, approximations and -v.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "archive/csv.hpp"
 #include "archive/reader.hpp"
 #include "archive/vcard.hpp"
 #include "archive/writer.hpp"
 #include "contact.hpp"
+#include "error.hpp"
 #include "messages.hpp"
 #include "run/input.hpp"
 
@@ -161,56 +162,11 @@ struct Out {
   }
 };
 
-// A field of standard CSV: quoted where a reader would otherwise change it.
-void put_field(std::string& out, std::string_view text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-// The columns that follow the keywords where some record's phone labels or
-// shown phone are not the layout's own.
-void put_slot_names(std::string& out) {
-  for (std::size_t s = 1; s <= contact::kSlots; ++s)
-    out.append(",phone").append(std::to_string(s)).append(" label");
-  out += ",shown phone";
-}
-
-void put_slots(std::string& out, const contact::Extras& x) {
-  for (std::uint8_t label : x.labels) out.append(",").append(contact::kLabelNames[label]);
-  out.append(",").append(std::to_string(x.shown));
-}
-
 void dump(archive::Reader& r, Out& out, bool slots) {
-  const bool several = r.head.categories.size() > 1;
-  for (int k = 1; k <= contact::kFields; ++k)
-    out.buf.append(k > 1 ? "," : "").append(contact::keyword(k));
-  if (slots) put_slot_names(out.buf);
-  out.buf += several ? ",category\n" : "\n";
+  archive::put_csv_header(out.buf, r.head, slots);
   archive::ArchiveRecord rec;
   while (archive::read_record(r, rec)) {
-    for (std::size_t k = 1; k <= contact::kFields; ++k) {
-      if (k > 1) out.buf += ',';
-      if (k == contact::kPrivate)
-        out.buf += rec.private_flag ? '1' : '0';
-      else
-        put_field(out.buf, rec.texts[k]);
-    }
-    if (slots) put_slots(out.buf, rec.extras);
-    if (several) {
-      out.buf += ',';
-      put_field(out.buf, r.head.categories[rec.category].name);
-    }
-    out.buf += '\n';
+    archive::put_csv_record(out.buf, r.head, rec, slots);
     if (out.buf.size() >= 256 * 1024) out.flush();
   }
 }
@@ -255,46 +211,10 @@ archive::Reader reader_of(int fd, const Args& args, std::uint64_t size) {
       size);
 }
 
-// What is wrong with an archive, in words.
-std::string fault_text(const archive::ReadFault& f) {
-  using archive::Fault;
-  const auto n = [](std::uint64_t v) { return std::to_string(v); };
-  const std::string in_record = "record " + n(f.record) + " field " + n(f.field);
-  static constexpr std::array<std::string_view, 6> kFixed = {
-      "the value before the categories", "the value after the categories",
-      "the number of fields per record", "the first value after it",
-      "the second value after it",       "the third value after it"};
-  switch (f.fault) {
-    case Fault::None: break;
-    case Fault::CutShort: return "cut short";
-    case Fault::StringPastEnd: return "a string runs past the end of the file";
-    case Fault::Signature: return "no address archive: its signature is wrong";
-    case Fault::FixedValue:
-      return std::string(kFixed[static_cast<std::size_t>(f.fixed)]) + " is " + n(f.value) +
-             ", not " + n(f.expected);
-    case Fault::CategoryCount: return "the category count is " + n(f.value) + ", not 1 to 256";
-    case Fault::CategoryTwice: return "category index " + n(f.value) + " comes twice";
-    case Fault::TypeCount: return "the field type count is " + n(f.value) + ", not 30";
-    case Fault::TypeList:
-      return "the field type list has " + n(f.value) + " where " + n(f.expected) + " belongs";
-    case Fault::EntryCount: return "the entry count " + n(f.value) + " is no multiple of 30";
-    case Fault::BytesAfterLast: return "bytes follow the last record";
-    case Fault::TooFewRecords:
-      return "the entry count says " + n(f.expected) + " records, there are " + n(f.value);
-    case Fault::FieldType: return in_record + " has type " + n(f.value) + ", not " + n(f.expected);
-    case Fault::NoZeroBeforeText: return in_record + " has no zero before its text";
-    case Fault::Label: return in_record + " is label " + n(f.value) + ", not 0 to 7";
-    case Fault::Shown:
-      return "record " + n(f.record) + " shows phone " + n(f.value) + ", not 1 to 5";
-    case Fault::UnknownCategory:
-      return "record " + n(f.record) + " names category " + n(f.value) + ", which the head lacks";
-  }
-  return "unreadable";
-}
-
 [[noreturn]] void die_of(const Args& args, const archive::Reader& r) {
-  die(std::string(args.path) + ": " + fault_text(r.fault) + " at byte " +
-      std::to_string(r.fault.at));
+  error::Error e = r.fault;
+  e.path = args.path;
+  die(messages::message(e));
 }
 
 // The archive as a file that can be read twice: a regular file, or the
@@ -315,7 +235,8 @@ int dump_archive(const Args& args) {
   Out out;
   if (args.charset) {
     out.to = iconv_open(args.charset->c_str(), std::string(args.page->iconv).c_str());
-    if (out.to == kNoConversion) die("unknown encoding " + *args.charset);
+    if (out.to == kNoConversion)
+      die(messages::message({.kind = error::Kind::UnknownCharset, .charset = *args.charset}));
   }
   run::Source src;
   const int fd = open_archive(args, src);
@@ -329,12 +250,8 @@ int dump_archive(const Args& args) {
   archive::ArchiveRecord rec;
   if (!archive::read_head(check)) die_of(args, check);
   bool slots = false;  // some record's labels or shown phone are not the layout's own
-  while (archive::read_record(check, rec)) {
-    contact::Extras own;
-    own.category = rec.extras.category;
-    slots = slots || !(rec.extras == own);
-  }
-  if (check.fault.fault != archive::Fault::None) die_of(args, check);
+  while (archive::read_record(check, rec)) slots = slots || archive::needs_slots(rec);
+  if (check.fault.kind != error::Kind::None) die_of(args, check);
 
   archive::Reader r = reader_of(fd, args, size);
   archive::read_head(r);
@@ -344,7 +261,7 @@ int dump_archive(const Args& args) {
     dump_cards(r, out, *args.page);
   else
     dump(r, out, slots);
-  if (r.fault.fault != archive::Fault::None)
+  if (r.fault.kind != error::Kind::None)
     die(std::string("archive ").append(args.path).append(" changed while it was read"));
   out.finish();
   run::close_source(src);

@@ -1,15 +1,15 @@
 // The words of the programs' messages for what the library reports as
-// values. Only the programs include this.
+// values. Only the programs include this (and the test of its table).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "csv/standard.hpp"
-#include "run/error.hpp"
+#include "error.hpp"
 
 namespace messages {
 
@@ -81,53 +81,146 @@ inline std::string shown(std::string_view text, Charset set = Charset::Utf8) {
   return out;
 }
 
-// What is wrong with a standard CSV list, as the message says it.
-inline std::string_view list_error_text(csv::ListError e) {
-  switch (e) {
-    case csv::ListError::Unterminated: return "unterminated quoted field";
-    case csv::ListError::TextAfterQuote: return "text after a closing quote";
-    case csv::ListError::FieldTooLong: return "field longer than 65535 bytes";
-    case csv::ListError::ZeroByte: return "zero byte in the text (is the file UTF-16?)";
-    case csv::ListError::CardNotEnded: return "card not ended";
-    case csv::ListError::EndOutsideCard: return "END:VCARD outside a card";
-    case csv::ListError::BadQuotedPrintable: return "invalid quoted-printable text";
-    case csv::ListError::Utf16:
-    case csv::ListError::None: break;
-  }
-  return "unreadable";
-}
-
 // Said without allocating: memory may have run out again by then.
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 
-// A failed run in words, without the program's name.
-inline std::string message(const run::Error& e) {
-  using run::ErrorKind;
-  const std::string where = e.path + ":" + std::to_string(e.line) + ": ";
-  switch (e.kind) {
-    case ErrorKind::OpenInput: return "can't open input file " + e.path;
-    case ErrorKind::ReadInput: return "can't read input file " + e.path;
-    case ErrorKind::StoreInput: return "can't store input " + e.path + ": " + e.reason;
-    case ErrorKind::InputChanged: return "input file " + e.path + " changed during conversion";
-    case ErrorKind::OpenOutput: return "can't open output file " + e.path;
-    case ErrorKind::WriteOutput: return "can't write output file " + e.path;
-    case ErrorKind::OutputIsInput: return "output file " + e.path + " is the input file";
-    case ErrorKind::UnknownCharset: return "unknown encoding " + e.charset;
-    case ErrorKind::InvalidText: return where + "invalid " + e.charset + " text";
-    case ErrorKind::EmptyInput: return "empty in-file";
-    case ErrorKind::TooManyLines: return "too many lines in input file " + e.path;
-    case ErrorKind::List:
-      if (e.list == csv::ListError::Utf16) return e.path + " is UTF-16 text";
-      return where + std::string(list_error_text(e.list));
-    case ErrorKind::HeaderFeedsNothing:
-      return where + "no column of the header names a contact field" +
-             (e.charset.empty() ? "" : "; -t " + e.charset + " would read its names");
-    case ErrorKind::ThreadStart: return "can't start a thread: " + e.reason;
-    case ErrorKind::CategoryNotUtf8: return "category: invalid UTF-8 text";
-    case ErrorKind::CategoryTooLong: return "category too long";
-    case ErrorKind::OutOfMemory: return std::string(kOutOfMemory);
-  }
-  return "failed";
+// How a kind of failure is worded, without the program's name. A list's
+// line is numbered from 1 here, from the line breaks before it.
+struct Wording {
+  error::Kind kind;
+  std::string (*words)(const error::Error& e);
+};
+
+namespace detail {
+
+using error::Error;
+using error::Kind;
+
+inline std::string n(std::uint64_t v) { return std::to_string(v); }
+inline std::string on_line(const Error& e) { return e.path + ":" + n(e.breaks + 1) + ": "; }
+// An archive's fault: its file, what is wrong, and where.
+inline std::string in_archive(const Error& e, const std::string& what) {
+  return e.path + ": " + what + " at byte " + n(e.byte);
+}
+inline std::string in_field(const Error& e) {
+  return "record " + n(e.record) + " field " + n(e.field);
+}
+inline std::string fixed(const Error& e, std::string_view which) {
+  return in_archive(e, std::string(which) + " is " + n(e.value) + ", not " + n(e.expected));
+}
+
+// Row k is kind k's.
+inline constexpr std::array<Wording, error::kKinds> kWordings = {{
+    {Kind::None, [](const Error&) { return std::string("failed"); }},
+    {Kind::OpenInput, [](const Error& e) { return "can't open input file " + e.path; }},
+    {Kind::ReadInput, [](const Error& e) { return "can't read input file " + e.path; }},
+    {Kind::StoreInput,
+     [](const Error& e) { return "can't store input " + e.path + ": " + e.reason; }},
+    {Kind::InputChanged,
+     [](const Error& e) { return "input file " + e.path + " changed during conversion"; }},
+    {Kind::OpenOutput, [](const Error& e) { return "can't open output file " + e.path; }},
+    {Kind::WriteOutput, [](const Error& e) { return "can't write output file " + e.path; }},
+    {Kind::OutputIsInput,
+     [](const Error& e) { return "output file " + e.path + " is the input file"; }},
+    {Kind::UnknownCharset, [](const Error& e) { return "unknown encoding " + e.charset; }},
+    {Kind::ThreadStart, [](const Error& e) { return "can't start a thread: " + e.reason; }},
+    {Kind::OutOfMemory, [](const Error&) { return std::string(kOutOfMemory); }},
+    {Kind::CategoryNotUtf8,
+     [](const Error&) { return std::string("category: invalid UTF-8 text"); }},
+    {Kind::CategoryTooLong, [](const Error&) { return std::string("category too long"); }},
+    {Kind::EmptyInput, [](const Error&) { return std::string("empty in-file"); }},
+    {Kind::TooManyLines, [](const Error& e) { return "too many lines in input file " + e.path; }},
+    {Kind::InvalidText,
+     [](const Error& e) { return on_line(e) + "invalid " + e.charset + " text"; }},
+    {Kind::HeaderFeedsNothing,
+     [](const Error& e) {
+       return on_line(e) + "no column of the header names a contact field" +
+              (e.charset.empty() ? "" : "; -t " + e.charset + " would read its names");
+     }},
+    {Kind::Unterminated, [](const Error& e) { return on_line(e) + "unterminated quoted field"; }},
+    {Kind::TextAfterQuote,
+     [](const Error& e) { return on_line(e) + "text after a closing quote"; }},
+    {Kind::FieldTooLong,
+     [](const Error& e) { return on_line(e) + "field longer than 65535 bytes"; }},
+    {Kind::ZeroByte,
+     [](const Error& e) { return on_line(e) + "zero byte in the text (is the file UTF-16?)"; }},
+    {Kind::Utf16, [](const Error& e) { return e.path + " is UTF-16 text"; }},
+    {Kind::CardNotEnded, [](const Error& e) { return on_line(e) + "card not ended"; }},
+    {Kind::EndOutsideCard, [](const Error& e) { return on_line(e) + "END:VCARD outside a card"; }},
+    {Kind::BadQuotedPrintable,
+     [](const Error& e) { return on_line(e) + "invalid quoted-printable text"; }},
+    {Kind::CutShort, [](const Error& e) { return in_archive(e, "cut short"); }},
+    {Kind::StringPastEnd,
+     [](const Error& e) { return in_archive(e, "a string runs past the end of the file"); }},
+    {Kind::Signature,
+     [](const Error& e) { return in_archive(e, "no address archive: its signature is wrong"); }},
+    {Kind::ValueBeforeCategories,
+     [](const Error& e) { return fixed(e, "the value before the categories"); }},
+    {Kind::ValueAfterCategories,
+     [](const Error& e) { return fixed(e, "the value after the categories"); }},
+    {Kind::FieldsPerRecord,
+     [](const Error& e) { return fixed(e, "the number of fields per record"); }},
+    {Kind::FirstValueAfterFields,
+     [](const Error& e) { return fixed(e, "the first value after it"); }},
+    {Kind::SecondValueAfterFields,
+     [](const Error& e) { return fixed(e, "the second value after it"); }},
+    {Kind::ThirdValueAfterFields,
+     [](const Error& e) { return fixed(e, "the third value after it"); }},
+    {Kind::CategoryCount,
+     [](const Error& e) {
+       return in_archive(e, "the category count is " + n(e.value) + ", not 1 to 256");
+     }},
+    {Kind::CategoryTwice,
+     [](const Error& e) { return in_archive(e, "category index " + n(e.value) + " comes twice"); }},
+    {Kind::TypeCount,
+     [](const Error& e) {
+       return in_archive(e, "the field type count is " + n(e.value) + ", not 30");
+     }},
+    {Kind::TypeList,
+     [](const Error& e) {
+       return in_archive(
+           e, "the field type list has " + n(e.value) + " where " + n(e.expected) + " belongs");
+     }},
+    {Kind::EntryCount,
+     [](const Error& e) {
+       return in_archive(e, "the entry count " + n(e.value) + " is no multiple of 30");
+     }},
+    {Kind::BytesAfterLast,
+     [](const Error& e) { return in_archive(e, "bytes follow the last record"); }},
+    {Kind::TooFewRecords,
+     [](const Error& e) {
+       return in_archive(
+           e, "the entry count says " + n(e.expected) + " records, there are " + n(e.value));
+     }},
+    {Kind::FieldType,
+     [](const Error& e) {
+       return in_archive(e, in_field(e) + " has type " + n(e.value) + ", not " + n(e.expected));
+     }},
+    {Kind::NoZeroBeforeText,
+     [](const Error& e) { return in_archive(e, in_field(e) + " has no zero before its text"); }},
+    {Kind::Label,
+     [](const Error& e) {
+       return in_archive(e, in_field(e) + " is label " + n(e.value) + ", not 0 to 7");
+     }},
+    {Kind::Shown,
+     [](const Error& e) {
+       return in_archive(e,
+                         "record " + n(e.record) + " shows phone " + n(e.value) + ", not 1 to 5");
+     }},
+    {Kind::UnknownCategory,
+     [](const Error& e) {
+       return in_archive(
+           e, "record " + n(e.record) + " names category " + n(e.value) + ", which the head lacks");
+     }},
+}};
+
+}  // namespace detail
+
+using detail::kWordings;
+
+// A failure in words, without the program's name.
+inline std::string message(const error::Error& e) {
+  return kWordings[static_cast<std::size_t>(e.kind)].words(e);
 }
 
 }  // namespace messages

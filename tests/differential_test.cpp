@@ -605,8 +605,7 @@ namespace {
 std::string outcome(const memory_run::Converted& c) {
   if (c.error)
     return "error " + std::to_string(static_cast<int>(c.error->kind)) + " line " +
-           std::to_string(c.error->line) + " list " +
-           std::to_string(static_cast<int>(c.error->list));
+           std::to_string(c.error->breaks + 1);
   return std::to_string(c.ran.count.records) + " records, " +
          std::to_string(c.ran.count.skipped.value_or(0)) + " skipped, " +
          std::to_string(c.bytes.size()) + " bytes";

@@ -14,7 +14,7 @@ namespace {
 struct Read {
   std::vector<std::uint64_t> lines;             // where each record starts
   std::vector<std::vector<std::string>> texts;  // its kept columns, empty ones dropped at the end
-  csv::ListError error = csv::ListError::None;
+  error::Kind error = error::Kind::None;
   std::uint64_t error_line = 0;
 };
 
@@ -90,7 +90,7 @@ TEST(Standard, Records) {
   for (const Case& c : cases) {
     for (std::size_t piece : {0u, 1u, 2u, 3u, 7u}) {
       const Read r = read(c.input, c.sep, piece);
-      EXPECT_EQ(r.error, csv::ListError::None) << c.input;
+      EXPECT_EQ(r.error, error::Kind::None) << c.input;
       EXPECT_EQ(r.texts, c.texts) << c.input << "\nin pieces of " << piece;
       EXPECT_EQ(r.lines, c.lines) << c.input << "\nin pieces of " << piece;
     }
@@ -100,10 +100,10 @@ TEST(Standard, Records) {
 TEST(Standard, Errors) {
   struct ErrorCase {
     std::string input;
-    csv::ListError error;
+    error::Kind error;
     std::uint64_t line;
   };
-  using E = csv::ListError;
+  using E = error::Kind;
   const std::vector<ErrorCase> cases = {
       {"ok\n\"open", E::Unterminated, 2},
       {"ok\n\"open\nand on\n", E::Unterminated, 2},
@@ -135,7 +135,7 @@ TEST(Standard, LongFieldsWhereTheyAreNotKeptOrFit) {
   // Trailing spaces are not text, and column 5 is not kept.
   const std::string input = longest + "   ,b,c,d," + std::string(100000, 'y') + ",e\n";
   const Read r = read(input);
-  EXPECT_EQ(r.error, csv::ListError::None);
+  EXPECT_EQ(r.error, error::Kind::None);
   EXPECT_EQ(r.texts, (Texts{{longest, "b", "c", "d"}}));
 }
 
@@ -149,7 +149,7 @@ TEST(Standard, RecordsLongerThanTheCutAreReadWhole) {
     const std::string input = "a,b,c,\"" + content + "\",z\r\nnext\r\n";
     ASSERT_EQ(input.substr(length, 3), "\r\nn");  // the record is `length` bytes long
     const Read r = read(input, ',', 0, {1, 2, 3, 4, 5});
-    ASSERT_EQ(r.error, csv::ListError::None) << length;
+    ASSERT_EQ(r.error, error::Kind::None) << length;
     ASSERT_EQ(r.texts.size(), 2u) << length;
     ASSERT_EQ(r.texts[0].size(), 5u) << length;
     EXPECT_EQ(r.texts[0][3].size(), length - 11) << length;  // "" as one quote

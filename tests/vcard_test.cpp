@@ -206,8 +206,7 @@ std::vector<std::string> cards_of(std::string_view file, std::size_t piece) {
 }
 
 TEST(VCardCards, CardsAndTheirFaults) {
-  using csv::ListError;
-  const auto err = [](ListError e, int line) {
+  const auto err = [](error::Kind e, int line) {
     return "error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
   };
   struct Case {
@@ -225,14 +224,15 @@ TEST(VCardCards, CardsAndTheirFaults) {
       // Half a mark is text: the card is not begun, and its end stands alone.
       {"\xEF\xBB"
        "BEGIN:VCARD\nFN:A\nEND:VCARD\n",
-       {err(ListError::EndOutsideCard, 3)}},
+       {err(error::Kind::EndOutsideCard, 3)}},
       {"", {"end"}},
       {"BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=\n ok=\nyes\nEND:VCARD\n",
        {"1:NOTE=caf\xC3\xA9 okyes ", "end"}},
-      {"BEGIN:VCARD\nFN:A\n", {err(ListError::CardNotEnded, 1)}},
-      {"BEGIN:VCARD\nFN:A\nEND:VCARD\nEND:VCARD\n", {"1:FN=A ", err(ListError::EndOutsideCard, 4)}},
+      {"BEGIN:VCARD\nFN:A\n", {err(error::Kind::CardNotEnded, 1)}},
+      {"BEGIN:VCARD\nFN:A\nEND:VCARD\nEND:VCARD\n",
+       {"1:FN=A ", err(error::Kind::EndOutsideCard, 4)}},
       {"BEGIN:VCARD\nFN:A\nNOTE;QUOTED-PRINTABLE:a=ZZ\nEND:VCARD\n",
-       {err(ListError::BadQuotedPrintable, 3)}},
+       {err(error::Kind::BadQuotedPrintable, 3)}},
       {"BEGIN:VCARD\nno colon\nFN:A\nEND:VCARD\nstray\n", {"1:FN=A ", "end"}},
       {"BEGIN:VCARD\rFN:A\rEND:VCARD\rBEGIN:VCARD\rFN:B\rEND:VCARD", {"1:FN=A ", "4:FN=B ", "end"}},
   };
@@ -400,32 +400,30 @@ struct CardRun {
 };
 
 std::string error_text(const run::Error& e) {
-  const std::string list = e.kind == run::ErrorKind::List
-                               ? "list error " + std::to_string(static_cast<int>(e.list))
-                           : e.kind == run::ErrorKind::InvalidText ? "invalid " + e.charset
-                                                                   : "other";
-  return list + " on line " + std::to_string(e.line);
+  const std::string what = e.kind == run::ErrorKind::InvalidText
+                               ? "invalid " + e.charset
+                               : "list error " + std::to_string(static_cast<int>(e.kind));
+  return what + " on line " + std::to_string(e.breaks + 1);
 }
 
 TEST(VCardRuns, ErrorsAreFoundBeforeAnyRecordWithTheirLines) {
-  using csv::ListError;
-  const auto list = [](ListError e, int line) {
+  const auto list = [](error::Kind e, int line) {
     return "list error " + std::to_string(static_cast<int>(e)) + " on line " + std::to_string(line);
   };
   const std::string card = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n";
   const std::vector<CardRun> cases = {
-      {card + "BEGIN:VCARD\r\nFN:B\r\n", list(ListError::CardNotEnded, 4)},
-      {card + "END:VCARD\r\n", list(ListError::EndOutsideCard, 4)},
+      {card + "BEGIN:VCARD\r\nFN:B\r\n", list(error::Kind::CardNotEnded, 4)},
+      {card + "END:VCARD\r\n", list(error::Kind::EndOutsideCard, 4)},
       {card + "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:a=G1\r\nEND:VCARD\r\n",
-       list(ListError::BadQuotedPrintable, 5)},
+       list(error::Kind::BadQuotedPrintable, 5)},
       {card + "BEGIN:VCARD\r\nNOTE:caf\xE9\r\nEND:VCARD\r\n", "invalid UTF-8 on line 5"},
       {card + "BEGIN:VCARD\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:caf=\r\n=E9\r\nEND:"
               "VCARD\r\n",
        "invalid UTF-8 on line 5"},
       {card + "BEGIN:VCARD\r\nNOTE:" + std::string(70000, 'x') + "\r\nEND:VCARD\r\n",
-       list(ListError::FieldTooLong, 5)},
+       list(error::Kind::FieldTooLong, 5)},
       {card + "BEGIN:VCARD\r\nNOTE:" + std::string(70000, 'x') + "\r\nEND:VCARD\r\n",
-       list(ListError::FieldTooLong, 5)},
+       list(error::Kind::FieldTooLong, 5)},
   };
   for (const CardRun& c : cases)
     for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
@@ -686,9 +684,9 @@ TEST(VCardCards, LongLinesWithoutAPropertyArePassedOver) {
       {"a photo", begin + "PHOTO:" + huge + "\nEND:VCARD\n", "FN*1 dropped 0 skipped 0 outside 0"},
       // A property whose value no field can hold is an error on its line.
       {"a note", begin + "NOTE:" + huge + "\nEND:VCARD\n",
-       "error " + std::to_string(static_cast<int>(csv::ListError::FieldTooLong)) + " on line 3"},
+       "error " + std::to_string(static_cast<int>(error::Kind::FieldTooLong)) + " on line 3"},
       {"a name after its first bytes", begin + "X-" + huge + ":v\nEND:VCARD\n",
-       "error " + std::to_string(static_cast<int>(csv::ListError::FieldTooLong)) + " on line 3"},
+       "error " + std::to_string(static_cast<int>(error::Kind::FieldTooLong)) + " on line 3"},
   };
   for (const Case& c : cases)
     for (const std::size_t piece : {c.file.size(), std::size_t{65536}, std::size_t{4099}})
@@ -733,7 +731,7 @@ TEST(VCardValues, DecodersAreHeldForTheLastSetsOnly) {
 TEST(VCardRuns, AZeroByteInAValueIsRefusedWithItsLine) {
   const std::string card = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n";
   const std::string zero =
-      "list error " + std::to_string(static_cast<int>(csv::ListError::ZeroByte)) + " on line 6";
+      "list error " + std::to_string(static_cast<int>(error::Kind::ZeroByte)) + " on line 6";
   const std::vector<CardRun> cases = {
       {"NOTE;ENCODING=QUOTED-PRINTABLE:a=00b", zero},
       {"NOTE;ENCODING=b:YQBi", zero},  // "a", a zero byte, "b"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contact.hpp"
+#include "error.hpp"
 
 namespace archive {
 
@@ -42,48 +43,6 @@ struct ArchiveRecord {
   std::array<std::string, contact::kFields + 1> texts;  // entry 0 and the private field unused
 };
 
-// What can be wrong with an archive.
-enum class Fault : std::uint8_t {
-  None,
-  CutShort,          // the file ends inside a value
-  StringPastEnd,     // a string's length reaches past the file's end
-  Signature,         // no archive's signature
-  FixedValue,        // a value the layout fixes (which: `fixed`) is `value`, not `expected`
-  CategoryCount,     // `value` categories
-  CategoryTwice,     // category index `value` comes twice
-  TypeCount,         // `value` field types, not 30
-  TypeList,          // field type `value` where `expected` belongs
-  EntryCount,        // `value` entries, no multiple of 30
-  BytesAfterLast,    // bytes follow the last record
-  TooFewRecords,     // the entry count says `expected` records, there are `value`
-  FieldType,         // `record`'s `field` has type `value`, not `expected`
-  NoZeroBeforeText,  // `record`'s `field` has no zero before its text
-  Label,             // `record`'s `field` is label `value`
-  Shown,             // `record` shows phone `value`
-  UnknownCategory,   // `record` names category `value`, which the head lacks
-};
-
-// The values that the layout fixes, in their order in the head.
-enum class Fixed : std::uint8_t {
-  BeforeCategories,
-  AfterCategories,
-  FieldsPerRecord,
-  FirstAfter,
-  SecondAfter,
-  ThirdAfter
-};
-
-// What is wrong, at which byte of the file, and the numbers that tell more.
-struct ReadFault {
-  Fault fault = Fault::None;
-  std::uint64_t at = 0;
-  std::uint64_t record = 0;  // from 1
-  std::uint64_t field = 0;   // of the record, from 0
-  std::uint64_t value = 0;   // as found
-  std::uint64_t expected = 0;
-  Fixed fixed = Fixed::BeforeCategories;
-};
-
 struct Reader {
   ByteSource source;
   std::uint64_t size = 0;  // of the whole archive, for the string lengths
@@ -93,7 +52,7 @@ struct Reader {
   std::size_t beg = 0;
   std::size_t end = 0;
   ArchiveHead head;
-  ReadFault fault;
+  error::Error fault;  // what is wrong: kind None while nothing is
 };
 
 // A reader of an archive of `size` bytes from `source`.

@@ -23,6 +23,7 @@
 #include "csv/decode.hpp"
 #include "csv/names.hpp"
 #include "csv/standard.hpp"
+#include "error.hpp"
 
 namespace convert {
 
@@ -50,19 +51,11 @@ struct Rules {
   const contact::CodePage* page = &contact::kWindows1252;
 };
 
-// What is wrong with a list, as the counting pass finds it.
-struct ListFault {
-  enum class Kind : std::uint8_t {
-    NoHeader,            // a header was wanted and the list is empty
-    HeaderFeedsNothing,  // no column of the header (on `line`) names a contact field
-    Record,              // `error` in the record that starts on `line`
-    Text,                // a value on `line` is no text of `charset`
-  };
-  Kind kind = Kind::Record;
-  csv::ListError error = csv::ListError::None;
-  std::uint64_t line = 0;
-  std::string charset{};
-};
+// A failure of the list on `line` (from 1, as the readers number their
+// lines), as the library carries it: the line breaks before that line.
+inline error::Error at_line(error::Kind kind, std::uint64_t line) {
+  return {.kind = kind, .breaks = line > 0 ? line - 1 : 0};
+}
 
 // Characters that a dialect decoded itself (a vCard's values in a
 // character set of their own) and that have no Windows-1252 form: how
@@ -130,7 +123,9 @@ struct Counted {
   std::vector<std::string> categories;
   std::vector<std::uint64_t> category_records;
   Approximated approximated;  // what it decoded itself, where it does
-  ListFault fault;            // after Error (or End from read_head): what is wrong
+  // After Error (or End from read_head): what is wrong, its line breaks
+  // counted from where this counter started; the run fills the path.
+  error::Error fault;
 };
 
 // The counting pass's reader, which learns what the conversion needs.

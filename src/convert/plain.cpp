@@ -177,7 +177,7 @@ class PlainDialect : public Dialect {
   Counted counted() const override {
     Counted c;
     c.categories = categories_;
-    c.fault = {ListFault::Kind::NoHeader};
+    c.fault = {.kind = error::Kind::EmptyInput};
     return c;
   }
 

@@ -435,7 +435,7 @@ class StandardDialect : public Dialect {
     }
     if (phase_ == Phase::Start) {
       const Step step = csv::std_read_start(r, pending, eof, used);
-      if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+      if (step == Step::Error) return fail(r.error, r.error_line);
       if (step != Step::Record) return step;
       sep_from_ = rules_.sep_given  ? SepFrom::Option
                   : r.sep_line      ? SepFrom::Line
@@ -456,9 +456,9 @@ class StandardDialect : public Dialect {
       if (step == Step::More) return step;
       counting_.vocabulary = nullptr;
       vocabulary_.reset();
-      if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+      if (step == Step::Error) return fail(r.error, r.error_line);
       if (step == Step::End) {
-        fault_ = {ListFault::Kind::NoHeader};
+        fault_ = {.kind = error::Kind::EmptyInput};
         return step;
       }
       phase_ = Phase::Sample;
@@ -494,7 +494,7 @@ class StandardDialect : public Dialect {
     } else {
       step = csv::std_count(r, pending, eof, used, records);
     }
-    if (step == Step::Error) return fail(ListFault::Kind::Record, r.error, r.error_line);
+    if (step == Step::Error) return fail(r.error, r.error_line);
     return step;
   }
   bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
@@ -580,8 +580,8 @@ class StandardDialect : public Dialect {
 
   enum class Phase : std::uint8_t { Separator, Start, Header, Sample, Records };
 
-  Step fail(ListFault::Kind kind, csv::ListError error, std::uint64_t line) {
-    fault_ = {kind, error, line};
+  Step fail(error::Kind kind, std::uint64_t line) {
+    fault_ = at_line(kind, line);
     return Step::Error;
   }
   // The first records after the header, up to csv::kSampleRecords with
@@ -618,10 +618,8 @@ class StandardDialect : public Dialect {
     StdConversion& c = counting_;
     csv::read_by_values(c.names, c.header_width, c.header, c.sampled);
     find_long_field(c);
-    if (!csv::feeds_a_field(c.names))
-      return fail(ListFault::Kind::HeaderFeedsNothing, csv::ListError::None, c.header_line);
-    if (c.too_long_line != 0)
-      return fail(ListFault::Kind::Record, csv::ListError::FieldTooLong, c.too_long_line);
+    if (!csv::feeds_a_field(c.names)) return fail(error::Kind::HeaderFeedsNothing, c.header_line);
+    if (c.too_long_line != 0) return fail(error::Kind::FieldTooLong, c.too_long_line);
     const auto feeding = static_cast<std::size_t>(
         std::count_if(c.names.feeds.begin(), c.names.feeds.end(),
                       [](const csv::Feed& f) { return f.kind != csv::Feed::Kind::Rest; }));
@@ -698,7 +696,7 @@ class StandardDialect : public Dialect {
   StdConversion counting_;
   char sep_ = ',';
   SepFrom sep_from_ = SepFrom::Comma;
-  ListFault fault_;
+  error::Error fault_;
   std::optional<std::size_t> column_;  // of the categories
   std::size_t category_at_ = 0;        // its text among the kept
   csv::StdCut cut_;                    // a record counted where it lies

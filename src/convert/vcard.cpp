@@ -162,7 +162,7 @@ class VCardDialect : public Dialect {
       const Step step = reader_.next(pending.substr(used), eof, n, &card_);
       used += n;
       if (step == Step::Error) {
-        fault_ = {ListFault::Kind::Record, reader_.error, reader_.error_line};
+        fault_ = at_line(reader_.error, reader_.error_line);
         return step;
       }
       if (step != Step::Record) return step;
@@ -174,19 +174,20 @@ class VCardDialect : public Dialect {
   // zero byte, and not too long; its category, the properties it has.
   bool take_card() {
     if (const std::optional<vcard::ValueFault> f = vcard::decode_values(card_, text_)) {
-      fault_ = {ListFault::Kind::Text, csv::ListError::None, f->line, f->charset};
+      fault_ = at_line(error::Kind::InvalidText, f->line);
+      fault_.charset = f->charset;
       return false;
     }
     passed_ += card_.skipped;
     for (const vcard::Property& p : card_.taken()) {
       if (p.value.size() > csv::kMaxText && vcard::unescape(p.value).size() > csv::kMaxText) {
-        fault_ = {ListFault::Kind::Record, csv::ListError::FieldTooLong, p.line};
+        fault_ = at_line(error::Kind::FieldTooLong, p.line);
         return false;
       }
       // Decoded, a value may hold a zero byte, which the CSV that abadump
       // writes could not carry back.
       if (p.value.find('\0') != std::string::npos) {
-        fault_ = {ListFault::Kind::Record, csv::ListError::ZeroByte, p.line};
+        fault_ = at_line(error::Kind::ZeroByte, p.line);
         return false;
       }
       note_seen(p);
@@ -229,7 +230,7 @@ class VCardDialect : public Dialect {
   CardReader reader_;
   Card card_;
   vcard::ValueText text_;
-  ListFault fault_;
+  error::Error fault_;
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
   std::vector<std::string> groups_;

@@ -16,7 +16,7 @@ using Partial = StdReader::Partial;
 
 enum State : std::uint8_t { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterClose };
 
-Step fail(StdReader& r, ListError error, std::uint64_t line) {
+Step fail(StdReader& r, error::Kind error, std::uint64_t line) {
   r.error = error;
   r.error_line = line;
   return Step::Error;
@@ -32,7 +32,7 @@ Step look_at_start(StdReader& r, std::string_view in, bool eof, std::size_t& use
       used += 3;
       in.remove_prefix(3);
     } else if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
-      return fail(r, ListError::Utf16, 1);
+      return fail(r, error::Kind::Utf16, 1);
     }
   }
   constexpr std::string_view kSepLine = "sep=";
@@ -141,7 +141,7 @@ Step read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) 
   const char sep = r.sep;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
-    if (c == '\0') return fail(r, ListError::ZeroByte, p.start_line);
+    if (c == '\0') return fail(r, error::Kind::ZeroByte, p.start_line);
     const bool line_break = c == '\r' || c == '\n';
     switch (p.state) {
       case FieldStart:
@@ -161,7 +161,7 @@ Step read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) 
         } else if (c == ' ') {
           ++p.spaces;
         } else if (!add_after_spaces(r, c)) {
-          return fail(r, ListError::FieldTooLong, p.start_line);
+          return fail(r, error::Kind::FieldTooLong, p.start_line);
         }
         break;
       case Quoted:
@@ -174,12 +174,12 @@ Step read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) 
         if (c == '\n' && !p.quoted_cr) ++r.line;
         if (c == '\r') ++r.line;
         p.quoted_cr = c == '\r';
-        if (!add(r, c)) return fail(r, ListError::FieldTooLong, p.start_line);
+        if (!add(r, c)) return fail(r, error::Kind::FieldTooLong, p.start_line);
         break;
       case QuoteInQuoted:
         if (c == '"') {  // "" inside quotes is one quote
           p.state = Quoted;
-          if (!add(r, c)) return fail(r, ListError::FieldTooLong, p.start_line);
+          if (!add(r, c)) return fail(r, error::Kind::FieldTooLong, p.start_line);
           break;
         }
         p.state = AfterClose;
@@ -194,12 +194,12 @@ Step read_bytes(StdReader& r, std::string_view in, bool eof, std::size_t& used) 
           used = i + 1;
           return end_record(r, c);
         }
-        return fail(r, ListError::TextAfterQuote, p.start_line);
+        return fail(r, error::Kind::TextAfterQuote, p.start_line);
     }
   }
   used = in.size();
   if (!eof) return Step::More;
-  if (p.state == Quoted) return fail(r, ListError::Unterminated, p.start_line);
+  if (p.state == Quoted) return fail(r, error::Kind::Unterminated, p.start_line);
   return end_record(r, '\0');
 }
 

@@ -16,6 +16,7 @@
 #include "contact.hpp"
 #include "csv/columns.hpp"
 #include "csv/step.hpp"
+#include "error.hpp"
 
 namespace csv {
 
@@ -52,7 +53,7 @@ struct StdReader {
 
   std::uint64_t skipped = 0;  // records skipped as empty so far
 
-  ListError error = ListError::None;
+  error::Kind error = error::Kind::None;
   std::uint64_t error_line = 0;  // the line on which the faulty record starts
 
   // The counting pass needs no texts: the checks are the same without them.

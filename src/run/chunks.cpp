@@ -109,7 +109,7 @@ void count_chunk(Chunk& k, std::uint64_t to) {
   // Past the most records an archive holds, the chain fails once it takes
   // the chunk.
   const Stop stop = count_on(in, *k.dialect, k.records, &*k.noter, to == kNoOffset, false);
-  k.failed = stop == Stop::Error;
+  k.failed = stop == Stop::Fault;
   k.not_utf8 = stop == Stop::NotUtf8;
   if (k.failed || k.not_utf8) return;
   k.ends_at_record = in.pending().empty() && k.dialect->at_record_start();
@@ -333,13 +333,13 @@ bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
     try {
       std::rethrow_exception(k.error);
     } catch (Failure& f) {
-      if (f.error.kind == ErrorKind::InvalidText) f.error.line += at.decoded.line_feeds;
+      if (f.error.kind == ErrorKind::InvalidText) f.error.breaks += at.decoded.line_feeds;
       throw;
     }
   }
   if (k.failed) {
-    convert::ListFault f = k.dialect->counted().fault;
-    if (!head_reader) f.line += at.lines;
+    error::Error f = k.dialect->counted().fault;
+    if (!head_reader) f.breaks += at.lines;
     fail_of(in_, f);
   }
   if (k.dialect != dialect_.get() && learnt_.head.categories_in_chunks)

@@ -70,7 +70,7 @@ Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Not
     const csv::Step step =
         dialect.count(in.pending_before(c), final && in.eof() && !c, used, records);
     in.consume(used);
-    if (step == csv::Step::Error) return Stop::Error;
+    if (step == csv::Step::Error) return Stop::Fault;
     if (records > archive::kMaxRecords) return Stop::Full;
     if (c) {
       if (in.consumed_to(*c) && dialect.at_record_start() && noter->take(*c, records) &&
@@ -84,32 +84,16 @@ Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Not
   }
 }
 
-void fail_of(const Reader& in, const convert::ListFault& f) {
-  using Kind = convert::ListFault::Kind;
-  switch (f.kind) {
-    case Kind::NoHeader: fail(ErrorKind::EmptyInput);
-    case Kind::HeaderFeedsNothing: {
-      // Names in letters the archive's set lacks read as nothing: the code
-      // page that holds them, if one does, would read them.
-      std::string keeping;
-      if (in.decoder() != nullptr) {
-        const csv::DecodeCounts c = csv::counts(*in.decoder());
-        if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
-          keeping = p->name;
-      }
-      fail(Error{.kind = ErrorKind::HeaderFeedsNothing,
-                 .path = in.source().path,
-                 .line = f.line,
-                 .charset = keeping});
-    }
-    case Kind::Record: break;
-    case Kind::Text:
-      fail(Error{.kind = ErrorKind::InvalidText,
-                 .path = in.source().path,
-                 .line = f.line,
-                 .charset = f.charset});
+void fail_of(const Reader& in, error::Error e) {
+  if (e.kind != ErrorKind::EmptyInput) e.path = in.source().path;
+  if (e.kind == ErrorKind::HeaderFeedsNothing && in.decoder() != nullptr) {
+    // Names in letters the archive's set lacks read as nothing: the code
+    // page that holds them, if one does, would read them.
+    const csv::DecodeCounts c = csv::counts(*in.decoder());
+    if (const contact::CodePage* p = csv::fitting_page(c.fits); c.approximated > 0 && p)
+      e.charset = p->name;
   }
-  fail(Error{.kind = ErrorKind::List, .path = in.source().path, .line = f.line, .list = f.error});
+  fail(std::move(e));
 }
 
 namespace {
@@ -185,7 +169,7 @@ bool Counting::count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint) {
 bool Counting::finish(Stop stop) {
   CountFacts& c = learnt_.count;
   if (stop == Stop::NotUtf8) return false;
-  if (stop == Stop::Error) fail_of(in_, dialect_->counted().fault);
+  if (stop == Stop::Fault) fail_of(in_, dialect_->counted().fault);
   if (stop == Stop::Full) fail(ErrorKind::TooManyLines, in_.source().path);
   CountFacts counted = own_facts(true);
   counted.checkpoints = std::move(c.checkpoints);

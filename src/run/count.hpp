@@ -73,7 +73,7 @@ void want_candidates(Reader& in, std::uint64_t spacing);
 // How a count stopped: at the end of what it was to read, at a candidate
 // it was to stop at, at what the dialect finds wrong, or with more records
 // than an archive holds; or where a guess that the input is UTF-8 is wrong.
-enum class Stop : std::uint8_t { End, Candidate, Error, Full, NotUtf8 };
+enum class Stop : std::uint8_t { End, Candidate, Fault, Full, NotUtf8 };
 
 // The one counting loop: counts the records of `in` with `dialect` into
 // `records`, a refill at a time, until the end of the input (or of the
@@ -82,8 +82,10 @@ enum class Stop : std::uint8_t { End, Candidate, Error, Full, NotUtf8 };
 Stop count_on(Reader& in, convert::Dialect& dialect, std::uint64_t& records, Noter* noter,
               bool final, bool stop_at_candidate);
 
-// What is wrong with the list, as the run reports it.
-[[noreturn]] void fail_of(const Reader& in, const convert::ListFault& f);
+// What is wrong with the list, as the run reports it: the dialect's error
+// with the input's path, and for a header that feeds nothing the code page
+// that would read its names.
+[[noreturn]] void fail_of(const Reader& in, error::Error e);
 
 // The counting pass in two steps: the head (a "sep=" line, the header),
 // then the records, with checkpoints about every `spacing` bytes (0: none;

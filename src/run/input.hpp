@@ -20,7 +20,7 @@
 #include "csv/columns.hpp"
 #include "csv/decode.hpp"
 #include "csv/step.hpp"
-#include "run/error.hpp"
+#include "run/failure.hpp"
 
 struct XXH3_state_s;
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/error.hpp"
+#include "run/failure.hpp"
 
 namespace run {
 

@@ -135,8 +135,10 @@ std::size_t Reader::raw_line_feed() {
 // as UTF-8 on a guess: then the reader ends there, not UTF-8 after all.
 void Reader::stop_invalid() {
   if (!guessing_utf8_)
-    fail(Error{ErrorKind::InvalidText, src_->path,
-               line_base_ + csv::counts(*decoder_).line_feeds + 1, *src_->charset});
+    fail(Error{.kind = ErrorKind::InvalidText,
+               .path = src_->path,
+               .breaks = line_base_ + csv::counts(*decoder_).line_feeds,
+               .charset = *src_->charset});
   not_utf8_ = true;
   eof_ = raw_eof_ = true;
 }

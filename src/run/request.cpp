@@ -2,7 +2,7 @@
 
 #include "archive/writer.hpp"
 #include "csv/decode.hpp"
-#include "run/error.hpp"
+#include "run/failure.hpp"
 
 namespace run {
 

@@ -265,7 +265,7 @@ std::size_t find_break(std::string_view text) {
 
 }  // namespace
 
-Step CardReader::fail(ListError e, std::uint64_t at) {
+Step CardReader::fail(error::Kind e, std::uint64_t at) {
   error = e;
   error_line = at;
   return Step::Error;
@@ -390,7 +390,7 @@ std::optional<Step> CardReader::end_long_line() {
     ++lines_outside;
     return std::nullopt;
   }
-  if (property) return fail(ListError::FieldTooLong, text_line_);
+  if (property) return fail(error::Kind::FieldTooLong, text_line_);
   ++current_.skipped;
   return std::nullopt;
 }
@@ -410,7 +410,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
       current_.pooled.fill(0);
       current_.kinds.reset();
     } else if (is_marker(text_, "END:VCARD")) {
-      return fail(ListError::EndOutsideCard, text_line_);
+      return fail(error::Kind::EndOutsideCard, text_line_);
     } else {
       ++lines_outside;
     }
@@ -430,7 +430,7 @@ std::optional<Step> CardReader::end_line(Card* card) {
   const auto has_zero = [&] { return std::memchr(text_.data(), '\0', text_.size()) != nullptr; };
   if (keeps_ && known && !encoded_ && text_.size() <= kLightLine && !keeps_(kind_)) {
     if (!room_for(kind_, pool_)) return std::nullopt;
-    if (has_zero()) return fail(ListError::ZeroByte, text_line_);
+    if (has_zero()) return fail(error::Kind::ZeroByte, text_line_);
     // Only its name counts: no parameters to read, no value to keep.
     p.group.clear();
     p.name = name_;
@@ -448,13 +448,13 @@ std::optional<Step> CardReader::end_line(Card* card) {
   }
   const Kind k = known ? Kind{kind_, false, pool_} : classify_ ? classify_(p.name) : Kind{};
   if (!room_for(k.kind, k.pool)) return std::nullopt;
-  if (has_zero()) return fail(ListError::ZeroByte, text_line_);
+  if (has_zero()) return fail(error::Kind::ZeroByte, text_line_);
   p.line = text_line_;
   p.decoded = false;
   p.kind = k.kind;
   if (is_quoted_printable(p)) {
     if (!decode_quoted_printable(p.value, decoded_))
-      return fail(ListError::BadQuotedPrintable, p.line);
+      return fail(error::Kind::BadQuotedPrintable, p.line);
     std::swap(p.value, decoded_);
     p.decoded = true;
   }
@@ -475,7 +475,7 @@ Step CardReader::next(std::string_view pending, bool eof, std::size_t& used, Car
     if (!joining_) {
       if (rest.empty()) {
         if (!eof) return Step::More;
-        if (in_card_) return fail(ListError::CardNotEnded, current_.line);
+        if (in_card_) return fail(error::Kind::CardNotEnded, current_.line);
         return Step::End;
       }
       start_line();

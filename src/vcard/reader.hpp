@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "csv/step.hpp"
+#include "error.hpp"
 
 namespace vcard {
 
 // A card's content lines are read with the lists' own steps and errors.
-using csv::ListError;
 using csv::Step;
 
 struct Param {
@@ -148,13 +148,13 @@ class CardReader {
   // Starts in the middle of a file, where a line starts: no mark there.
   void start_in_middle() { mark_done_ = true; }
 
-  ListError error = ListError::None;
+  error::Kind error = error::Kind::None;
   std::uint64_t error_line = 0;
   std::uint64_t line = 1;           // the next line of the file
   std::uint64_t lines_outside = 0;  // lines passed over outside cards
 
  private:
-  Step fail(ListError e, std::uint64_t at);
+  Step fail(error::Kind e, std::uint64_t at);
   void start_line();
   void take_text(std::string_view text);
   void append(std::string_view text);
