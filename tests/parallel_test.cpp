@@ -100,7 +100,7 @@ std::string shown(const std::vector<run::Checkpoint>& points) {
   std::string s;
   for (const run::Checkpoint& c : points)
     s += (s.empty() ? "" : " ") + std::to_string(c.offset) + ":" + std::to_string(c.records) + ":" +
-         std::to_string(c.lines);
+         std::to_string(c.line_feeds);
   return s;
 }
 

@@ -114,7 +114,7 @@ struct HeadFacts {
 struct Counted {
   // The line breaks it has read past (of the records, and of the head if it
   // read one): a line counted by a fork is one of its own.
-  std::uint64_t lines = 0;
+  std::uint64_t breaks = 0;
   std::optional<std::uint64_t> skipped;  // records skipped as empty, where it skips them
   // Records skipped as no contact: their values feed nothing but the
   // note's leftovers (see csv::has_contact_field).
@@ -151,17 +151,17 @@ class Dialect {
   virtual bool at_record_start() const = 0;
   virtual Counted counted() const = 0;
   // A counter of the records from a place in the middle of the input where
-  // a record starts, as this one would count them from there: its lines,
+  // a record starts, as this one would count them from there: its breaks,
   // records and skipped records are its own, from none.
   virtual std::unique_ptr<Dialect> fork() const = 0;
   // Where records that name their categories are counted in chunks: each
   // chunk's fork keeps what the categories need, and this takes the chunks
-  // over in order (lines_before: the line breaks before the chunk). The
+  // over in order (breaks_before: the line breaks before the chunk). The
   // records of each entry are then the converters' to count
   // (NoteTally::filed).
-  virtual void take_chunk(const Dialect& counted, std::uint64_t lines_before) {
+  virtual void take_chunk(const Dialect& counted, std::uint64_t breaks_before) {
     (void)counted;
-    (void)lines_before;
+    (void)breaks_before;
   }
   // Where a record starts in `text` (which lies in a frame), taken to begin
   // at a cut inside a record: for a quoted field open at the cut, just past

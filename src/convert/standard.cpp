@@ -549,7 +549,7 @@ class StandardDialect : public Dialect {
   }
   Counted counted() const override {
     Counted c;
-    c.lines = counting_.reader.line - 1;
+    c.breaks = counting_.reader.line - 1;
     c.skipped = counting_.reader.skipped;
     c.without_contact = without_contact_;
     c.categories = categories_;

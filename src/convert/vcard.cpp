@@ -102,7 +102,7 @@ class VCardDialect : public Dialect {
     f->fork_ = true;
     return f;
   }
-  void take_chunk(const Dialect& counted, std::uint64_t lines_before) override {
+  void take_chunk(const Dialect& counted, std::uint64_t breaks_before) override {
     const auto& chunk = static_cast<const VCardDialect&>(counted);
     // The entries are the first categories in file order, as they come.
     for (const std::string& name : chunk.named_)
@@ -113,7 +113,7 @@ class VCardDialect : public Dialect {
     passed_ += chunk.passed_ + chunk.reader_.lines_outside;
     const vcard::ValueText& t = chunk.text_;
     if (t.approximated > 0 && text_.approximated == 0)
-      text_.first_line = lines_before + t.first_line;
+      text_.first_line = breaks_before + t.first_line;
     text_.approximated += t.approximated;
     text_.fits &= t.fits;
     chunked_ = true;
@@ -140,7 +140,7 @@ class VCardDialect : public Dialect {
   }
   Counted counted() const override {
     Counted c;
-    c.lines = reader_.line - 1;
+    c.breaks = reader_.line - 1;
     c.categories = categories_;
     // Counted in chunks, the converters count them.
     if (!chunked_) c.category_records = category_records_;

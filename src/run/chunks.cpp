@@ -316,7 +316,7 @@ CountFacts facts_of(const Chunk& k) {
   CountFacts f;
   f.records = k.records;
   const convert::Counted counted = k.dialect->counted();
-  f.lines = counted.lines;
+  f.breaks = counted.breaks;
   f.skipped = counted.skipped;
   f.without_contact = counted.without_contact;
   f.checkpoints = k.points;
@@ -339,11 +339,11 @@ bool Counting::take(Chunk& k, CountFacts& at, bool head_reader) {
   }
   if (k.failed) {
     error::Error f = k.dialect->counted().fault;
-    if (!head_reader) f.breaks += at.lines;
+    if (!head_reader) f.breaks += at.breaks;
     fail_of(in_, f);
   }
   if (k.dialect != dialect_.get() && learnt_.head.categories_in_chunks)
-    dialect_->take_chunk(*k.dialect, head_reader ? 0 : at.lines);
+    dialect_->take_chunk(*k.dialect, head_reader ? 0 : at.breaks);
   if (!k.tail_hash) settle(k);
   at.append(facts_of(k), k.from);
   if (at.records > archive::kMaxRecords) fail(ErrorKind::TooManyLines, in_.source().path);

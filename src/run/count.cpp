@@ -31,7 +31,7 @@ Noter::Noter(Reader& in, std::vector<Checkpoint>& points, std::string& lead, std
 
 bool Noter::take(const Candidate& c, std::uint64_t records) {
   if (in_.decoder() != nullptr && !resumable()) return false;
-  const Checkpoint point{c.offset, records, c.lines, in_.take_hash()};
+  const Checkpoint point{c.offset, records, c.line_feeds, in_.take_hash()};
   in_.want_candidates_from(point.offset + spacing_);
   if (on_checkpoint_) {
     on_checkpoint_(point);
@@ -125,11 +125,11 @@ void CountFacts::append(const CountFacts& next, std::uint64_t from) {
   if (last_hash) checkpoints.push_back({from, records, decoded_lines, *last_hash});
   for (Checkpoint p : next.checkpoints) {
     p.records += records;
-    p.lines += decoded_lines;
+    p.line_feeds += decoded_lines;
     checkpoints.push_back(p);
   }
   records += next.records;
-  lines += next.lines;
+  breaks += next.breaks;
   if (next.skipped) skipped = skipped.value_or(0) + *next.skipped;
   without_contact += next.without_contact;
   add_decoded(decoded, next.decoded, decoded_lines);
@@ -183,7 +183,7 @@ CountFacts Counting::own_facts(bool all_hashed) {
   CountFacts f;
   f.records = records_;
   const convert::Counted counted = dialect_->counted();
-  f.lines = counted.lines;
+  f.breaks = counted.breaks;
   f.skipped = counted.skipped;
   f.without_contact = counted.without_contact;
   if (in_.decoder()) f.decoded = csv::counts(*in_.decoder());
@@ -196,7 +196,7 @@ void Counting::publish(CountFacts joined) {
   const HeadFacts head = dialect_->head();
   CountFacts& c = learnt_.count;
   c.records = joined.records;
-  c.lines = joined.lines;
+  c.breaks = joined.breaks;
   c.skipped = counted.skipped ? joined.skipped : std::nullopt;
   c.without_contact = joined.without_contact;
   // Workers may be converting meanwhile: the entries change only where the

@@ -16,10 +16,10 @@
 namespace run {
 
 struct Checkpoint {
-  std::uint64_t offset = 0;   // in the input, from its start; just after a line feed
-  std::uint64_t records = 0;  // before it
-  std::uint64_t lines = 0;    // line feeds of the decoded text before it, with -e
-  std::uint64_t hash = 0;     // of the input from the checkpoint before (or the start)
+  std::uint64_t offset = 0;      // in the input, from its start; just after a line feed
+  std::uint64_t records = 0;     // before it
+  std::uint64_t line_feeds = 0;  // of the decoded text before it, with -e
+  std::uint64_t hash = 0;        // of the input from the checkpoint before (or the start)
 };
 
 // Past this many, every second one goes and they are twice as far apart.
@@ -30,7 +30,7 @@ using HeadFacts = convert::HeadFacts;
 
 struct CountFacts {
   std::uint64_t records = 0;
-  std::uint64_t lines = 0;               // line breaks the dialect read
+  std::uint64_t breaks = 0;              // line breaks the dialect read
   std::optional<std::uint64_t> skipped;  // empty records, in a dialect that skips them
   std::uint64_t without_contact = 0;     // records skipped as holding no contact field
   // The category entries, the first the run's own (-c, or Unfiled), and
@@ -48,7 +48,7 @@ struct CountFacts {
   std::uint64_t read_on_one_thread = 0;
 
   // Joins the facts of the count that comes next, from `from` on: its
-  // checkpoints, records and lines follow these, and where these hashed
+  // checkpoints, records and line breaks follow these, and where these hashed
   // input, a checkpoint at `from` ends it.
   void append(const CountFacts& next, std::uint64_t from);
 };

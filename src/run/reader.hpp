@@ -21,9 +21,9 @@ namespace run {
 // Just after a line feed: where a stretch may start if the readers agree
 // that a record starts there.
 struct Candidate {
-  std::size_t at = 0;        // in the reader's data
-  std::uint64_t offset = 0;  // in the input
-  std::uint64_t lines = 0;   // line feeds before it, with -e
+  std::size_t at = 0;            // in the reader's data
+  std::uint64_t offset = 0;      // in the input
+  std::uint64_t line_feeds = 0;  // before it, with -e
 };
 
 class Reader {
@@ -78,7 +78,7 @@ class Reader {
   void settle_utf8() { guessing_utf8_ = false; }  // read whole as UTF-8
   bool not_utf8() const { return not_utf8_; }
   // Line feeds before the stretch, for messages.
-  void set_line_base(std::uint64_t lines) { line_base_ = lines; }
+  void set_line_base(std::uint64_t line_feeds) { line_base_ = line_feeds; }
 
   // The counting pass's hash of what it has taken since the last one, or
   // (`all`) of everything it has read; a stretch's of all it has read.

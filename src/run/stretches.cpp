@@ -11,7 +11,7 @@ Stretch Stretcher::up_to(const Checkpoint& c) {
   s.to = c.offset;
   s.records = c.records - s.first;
   s.hash = c.hash;
-  next_ = Stretch{s.index + 1, c.offset, kNoOffset, c.records, 0, c.lines, 0};
+  next_ = Stretch{s.index + 1, c.offset, kNoOffset, c.records, 0, c.line_feeds, 0};
   return s;
 }
 
@@ -39,7 +39,7 @@ csv::NoteTally convert_stretch(const Learnt& learnt, const Source& src, const St
       csv::reset(*d);
     else
       csv::resume(*d, learnt.count.lead);
-    in.set_line_base(s.lines);
+    in.set_line_base(s.line_feeds);
   }
   const std::unique_ptr<convert::Converter> conv =
       learnt.dialect->converter(s.first + 1, s.index > 0, learnt.count.categories);

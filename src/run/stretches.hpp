@@ -24,7 +24,7 @@ struct Stretch {
   std::uint64_t to = kNoOffset;  // kNoOffset: the end of the input
   std::uint64_t first = 0;       // records before it
   std::uint64_t records = 0;     // in it
-  std::uint64_t lines = 0;       // see Checkpoint
+  std::uint64_t line_feeds = 0;  // see Checkpoint
   std::uint64_t hash = 0;        // of its bytes, as the counting pass read them
   bool final() const { return to == kNoOffset; }
 };
