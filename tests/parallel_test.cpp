@@ -38,6 +38,7 @@ struct Ran {
 struct InProcess {
   run::Source src;
   csv::DecoderPtr decoder;
+  run::Request request;
   run::Learnt learnt;
   run::Reader in = run::Reader::none();
 
@@ -46,7 +47,7 @@ struct InProcess {
     o.header = mode.header;
     o.standard = mode.standard;
     o.charset = mode.charset;
-    const run::Request request = run::make_request(o);
+    request = run::make_request(o);
     learnt = run::Learnt{request.rules};
     run::open_source(src, path, request.charset);
     if (request.charset) decoder = csv::open_decoder(*request.charset);
@@ -83,8 +84,10 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
 std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing,
                         std::size_t threads) {
   InProcess p(path, mode);
+  p.request.threads = threads;
+  p.request.spacing = spacing;
   std::vector<std::uint8_t> out;
-  run::convert_input(p.src, p.in, p.learnt, {}, threads, run::memory_destination(out), spacing);
+  run::convert_input(p.src, p.in, p.learnt, p.request, run::memory_destination(out));
   return {out.begin(), out.end()};
 }
 

@@ -45,13 +45,14 @@ csv::NoteTally convert_at_once(const Source& src, Counting& counting, const Lear
 }  // namespace
 
 std::optional<csv::NoteTally> convert_input(const Source& src, Reader& in, Learnt& learnt,
-                                            std::optional<std::string_view> category,
-                                            std::size_t threads, const Destination& dest,
-                                            std::uint64_t spacing) {
+                                            const Request& request, const Destination& dest) {
+  std::size_t threads = request.threads;
+  const std::uint64_t spacing = request.spacing;
   // A file of less than two stretches is converted by this thread alone.
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(src.st.st_size - src.start, 0));
   if (S_ISREG(src.st.st_mode) && size < 2 * spacing) threads = 1;
-  Counting counting(in, learnt, category.value_or(archive::kUnfiledName),
+  Counting counting(in, learnt,
+                    request.category ? std::string_view(*request.category) : archive::kUnfiledName,
                     threads > 1 ? spacing : 0);
   if (!counting.read_head()) return std::nullopt;
   if (threads > 1 && counting.can_count_in_chunks(src)) {
@@ -94,8 +95,7 @@ void convert_finding_charset(Source& src, const Request& request, const convert:
     const csv::DecoderPtr decoder = decoder_for(found.name, *rules.page, src.stray_as_1252);
     Reader in = Reader::counting(src, decoder.get(), guess);
     Learnt learnt{rules};
-    if (std::optional<csv::NoteTally> tally = convert_input(
-            src, in, learnt, request.category, request.threads, dest, request.spacing)) {
+    if (std::optional<csv::NoteTally> tally = convert_input(src, in, learnt, request, dest)) {
       ran.tally = std::move(*tally);
       ran.charset = found;
       ran.head = std::move(learnt.head);
@@ -127,8 +127,7 @@ void convert_list_failing(Source& src, const Request& request, const Destination
     Reader in = Reader::counting(src, decoder.get());
     Learnt learnt{rules};
     // Not read on a guess, the count ends or fails.
-    ran.tally =
-        *convert_input(src, in, learnt, request.category, request.threads, dest, request.spacing);
+    ran.tally = *convert_input(src, in, learnt, request, dest);
     ran.head = std::move(learnt.head);
     ran.count = std::move(learnt.count);
   }

@@ -29,9 +29,7 @@ namespace run {
 // Returns what the records put in their notes; none where the input read
 // as UTF-8 on a guess is not UTF-8 after all, with nothing written.
 std::optional<csv::NoteTally> convert_input(const Source& src, Reader& in, Learnt& learnt,
-                                            std::optional<std::string_view> category,
-                                            std::size_t threads, const Destination& dest,
-                                            std::uint64_t spacing = kSpacing);
+                                            const Request& request, const Destination& dest);
 
 // How the character set of a run with -a was chosen.
 enum class CharsetFrom : std::uint8_t {
