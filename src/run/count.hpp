@@ -97,8 +97,9 @@ class Counting {
   // the run can be taken again in another character set.
   bool read_head();
   bool count(std::uint64_t spacing, const OnCheckpoint& on_checkpoint = {});
-  // Whether count_in_chunks can count the records: a regular input, not
-  // decoded, whose records name no categories.
+  // Whether count_in_chunks can count the records: a regular input, in a
+  // set whose line feed is the byte itself, whose records name no
+  // categories or can be counted in chunks all the same.
   bool can_count_in_chunks(const Source& src) const;
   // Counts the records with `threads` at once, in chunks cut at line feeds,
   // with checkpoints about every `spacing` bytes (not 0) and at the chunks'
