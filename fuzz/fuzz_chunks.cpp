@@ -17,9 +17,10 @@ namespace {
 bool same(const memory_run::Converted& a, const memory_run::Converted& b) {
   if (a.error.has_value() != b.error.has_value()) return false;
   if (a.error) return a.error->kind == b.error->kind && a.error->breaks == b.error->breaks;
-  return a.bytes == b.bytes && a.job.records == b.job.records && a.job.skipped == b.job.skipped &&
-         a.job.decoded.approximated == b.job.decoded.approximated &&
-         a.job.decoded.first_line == b.job.decoded.first_line;
+  return a.bytes == b.bytes && a.ran.count.records == b.ran.count.records &&
+         a.ran.count.skipped == b.ran.count.skipped &&
+         a.ran.count.decoded.approximated == b.ran.count.decoded.approximated &&
+         a.ran.count.decoded.first_line == b.ran.count.decoded.first_line;
 }
 
 }  // namespace

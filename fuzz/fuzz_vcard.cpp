@@ -283,12 +283,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Counted in chunks, the same entries, records, approximations and -v.
   FUZZ_CHECK(many.bytes == one.bytes);
-  FUZZ_CHECK(many.job.categories == one.job.categories);
-  FUZZ_CHECK(many.job.category_records == one.job.category_records);
-  FUZZ_CHECK(many.job.decoded.approximated == one.job.decoded.approximated);
-  FUZZ_CHECK(many.job.decoded.first_line == one.job.decoded.first_line);
-  const convert::Head h1 = one.job.dialect->head();
-  const convert::Head h3 = many.job.dialect->head();
+  FUZZ_CHECK(many.ran.count.categories == one.ran.count.categories);
+  FUZZ_CHECK(many.ran.count.category_records == one.ran.count.category_records);
+  FUZZ_CHECK(many.ran.count.decoded.approximated == one.ran.count.decoded.approximated);
+  FUZZ_CHECK(many.ran.count.decoded.first_line == one.ran.count.decoded.first_line);
+  const convert::Head h1 = one.ran.head.shown;
+  const convert::Head h3 = many.ran.head.shown;
   FUZZ_CHECK(h1.names == h3.names && h1.lines_passed_over == h3.lines_passed_over);
   return 0;
 }

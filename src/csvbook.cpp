@@ -35,6 +35,7 @@
 #include "run/input.hpp"
 #include "run/output.hpp"
 #include "run/passes.hpp"
+#include "run/request.hpp"
 
 namespace {
 
@@ -368,9 +369,9 @@ std::size_t threads_to_start(std::size_t asked) {
 
 // Decoded (with -e, -a or -V), the categories are the archive's Windows-1252
 // text; -v shows them in UTF-8, as it shows the names.
-void report_header(const run::Job& job, bool decoded, Report& report) {
-  if (!job.rules.header) return;
-  const convert::Head head = job.dialect->head();
+void report_header(const run::Ran& ran, bool decoded, Report& report) {
+  if (!ran.head.header) return;
+  const convert::Head& head = ran.head.shown;
   report.header = true;
   report.names = head.names;
   report.width = head.width;
@@ -384,23 +385,25 @@ void report_header(const run::Job& job, bool decoded, Report& report) {
   report.slot_labels = f.slot_labels;
   report.rest = f.rest;
   report.keep_rest = head.notes_rest;
-  report.noted = job.notes.total.values;
+  report.noted = ran.tally.values;
   report.noted_columns = static_cast<std::size_t>(
-      std::count(job.notes.total.columns.begin(), job.notes.total.columns.end(), true));
-  for (std::size_t k = 0; k < job.categories.size(); ++k)
-    report.entries.emplace_back(
-        decoded ? contact::utf8_from_windows_1252(job.categories[k]) : job.categories[k],
-        k < job.category_records.size() ? job.category_records[k] : 0);
+      std::count(ran.tally.columns.begin(), ran.tally.columns.end(), true));
+  const std::vector<std::string>& entries = ran.count.categories;
+  const std::vector<std::uint64_t>& filed = ran.count.category_records;
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    report.entries.emplace_back(decoded ? contact::utf8_from_windows_1252(entries[k]) : entries[k],
+                                k < filed.size() ? filed[k] : 0);
   report.words = f.words;
   report.passed_over = head.passed_over;
   report.lines_passed_over = head.lines_passed_over;
 }
 
 // A header that no column of feeds anything: the default dialect, which
-// names columns by the keywords only, takes such a header.
-bool header_feeds_nothing(const run::Job& job) {
-  if (!job.rules.header || job.rules.kind == convert::Kind::VCard) return false;
-  const csv::Feeding f = job.dialect->head().feeding;
+// names columns by the keywords only, takes such a header. Records without
+// a separator have no columns.
+bool header_feeds_nothing(const run::Ran& ran) {
+  if (!ran.head.header || !ran.head.sep) return false;
+  const csv::Feeding& f = ran.head.shown.feeding;
   const auto empty = [](const std::vector<std::size_t>& columns) { return columns.empty(); };
   const auto others = std::array{&f.phones, &f.typed_phones, &f.categories, &f.rest};
   return std::all_of(f.fields.begin(), f.fields.end(), empty) &&
@@ -415,14 +418,16 @@ constexpr std::array<std::string_view, 4> kSepFrom = {"", "given", "from the sep
 
 // What -v says of a run with -a: "read as utf-8 (valid UTF-8), separator
 // ',' (from the header)".
-std::string found_line(const run::FoundCharset& charset, const run::Job& job) {
+std::string found_line(const run::Ran& ran) {
+  const run::FoundCharset& charset = ran.charset;
   const std::string name = csv::ascii_lowered(charset.name);
   const std::string read = "csvbook: read as " + name + " (" +
                            std::string(kCharsetFrom[static_cast<std::size_t>(charset.from)]) + ")";
-  if (job.rules.kind == convert::Kind::VCard) return read + ", a file of cards";
-  const std::string sep = job.sep == '\t' ? std::string("\\t") : std::string(1, job.sep);
+  if (!ran.head.sep) return read + ", a file of cards";
+  const char c = *ran.head.sep;
+  const std::string sep = c == '\t' ? std::string("\\t") : std::string(1, c);
   return read + ", separator '" + sep + "' (" +
-         std::string(kSepFrom[static_cast<std::size_t>(job.sep_from)]) + ")";
+         std::string(kSepFrom[static_cast<std::size_t>(ran.head.sep_from)]) + ")";
 }
 
 // A string as JSON writes it: control characters (C0, DEL, C1) escaped, and
@@ -505,13 +510,12 @@ std::string json_columns(const Report& report) {
 }
 
 // --report=json: the facts -v tells, as one JSON object on one line.
-std::string json_report(const Args& args, const run::FoundCharset* found, const run::Job& job,
+std::string json_report(const Args& args, const run::FoundCharset* found, const run::Ran& ran,
                         const Report& report) {
   static constexpr std::array<std::string_view, 3> kDialects = {"plain", "standard", "vcard"};
-  std::string s =
-      "{\"written\":" + std::to_string(report.written) +
-      ",\"category\":" + json_string(args.shown_category.value_or("Unfiled")) +
-      ",\"dialect\":" + json_string(kDialects[static_cast<std::size_t>(job.rules.kind)]);
+  std::string s = "{\"written\":" + std::to_string(report.written) +
+                  ",\"category\":" + json_string(args.shown_category.value_or("Unfiled")) +
+                  ",\"dialect\":" + json_string(kDialects[static_cast<std::size_t>(ran.kind)]);
   s.append(",\"charset\":");
   if (found != nullptr)
     s.append("{\"name\":" + json_string(csv::ascii_lowered(found->name)) +
@@ -520,13 +524,13 @@ std::string json_report(const Args& args, const run::FoundCharset* found, const 
     s.append(args.charset ? "{\"name\":" + json_string(*args.charset) + ",\"from\":\"given\"}"
                           : "null");
   s.append(",\"separator\":");
-  if (job.rules.kind == convert::Kind::VCard)
+  if (!ran.head.sep)
     s.append("null");
   else
-    s.append("{\"char\":" + json_string(std::string(1, job.sep)) + ",\"from\":" +
-             json_string(job.sep_from == convert::SepFrom::Comma
+    s.append("{\"char\":" + json_string(std::string(1, *ran.head.sep)) + ",\"from\":" +
+             json_string(ran.head.sep_from == convert::SepFrom::Comma
                              ? "default"
-                             : kSepFrom[static_cast<std::size_t>(job.sep_from)]) +
+                             : kSepFrom[static_cast<std::size_t>(ran.head.sep_from)]) +
              "}");
   s.append(",\"skipped\":" + json_number(report.skipped) +
            ",\"header\":" + (report.header ? "true" : "false") +
@@ -558,46 +562,45 @@ std::string approximated_line(const Args& args, const contact::CodePage& page,
 }
 
 // What a successful run says.
-Said after_the_run(std::FILE* to, const Args& args, const run::Job& job,
-                   const run::FoundCharset& found, const contact::CodePage& page) {
+Said after_the_run(std::FILE* to, const Args& args, const run::Ran& ran,
+                   const contact::CodePage& page) {
   Said said;
   const auto tell = [&](std::FILE* stream, std::string_view line) {
     said.emplace_back(stream, messages::shown(line));
   };
   if (args.verbose) {
-    if (args.finding && !args.json) tell(to, found_line(found, job));
+    if (args.finding && !args.json) tell(to, found_line(ran));
     Report report;
-    report.written = job.records;
-    report.skipped = job.skipped;
-    report.without_contact = job.without_contact;
-    report_header(job, args.charset || args.finding, report);
+    report.written = ran.count.records;
+    report.skipped = ran.count.skipped;
+    report.without_contact = ran.count.without_contact;
+    report_header(ran, args.charset || args.finding, report);
     if (args.json)  // escaped as JSON escapes
-      said.emplace_back(to, json_report(args, args.finding ? &found : nullptr, job, report));
+      said.emplace_back(to, json_report(args, args.finding ? &ran.charset : nullptr, ran, report));
     else
       say_report(said, to, args, report);
   }
-  if (header_feeds_nothing(job))
+  if (header_feeds_nothing(ran))
     tell(stderr,
          "csvbook: warning: no column of the header names a contact field (for an export, try -s "
          "-h)");
-  if (job.notes.total.cut > 0)
-    tell(stderr, "csvbook: " + std::to_string(job.notes.total.cut) +
+  if (ran.tally.cut > 0)
+    tell(stderr, "csvbook: " + std::to_string(ran.tally.cut) +
                      " notes were longer than 65535 bytes and were cut");
-  if (const std::uint64_t n = job.decoded.stray; n > 0)
+  const csv::DecodeCounts& decoded = ran.count.decoded;
+  if (const std::uint64_t n = decoded.stray; n > 0)
     tell(stderr, std::string("csvbook: ") + args.in + ": " + std::to_string(n) +
                      (n == 1 ? " byte that is not UTF-8 was read as Windows-1252 (line "
                              : " bytes that are not UTF-8 were read as Windows-1252 (the first on "
                                "line ") +
-                     std::to_string(job.decoded.stray_line) + ")");
+                     std::to_string(decoded.stray_line) + ")");
   // The run succeeded; it says how the texts were approximated.
-  if (job.decoded.approximated > 0) tell(to, approximated_line(args, page, job.decoded));
+  if (decoded.approximated > 0) tell(to, approximated_line(args, page, decoded));
   return said;
 }
 
 void convert_files(std::FILE* to, Args& args) {
   args.shown_category = args.category;
-  // A file of cards is UTF-8 unless it is said to be in another set.
-  if (args.vcard && !args.charset && !args.finding) args.charset = "UTF-8";
   const contact::CodePage* page = &contact::kWindows1252;
   if (args.page_name && (page = contact::find_code_page(*args.page_name)) == nullptr)
     die(to, "-t " + std::string(*args.page_name) + ": no code page of the archive's texts (" +
@@ -606,47 +609,28 @@ void convert_files(std::FILE* to, Args& args) {
   if (page->two_byte() && args.sep >= 0x40 && args.sep <= 0x7E)
     die(to, "-d " + std::string(1, args.sep) + ": in " + std::string(page->name) +
                 " a character's second byte may be " + std::string(1, args.sep));
-  std::string category;
-  csv::DecoderPtr decoder;
-  if (args.charset) {
-    csv::NoDecoder why{};
-    decoder = csv::open_decoder(*args.charset, *page, why);
-    if (!decoder && why == csv::NoDecoder::OutOfMemory) run::fail(run::ErrorKind::OutOfMemory);
-    if (!decoder)
-      run::fail(run::Error{.kind = run::ErrorKind::UnknownCharset, .charset = *args.charset});
-  }
-  if (args.charset || args.finding) {
-    if (args.category) {
-      if (!csv::utf8_to_code_page(*args.category, *page, category))
-        run::fail(run::ErrorKind::CategoryNotUtf8);
-      args.category = category;
-    }
-  }
-  if (args.category && args.category->size() > archive::kMaxString)
-    run::fail(run::ErrorKind::CategoryTooLong);
+  run::Options o;
+  o.standard = args.standard;
+  o.header = args.header;
+  if (args.category) o.category = std::string(*args.category);
+  if (args.sep_given) o.sep = args.sep;
+  o.keep_rest = args.keep_rest;
+  o.finding = args.finding;
+  o.vcard = args.vcard;
+  o.charset = args.charset;
+  o.threads = args.threads;
+  o.page = page;
+  const run::Request request = run::make_request(o);
+  args.charset = request.charset;  // as the run reads it: -V without -e reads UTF-8
   run::Source src;
-  run::open_source(src, args.in, args.charset);
+  run::open_source(src, args.in, request.charset);
   refuse_input_as_output(src, args.out);
   run::Output out(args.out);
-
-  run::Job job;
-  job.rules.kind = args.vcard      ? convert::Kind::VCard
-                   : args.standard ? convert::Kind::Standard
-                                   : convert::Kind::Plain;
-  job.rules.header = args.header || args.vcard;
-  job.rules.sep = args.sep;
-  job.rules.sep_given = args.sep_given;
-  job.rules.keep_rest = args.keep_rest;
-  job.rules.page = page;
-  job.rules.find_sep = args.finding;
-  job.find_charset = args.finding;
-  job.find_dialect = args.finding;
-  const run::FoundCharset found =
-      run::convert_list(src, job, args.category, args.threads, out.destination());
+  const run::Ran ran = run::convert_list(src, request, out.destination());
   run::close_source(src);
   // Worded before the archive is put in place: after that, nothing may fail
   // for memory, so that a run that says it failed has left no archive.
-  const Said said = after_the_run(to, args, job, found, *page);
+  const Said said = after_the_run(to, args, ran, *page);
   out.commit();
   for (const auto& [stream, line] : said) put_line(stream, line);
 }

@@ -606,8 +606,9 @@ std::string outcome(const memory_run::Converted& c) {
   if (c.error)
     return "error " + std::to_string(static_cast<int>(c.error->kind)) + " line " +
            std::to_string(c.error->breaks + 1);
-  return std::to_string(c.job.records) + " records, " + std::to_string(c.job.skipped.value_or(0)) +
-         " skipped, " + std::to_string(c.bytes.size()) + " bytes";
+  return std::to_string(c.ran.count.records) + " records, " +
+         std::to_string(c.ran.count.skipped.value_or(0)) + " skipped, " +
+         std::to_string(c.bytes.size()) + " bytes";
 }
 
 // Lists with many short lines, in both dialects: standard records whose
@@ -661,7 +662,7 @@ TEST(Differential, TheCountInChunksAgreesWithOneThread) {
       ASSERT_EQ(outcome(many), outcome(one)) << threads << " threads, case " << i << ":\n" << list;
       ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, case " << i;
       if (one.ok()) {
-        EXPECT_FALSE(many.job.checkpoints.empty());
+        EXPECT_FALSE(many.ran.count.checkpoints.empty());
       }
     }
   }

@@ -113,7 +113,7 @@ TEST(Encoding, InvalidTextAndUnknownNames) {
   decoded("UTF-16LE", utf16le("a\nb\n") + std::string("\x00\xDC", 2), 1, &counts,
           &invalid);  // a lone low surrogate
   EXPECT_TRUE(invalid);
-  EXPECT_EQ(counts.lines, 3u);
+  EXPECT_EQ(counts.line_feeds, 2u);  // on the third line
   EXPECT_FALSE(csv::open_decoder("NO-SUCH-CHARSET"));
   // A name iconv does not know is an unknown set, not a lack of memory.
   for (const std::string name : {"NO-SUCH-CHARSET", "UTF-9", "ISO-8859-99"}) {

@@ -258,10 +258,10 @@ TEST(Finding, TheCountingPassStartsAgainInTheSetFound) {
                                   convert({"-s", "-h", "-e", "WINDOWS-1252"}, header).archive));
 }
 
-// With several threads and a file to write, records are written while the
-// input is counted: a list larger than two stretches, UTF-8 but for a line
-// near its end, is checked before any is.
-TEST(Finding, ALargeFileIsCheckedBeforeRecordsAreWrittenAsItIsCounted) {
+// A list larger than two stretches, UTF-8 but for a line near its end, is
+// counted in chunks by several threads, and counted again in the set found
+// before any record is written.
+TEST(Finding, ALargeFileIsCountedAgainBeforeAnyRecordIsWritten) {
   std::string list = "First Name,Last Name,City\n";
   while (list.size() < (5 << 20)) list += "José,García,Málaga\n";
   const std::string late = list + support::in_charset("Zoë,Müller,Köln\n", "WINDOWS-1252");

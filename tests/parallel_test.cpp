@@ -17,9 +17,11 @@
 
 #include "csv/decode.hpp"
 #include "reference.hpp"
+#include "run/count.hpp"
 #include "run/input.hpp"
 #include "run/ordered.hpp"
 #include "run/passes.hpp"
+#include "run/request.hpp"
 #include "support.hpp"
 
 namespace {
@@ -39,15 +41,20 @@ struct Ran {
 struct InProcess {
   run::Source src;
   csv::DecoderPtr decoder;
-  run::Job job;
-  run::Reader in;
+  run::Request request;
+  run::Learnt learnt;
+  run::Reader in = run::Reader::none();
 
   InProcess(const std::string& path, const Mode& mode) {
-    run::open_source(src, path, mode.charset);
-    if (mode.charset) decoder = csv::open_decoder(*mode.charset);
-    job.rules.header = mode.header;
-    job.rules.kind = mode.standard ? convert::Kind::Standard : convert::Kind::Plain;
-    in = run::counting_reader(src, decoder.get());
+    run::Options o;
+    o.header = mode.header;
+    o.standard = mode.standard;
+    o.charset = mode.charset;
+    request = run::make_request(o);
+    learnt = run::Learnt{request.rules};
+    run::open_source(src, path, request.charset);
+    if (request.charset) decoder = csv::open_decoder(*request.charset);
+    in = run::Reader::counting(src, decoder.get());
   }
   ~InProcess() { run::close_source(src); }
   InProcess(const InProcess&) = delete;
@@ -61,14 +68,14 @@ void append(std::string& out, std::span<const std::uint8_t> b) {
 // Counted with checkpoints `spacing` bytes apart, changed by `tamper` if
 // given, then converted by `threads`.
 Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, std::size_t threads,
-             const std::function<void(run::Job&)>& tamper = {},
+             const std::function<void(run::Learnt&)>& tamper = {},
              const std::function<void(std::string&)>& on_write = {}) {
   InProcess p(path, mode);
-  run::count_pass(p.in, p.job, spacing);
+  run::count_pass(p.in, p.learnt, spacing);
   Ran ran;
-  ran.checkpoints = p.job.checkpoints;
-  if (tamper) tamper(p.job);
-  run::write_archive(p.src, p.job, threads, p.in, [&](std::span<const std::uint8_t> bytes) {
+  ran.checkpoints = p.learnt.count.checkpoints;
+  if (tamper) tamper(p.learnt);
+  run::write_archive(p.src, p.learnt, threads, p.in, [&](std::span<const std::uint8_t> bytes) {
     append(ran.archive, bytes);
     if (on_write) on_write(ran.archive);
   });
@@ -80,16 +87,11 @@ Ran run_file(const std::string& path, const Mode& mode, std::uint64_t spacing, s
 std::string run_at_once(const std::string& path, const Mode& mode, std::uint64_t spacing,
                         std::size_t threads) {
   InProcess p(path, mode);
-  std::string out;
-  run::Destination dest;
-  dest.append = [&](std::span<const std::uint8_t> b) { append(out, b); };
-  dest.skip = [&](std::uint64_t n) { out.assign(n, '\0'); };
-  dest.put_at_start = [&](std::span<const std::uint8_t> b) {
-    out.replace(0, b.size(), reinterpret_cast<const char*>(b.data()), b.size());
-  };
-  dest.discard = [&] { out.clear(); };
-  run::convert_input(p.src, p.in, p.job, {}, threads, dest, spacing);
-  return out;
+  p.request.threads = threads;
+  p.request.spacing = spacing;
+  std::vector<std::uint8_t> out;
+  run::convert_input(p.src, p.in, p.learnt, p.request, run::memory_destination(out));
+  return {out.begin(), out.end()};
 }
 
 std::string plain_archive(std::string_view text) {
@@ -104,7 +106,7 @@ std::string shown(const std::vector<run::Checkpoint>& points) {
   std::string s;
   for (const run::Checkpoint& c : points)
     s += (s.empty() ? "" : " ") + std::to_string(c.offset) + ":" + std::to_string(c.records) + ":" +
-         std::to_string(c.lines);
+         std::to_string(c.line_feeds);
   return s;
 }
 
@@ -307,9 +309,9 @@ TEST(Stretches, AStretchThatEndsElsewhereIsAChangedInput) {
   for (const Mode& mode : {Mode{}, Mode{false, true, {}}, Mode{false, false, "UTF-8"}}) {
     for (const Case& c : cases) {
       for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
-        const auto tamper = [&](run::Job& job) {
-          ASSERT_GT(job.checkpoints.size(), 8u);
-          run::Checkpoint& p = job.checkpoints[4];
+        const auto tamper = [&](run::Learnt& learnt) {
+          ASSERT_GT(learnt.count.checkpoints.size(), 8u);
+          run::Checkpoint& p = learnt.count.checkpoints[4];
           p.offset = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.offset) + c.offset);
           p.records = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.records) + c.records);
         };
@@ -357,7 +359,7 @@ TEST(Stretches, AChangedByteIsFoundByItsHash) {
     for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
       support::write_file(path, input);
       ::unlink(dir.path("link.csv").c_str());
-      const auto rewrite = [&](run::Job&) {
+      const auto rewrite = [&](run::Learnt&) {
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
         std::string changed = input;
@@ -386,7 +388,7 @@ TEST(Stretches, ARewriteWithItsTimePutBackIsAChange) {
   const std::string path = dir.path("in.csv");
   support::write_file(path, input);
   InProcess p(path, {});
-  run::count_pass(p.in, p.job, 0);
+  run::count_pass(p.in, p.learnt, 0);
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later change time
@@ -394,7 +396,7 @@ TEST(Stretches, ARewriteWithItsTimePutBackIsAChange) {
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   std::string archive;
-  run::write_archive(p.src, p.job, 1, p.in,
+  run::write_archive(p.src, p.learnt, 1, p.in,
                      [&](std::span<const std::uint8_t> bytes) { append(archive, bytes); });
   EXPECT_TRUE(support::same_bytes(archive, plain_archive(input)));
   try {
@@ -468,7 +470,8 @@ TEST(Stretches, AFailureLeavesNoThreadRunning) {
 
   // A worker's failure, while the others go on and the writer waits.
   try {
-    run_file(path, {}, 64 * 1024, 7, [](run::Job& job) { job.checkpoints[20].records += 1; });
+    run_file(path, {}, 64 * 1024, 7,
+             [](run::Learnt& learnt) { learnt.count.checkpoints[20].records += 1; });
     ADD_FAILURE() << "the changed stretch was not seen";
   } catch (const run::Failure& f) {
     EXPECT_TRUE(f.error.kind == run::ErrorKind::InputChanged && f.error.path == path);

@@ -560,11 +560,11 @@ TEST(VCardRuns, RecognisedByContentAndReadInTheirCharacterSets) {
         std::string("begin:vcard\nN:M\xC3\xBCller;J\xC3\xB6rg\nEND:VCARD\n")}) {
     const memory_run::Converted r = memory_run::convert(file, a);
     ASSERT_TRUE(r.ok()) << file;
-    EXPECT_EQ(r.job.rules.kind, convert::Kind::VCard);
+    EXPECT_EQ(r.ran.kind, convert::Kind::VCard);
     EXPECT_EQ(names_in(r.bytes), "M\xFCller/J\xF6rg ") << file;
   }
   // A list whose first line is not a card's begin is CSV.
-  EXPECT_EQ(memory_run::convert("name,first\nBEGIN:VCARD,x\n", a).job.rules.kind,
+  EXPECT_EQ(memory_run::convert("name,first\nBEGIN:VCARD,x\n", a).ran.kind,
             convert::Kind::Standard);
   // 2.1: encoded values in their CHARSET=, else the file's; 3.0 in UTF-8.
   memory_run::Options v;
@@ -602,8 +602,8 @@ TEST(VCardRuns, RecognisedByContentAndReadInTheirCharacterSets) {
       "NOTE:\xE5\xB7\x9D\nEND:VCARD\n",
       v);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.job.decoded.approximated, 2u);
-  EXPECT_EQ(r.job.decoded.first_line, 5u);
+  EXPECT_EQ(r.ran.count.decoded.approximated, 2u);
+  EXPECT_EQ(r.ran.count.decoded.first_line, 5u);
 }
 
 // Many cards with checkpoints between them: the same archive whatever the
@@ -624,25 +624,25 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
   o.threads = 8;
   const memory_run::Converted many = memory_run::convert(file, o);
   ASSERT_TRUE(many.ok());
-  EXPECT_GT(many.job.checkpoints.size(), 10u);
-  for (const run::Checkpoint& c : many.job.checkpoints) {
+  EXPECT_GT(many.ran.count.checkpoints.size(), 10u);
+  for (const run::Checkpoint& c : many.ran.count.checkpoints) {
     const std::size_t begin = file.find_first_not_of("\r\n", c.offset);
     if (begin == std::string::npos) continue;  // the end, after the last card
     EXPECT_EQ(file.compare(begin, 11, "BEGIN:VCARD"), 0) << c.offset;
     EXPECT_EQ(file[c.offset - 1], '\n');
   }
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
-  EXPECT_EQ(many.job.records, 3000u);
+  EXPECT_EQ(many.ran.count.records, 3000u);
 
   // The first sixteen categories are entries, new ones coming in every
   // chunk and old ones named again; the other cards' go to the note.
-  ASSERT_EQ(one.job.categories.size(), 16u);
-  EXPECT_EQ(many.job.categories, one.job.categories);
-  EXPECT_EQ(one.job.category_records.size(), 16u);
-  EXPECT_EQ(many.job.category_records, one.job.category_records);
+  ASSERT_EQ(one.ran.count.categories.size(), 16u);
+  EXPECT_EQ(many.ran.count.categories, one.ran.count.categories);
+  EXPECT_EQ(one.ran.count.category_records.size(), 16u);
+  EXPECT_EQ(many.ran.count.category_records, one.ran.count.category_records);
   // Unfiled holds the cards from 2250 on (G15 to G19) but every fifth (G0).
-  EXPECT_EQ(one.job.category_records[0], 750u - 150u);
-  EXPECT_EQ(one.job.category_records[1], 150u + (3000u - 150u) / 5);  // G0
+  EXPECT_EQ(one.ran.count.category_records[0], 750u - 150u);
+  EXPECT_EQ(one.ran.count.category_records[1], 150u + (3000u - 150u) / 5);  // G0
 }
 
 // Chunks are cut inside cards, and those counted from there fail at the
@@ -662,15 +662,15 @@ TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
   o.vcard = true;
   const memory_run::Converted one = memory_run::convert(file, o);
   ASSERT_TRUE(one.ok());
-  EXPECT_EQ(one.job.read_on_one_thread, 0u);
+  EXPECT_EQ(one.ran.count.read_on_one_thread, 0u);
   o.spacing = 4096;
   o.threads = 8;
   const memory_run::Converted many = memory_run::convert(file, o);
   ASSERT_TRUE(many.ok());
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
   // There are at most four chunks for each thread.
-  EXPECT_GT(many.job.read_on_one_thread, 0u);
-  EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
+  EXPECT_GT(many.ran.count.read_on_one_thread, 0u);
+  EXPECT_LE(many.ran.count.read_on_one_thread, 4 * 8 * longest);
 }
 
 // Blank lines between cards: a reader given a blank line last waits for the
@@ -705,8 +705,8 @@ TEST(VCardRuns, BlankLinesBetweenCardsKeepTheCountOnEveryThread) {
     const memory_run::Converted many = memory_run::convert(file, o);
     ASSERT_TRUE(many.ok());
     EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
-    EXPECT_EQ(many.job.records, 3000u);
-    EXPECT_LE(many.job.read_on_one_thread, 4 * 8 * longest);
+    EXPECT_EQ(many.ran.count.records, 3000u);
+    EXPECT_LE(many.ran.count.read_on_one_thread, 4 * 8 * longest);
 
     // A card left open near the end: the same line as one thread finds.
     const std::string broken = file.substr(0, file.size() - 200) + "BEGIN:VCARD" + eol;
@@ -925,14 +925,14 @@ TEST(VCardRuns, ACardOfAGreatManyPhones) {
   const std::string& note = aba_reader::contact_text(a.records[0], 15);
   EXPECT_TRUE(note.starts_with("Other: 1000005\nOther: 1000006\n")) << note.substr(0, 40);
   EXPECT_LE(note.size(), 0xFFFFu);
-  EXPECT_EQ(one.job.notes.total.cut, 1u);
+  EXPECT_EQ(one.ran.tally.cut, 1u);
   EXPECT_EQ(aba_reader::contact_text(a.records[1], 1), "Next");
   o.threads = 4;
   o.spacing = 4096;
   const memory_run::Converted many = memory_run::convert(file, o);
   ASSERT_TRUE(many.ok());
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
-  EXPECT_EQ(many.job.notes.total.cut, 1u);
+  EXPECT_EQ(many.ran.tally.cut, 1u);
 }
 
 }  // namespace

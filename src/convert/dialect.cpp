@@ -1,5 +1,7 @@
 #include "convert/dialect.hpp"
 
+#include "vcard/reader.hpp"
+
 namespace convert {
 
 std::unique_ptr<Dialect> make_plain(const Rules& rules, std::string_view category);
@@ -15,6 +17,10 @@ std::unique_ptr<Dialect> make_dialect(const Rules& rules, std::string_view categ
     case Kind::VCard: return make_vcard(rules, category, charset.empty() ? "UTF-8" : charset);
   }
   return nullptr;
+}
+
+Kind kind_of_list(std::string_view start, Kind asked) {
+  return vcard::looks_like_cards(start) ? Kind::VCard : asked;
 }
 
 }  // namespace convert

@@ -94,6 +94,40 @@ class Converter {
   virtual csv::NoteTally tally() const = 0;
 };
 
+// What the head taught, and what -v tells of it.
+struct HeadFacts {
+  bool header = false;      // the records follow a header
+  std::optional<char> sep;  // none where records have no columns (cards)
+  SepFrom sep_from = SepFrom::Comma;
+  std::uint64_t records = 0;  // records read with the head that are data
+  // Whether the records name their categories: the archive's header, which
+  // lists them, is then known only once they are all counted; and whether
+  // they can be counted in chunks all the same (see Dialect::take_chunk).
+  bool names_categories = false;
+  bool categories_in_chunks = false;
+  // The names, what each column feeds, the records passed over; for cards,
+  // the properties met, known once the count is done.
+  Head shown;
+};
+
+// What a count taught.
+struct Counted {
+  // The line breaks it has read past (of the records, and of the head if it
+  // read one): a line counted by a fork is one of its own.
+  std::uint64_t breaks = 0;
+  std::optional<std::uint64_t> skipped;  // records skipped as empty, where it skips them
+  // Records skipped as no contact: their values feed nothing but the
+  // note's leftovers (see csv::has_contact_field).
+  std::uint64_t without_contact = 0;
+  // The category entries (the first the run's own) and each one's records.
+  std::vector<std::string> categories;
+  std::vector<std::uint64_t> category_records;
+  Approximated approximated;  // what it decoded itself, where it does
+  // After Error (or End from read_head): what is wrong, its line breaks
+  // counted from where this counter started; the run fills the path.
+  error::Error fault;
+};
+
 // The counting pass's reader, which learns what the conversion needs.
 class Dialect {
  public:
@@ -101,12 +135,13 @@ class Dialect {
 
   // Reads what comes before the first record (a byte-order mark, a "sep="
   // line, the header). Record once it is read; End where a header was
-  // wanted and there is none.
-  virtual Step read_head(std::string_view pending, bool eof, std::size_t& used) = 0;
-  // Whether the pending input ends where the counting pass may note a
-  // checkpoint: a head that looks ahead then looks no further, so that the
-  // place is not passed over.
-  virtual void ends_at_checkpoint(bool /*at*/) {}
+  // wanted and there is none. Where the pending input ends where the
+  // counting pass may note a checkpoint (`at_checkpoint`), a head that looks
+  // ahead looks no further, so that the place is not passed over.
+  virtual Step read_head(std::string_view pending, bool eof, std::size_t& used,
+                         bool at_checkpoint) = 0;
+  virtual HeadFacts head() const = 0;
+
   // Counts the records from the front of `pending`, adding them to
   // `records`: More, End or Error.
   virtual Step count(std::string_view pending, bool eof, std::size_t& used,
@@ -114,51 +149,26 @@ class Dialect {
   // Whether it stands where a record starts: a converter started afresh
   // there reads the same records.
   virtual bool at_record_start() const = 0;
-  // After End from read_head or Error: what is wrong (its line breaks
-  // counted from where this counter started; the run fills the path).
-  virtual error::Error fault() const = 0;
-  // The line breaks it has read past (of the records, and of the head if it
-  // read one): a line counted by a fork is one of its own.
-  virtual std::uint64_t lines() const = 0;
+  virtual Counted counted() const = 0;
   // A counter of the records from a place in the middle of the input where
-  // a record starts, as this one would count them from there: its lines,
+  // a record starts, as this one would count them from there: its breaks,
   // records and skipped records are its own, from none.
   virtual std::unique_ptr<Dialect> fork() const = 0;
-  // If a quoted field is open at the start of `text` (which lies in a
-  // frame): just past the first line feed after it that ends a record, if
-  // `text` holds one. A dialect without quotes across lines has none.
-  virtual std::optional<std::size_t> after_open_quote(std::string_view text) const = 0;
-
-  // What the head taught.
-  virtual std::uint64_t head_records() const = 0;  // records read with the head that are data
-  virtual char separator() const = 0;
-  virtual SepFrom sep_from() const = 0;
-  virtual Head head() const = 0;
-  // Whether the records name their categories: the archive's header, which
-  // lists them, is then known only once they are all counted.
-  virtual bool names_categories() const = 0;
-
-  // What the count taught: the category entries (the first the run's own)
-  // and each one's records; the records skipped as empty, where the dialect
-  // skips them.
-  virtual const std::vector<std::string>& categories() const = 0;
-  virtual const std::vector<std::uint64_t>& category_records() const = 0;
-  virtual std::optional<std::uint64_t> skipped() const = 0;
-  // The records skipped as no contact: their values feed nothing but the
-  // note's leftovers (see csv::has_contact_field).
-  virtual std::uint64_t without_contact() const { return 0; }
-  // What it decoded itself, where it does.
-  virtual Approximated approximated() const { return {}; }
-  // Whether records that name their categories can be counted in chunks
-  // all the same: each chunk's fork keeps what the categories need, and
-  // take_chunk() takes the chunks over in order (lines_before: the line
-  // breaks before the chunk). The records of each entry are then the
-  // converters' to count (NoteTally::filed).
-  virtual bool takes_chunks() const { return false; }
-  virtual void take_chunk(const Dialect& counted, std::uint64_t lines_before) {
+  // Where records that name their categories are counted in chunks: each
+  // chunk's fork keeps what the categories need, and this takes the chunks
+  // over in order (breaks_before: the line breaks before the chunk). The
+  // records of each entry are then the converters' to count
+  // (NoteTally::filed).
+  virtual void take_chunk(const Dialect& counted, std::uint64_t breaks_before) {
     (void)counted;
-    (void)lines_before;
+    (void)breaks_before;
   }
+  // Where a record starts in `text` (which lies in a frame), taken to begin
+  // at a cut inside a record: for a quoted field open at the cut, just past
+  // the first line feed after it that ends a record; for cards, the next
+  // BEGIN:VCARD. None if `text` holds no such place, or records never span
+  // a line feed.
+  virtual std::optional<std::size_t> record_after_cut(std::string_view text) const = 0;
 
   // A converter of a stretch whose first record is number `first`, from the
   // input's start or (`middle`) from a checkpoint. It takes only what the
@@ -166,6 +176,12 @@ class Dialect {
   virtual std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                                std::span<const std::string> categories) const = 0;
 };
+
+// How far the start of a list is looked into to tell its dialect.
+inline constexpr std::size_t kKindLook = 4096;
+// The dialect of a list that starts with `start`, found: cards are read as
+// vCard, anything else as `asked`.
+Kind kind_of_list(std::string_view start, Kind asked);
 
 // The dialect that `rules` ask for. The run files its records under
 // `category` unless they name their own; a `decoded` input comes through a

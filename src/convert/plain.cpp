@@ -130,7 +130,7 @@ class PlainDialect : public Dialect {
     header_.kept = kShownNames;
   }
 
-  Step read_head(std::string_view pending, bool eof, std::size_t& used) override {
+  Step read_head(std::string_view pending, bool eof, std::size_t& used, bool) override {
     used = 0;
     if (!rules_.header) return Step::Record;
     const Step step = next_header_piece(header_, pending, eof, used);
@@ -151,9 +151,7 @@ class PlainDialect : public Dialect {
     return Step::End;
   }
   bool at_record_start() const override { return counter_.run == 0; }
-  error::Error fault() const override { return {.kind = error::Kind::EmptyInput}; }
-  std::uint64_t lines() const override { return 0; }  // none of its messages names a line
-  std::optional<std::size_t> after_open_quote(std::string_view) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view) const override {
     return std::nullopt;
   }
   std::unique_ptr<Dialect> fork() const override {
@@ -162,22 +160,26 @@ class PlainDialect : public Dialect {
     return f;
   }
 
-  std::uint64_t head_records() const override { return 0; }
-  char separator() const override { return rules_.sep; }
-  SepFrom sep_from() const override { return rules_.sep_given ? SepFrom::Option : SepFrom::Comma; }
-  Head head() const override {
-    Head h;
+  HeadFacts head() const override {
+    HeadFacts f;
+    f.header = rules_.header;
+    f.sep = rules_.sep;
+    f.sep_from = rules_.sep_given ? SepFrom::Option : SepFrom::Comma;
+    Head& h = f.shown;
     h.names = header_.names;
     h.width = header_.columns;
     for (std::size_t k = 1; k <= contact::kFields; ++k)
       if (const int c = conv_.cols[k]; c != 0)
         h.feeding.fields[k].push_back(static_cast<std::size_t>(c));
-    return h;
+    return f;
   }
-  bool names_categories() const override { return false; }
-  const std::vector<std::string>& categories() const override { return categories_; }
-  const std::vector<std::uint64_t>& category_records() const override { return no_records_; }
-  std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
+  // None of its messages names a line.
+  Counted counted() const override {
+    Counted c;
+    c.categories = categories_;
+    c.fault = {.kind = error::Kind::EmptyInput};
+    return c;
+  }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                        std::span<const std::string>) const override {
@@ -192,7 +194,6 @@ class PlainDialect : public Dialect {
   csv::HeaderLine header_;  // its names, as far as they are kept
   csv::ReadCounter counter_;
   std::vector<std::string> categories_;
-  std::vector<std::uint64_t> no_records_;
 };
 
 }  // namespace

@@ -454,8 +454,10 @@ class StandardDialect : public Dialect {
     counting_.reader.sep_fixed = rules.sep_given;
   }
 
-  Step read_head(std::string_view pending, bool eof, std::size_t& used) override {
+  Step read_head(std::string_view pending, bool eof, std::size_t& used,
+                 bool at_checkpoint) override {
     used = 0;
+    at_checkpoint_ = at_checkpoint;
     csv::StdReader& r = counting_.reader;
     if (phase_ == Phase::Separator) {
       if (rules_.find_sep && !rules_.sep_given) {
@@ -531,9 +533,7 @@ class StandardDialect : public Dialect {
     return step;
   }
   bool at_record_start() const override { return csv::std_at_record_start(counting_.reader); }
-  error::Error fault() const override { return fault_; }
-  std::uint64_t lines() const override { return counting_.reader.line - 1; }
-  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view text) const override {
     csv::scan::QuoteScanner scanner = csv::scan::QuoteScanner::in_quotes(sep_);
     for (std::size_t base = 0; base < text.size(); base += 64) {
       const csv::scan::Masks m =
@@ -567,24 +567,31 @@ class StandardDialect : public Dialect {
     return f;
   }
 
-  std::uint64_t head_records() const override { return counting_.data_before; }
-  char separator() const override { return counting_.reader.sep; }
-  SepFrom sep_from() const override { return sep_from_; }
-  Head head() const override {
-    Head h;
+  HeadFacts head() const override {
+    HeadFacts f;
+    f.header = rules_.header;
+    f.sep = counting_.reader.sep;
+    f.sep_from = sep_from_;
+    f.records = counting_.data_before;
+    f.names_categories = column_.has_value();
+    Head& h = f.shown;
     h.names = counting_.header;
     h.width = counting_.header_width;
     h.feeding = csv::feeding(counting_.names);
     h.passed_over = counting_.passed_over;
     h.notes_rest = rules_.keep_rest;
-    return h;
+    return f;
   }
-  bool names_categories() const override { return column_.has_value(); }
-  const std::vector<std::string>& categories() const override { return categories_; }
-  const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
-  std::optional<std::uint64_t> skipped() const override { return counting_.reader.skipped; }
-  std::uint64_t without_contact() const override { return without_contact_; }
-  void ends_at_checkpoint(bool at) override { at_checkpoint_ = at; }
+  Counted counted() const override {
+    Counted c;
+    c.breaks = counting_.reader.line - 1;
+    c.skipped = counting_.reader.skipped;
+    c.without_contact = without_contact_;
+    c.categories = categories_;
+    c.category_records = category_records_;
+    c.fault = fault_;
+    return c;
+  }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
                                        std::span<const std::string> categories) const override {

@@ -82,7 +82,7 @@ class VCardDialect : public Dialect {
     reader_.keep_only(vcard::read_in_count);
   }
 
-  Step read_head(std::string_view, bool, std::size_t& used) override {
+  Step read_head(std::string_view, bool, std::size_t& used, bool) override {
     used = 0;
     return Step::Record;
   }
@@ -96,16 +96,13 @@ class VCardDialect : public Dialect {
     return step;
   }
   bool at_record_start() const override { return reader_.between_cards(); }
-  error::Error fault() const override { return fault_; }
-  std::uint64_t lines() const override { return reader_.line - 1; }
   std::unique_ptr<Dialect> fork() const override {
     auto f = std::make_unique<VCardDialect>(rules_, categories_[0], charset_);
     f->reader_.start_in_middle();
     f->fork_ = true;
     return f;
   }
-  bool takes_chunks() const override { return true; }
-  void take_chunk(const Dialect& counted, std::uint64_t lines_before) override {
+  void take_chunk(const Dialect& counted, std::uint64_t breaks_before) override {
     const auto& chunk = static_cast<const VCardDialect&>(counted);
     // The entries are the first categories in file order, as they come.
     for (const std::string& name : chunk.named_)
@@ -116,7 +113,7 @@ class VCardDialect : public Dialect {
     passed_ += chunk.passed_ + chunk.reader_.lines_outside;
     const vcard::ValueText& t = chunk.text_;
     if (t.approximated > 0 && text_.approximated == 0)
-      text_.first_line = lines_before + t.first_line;
+      text_.first_line = breaks_before + t.first_line;
     text_.approximated += t.approximated;
     text_.fits &= t.fits;
     chunked_ = true;
@@ -127,7 +124,7 @@ class VCardDialect : public Dialect {
   // the end of what it is given waits for the next byte (a fold may follow),
   // so a count handed on there would never be taken up; where the chunk
   // starts among such blank lines, the card after this one's is taken.
-  std::optional<std::size_t> after_open_quote(std::string_view text) const override {
+  std::optional<std::size_t> record_after_cut(std::string_view text) const override {
     for (std::size_t from = 0;;) {
       const std::optional<std::size_t> begin = vcard::next_card_start(text.substr(from));
       if (!begin) return begin;
@@ -137,29 +134,29 @@ class VCardDialect : public Dialect {
     }
   }
 
-  std::uint64_t head_records() const override { return 0; }
-  char separator() const override { return ','; }
-  SepFrom sep_from() const override { return SepFrom::Comma; }
-  Head head() const override {
-    Head h;
+  // Whether a card names its categories is known only once all are read;
+  // in chunks too, which take_chunk() joins.
+  HeadFacts head() const override {
+    HeadFacts f;
+    f.header = rules_.header;
+    f.names_categories = f.categories_in_chunks = true;
+    Head& h = f.shown;
     h.names = seen_;
     h.width = seen_.size();
     h.feeding = vcard::property_feeding(seen_);
     h.notes_rest = rules_.keep_rest;
     h.lines_passed_over = reader_.lines_outside + passed_;  // and the chunks' own
-    return h;
+    return f;
   }
-  // Whether a card names its categories is known only once all are read;
-  // in chunks too, which take_chunk() joins.
-  bool names_categories() const override { return true; }
-  const std::vector<std::string>& categories() const override { return categories_; }
-  // Counted in chunks, the converters count them.
-  const std::vector<std::uint64_t>& category_records() const override {
-    return chunked_ ? no_records_ : category_records_;
-  }
-  std::optional<std::uint64_t> skipped() const override { return std::nullopt; }
-  Approximated approximated() const override {
-    return {text_.approximated, text_.first_line, text_.fits};
+  Counted counted() const override {
+    Counted c;
+    c.breaks = reader_.line - 1;
+    c.categories = categories_;
+    // Counted in chunks, the converters count them.
+    if (!chunked_) c.category_records = category_records_;
+    c.approximated = {text_.approximated, text_.first_line, text_.fits};
+    c.fault = fault_;
+    return c;
   }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
@@ -253,7 +250,6 @@ class VCardDialect : public Dialect {
   bool fork_ = false;               // counts a chunk
   bool chunked_ = false;            // has taken chunks
   std::vector<std::string> named_;  // a fork's: its chunk's first categories
-  std::vector<std::uint64_t> no_records_;
 };
 
 }  // namespace

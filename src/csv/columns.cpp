@@ -109,9 +109,9 @@ void count_byte(ReadCounter& c, char byte) {
   }
 }
 
-// Since c.run stays below kMaxRead, the bytes up to a chunk's first line feed
-// are one read or two, and every later line feed of the chunk ends one read.
-void count_chunk(ReadCounter& c, std::uint64_t lfs) {
+// Since c.run stays below kMaxRead, the bytes up to a block's first line feed
+// are one read or two, and every later line feed of the block ends one read.
+void count_block(ReadCounter& c, std::uint64_t lfs) {
   if (lfs == 0) {
     c.run += 64;
     if (c.run >= kMaxRead) {
@@ -129,7 +129,7 @@ void count_chunk(ReadCounter& c, std::uint64_t lfs) {
 
 void count_reads(ReadCounter& c, std::string_view block) {
   std::size_t i = 0;
-  for (; i + 64 <= block.size(); i += 64) count_chunk(c, scan::equal(block.data() + i, '\n'));
+  for (; i + 64 <= block.size(); i += 64) count_block(c, scan::equal(block.data() + i, '\n'));
   for (; i < block.size(); ++i) count_byte(c, block[i]);
 }
 

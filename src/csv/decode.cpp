@@ -329,7 +329,7 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
   while (i < in.size() && room - o > kLongestForm) {
     // Room for the run, the block written past it, and one character's form.
     const std::size_t most = std::min(in.size() - i, room - o - kLongestForm);
-    const std::size_t run = copy_ascii(in.data() + i, most, out + o, d.counts.lines);
+    const std::size_t run = copy_ascii(in.data() + i, most, out + o, d.counts.line_feeds);
     i += run;
     o += run;
     if (run == most) continue;
@@ -339,7 +339,7 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
     if (f.state != Form::Known && d.stray_as_1252 && d.to_utf8 == kNoConversion) {
       f = stray_form(d, in[i], longer);
       n = 1;
-      if (d.counts.stray++ == 0) d.counts.stray_line = d.counts.lines;
+      if (d.counts.stray++ == 0) d.counts.stray_line = d.counts.line_feeds + 1;
     }
     if (f.state != Form::Known) {
       r.invalid = true;
@@ -347,15 +347,17 @@ Decoded from_utf8(Decoder& d, std::string_view in, bool eof, char* out, std::siz
     }
     if (f.size == 0xFF) {
       std::memcpy(out + o, longer.data(), longer.size());
-      d.counts.lines += static_cast<std::uint64_t>(std::count(longer.begin(), longer.end(), '\n'));
+      d.counts.line_feeds +=
+          static_cast<std::uint64_t>(std::count(longer.begin(), longer.end(), '\n'));
       o += longer.size();
     } else {
       std::memcpy(out + o, f.bytes.data(), f.bytes.size());  // all of them: there is room
       o += f.size;
-      d.counts.lines += f.line_feeds;
+      d.counts.line_feeds += f.line_feeds;
     }
     i += n;
-    if (f.approximated && d.counts.approximated++ == 0) d.counts.first_line = d.counts.lines;
+    if (f.approximated && d.counts.approximated++ == 0)
+      d.counts.first_line = d.counts.line_feeds + 1;
   }
   r.used = i;
   r.made = o;

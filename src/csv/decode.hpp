@@ -48,7 +48,7 @@ Decoded decode(Decoder& d, std::string_view in, bool eof, char* out, std::size_t
 
 // What the decoder has seen since it was opened or reset.
 struct DecodeCounts {
-  std::uint64_t lines = 1;         // the line it is on (line feeds made, plus one)
+  std::uint64_t line_feeds = 0;    // made so far
   std::uint64_t approximated = 0;  // characters without a form in the code page
   std::uint64_t first_line = 0;    // the line of the first of them
   // Decoding into Windows-1252: the code pages (bit k for contact::kCodePages[k])

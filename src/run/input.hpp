@@ -1,7 +1,7 @@
 // The input list as a run reads it: opened once, read through by the
 // counting pass (and copied if it cannot be read again), then read again,
-// whole or stretch by stretch, by the conversion. Every read lands in a
-// framed buffer, where the readers of src/csv/ take records as they lie.
+// whole or stretch by stretch, by the conversion, through the readers of
+// run/reader.hpp.
 #pragma once
 
 #include <sys/stat.h>
@@ -49,10 +49,12 @@ struct Source {
 // A decoder of the input's character set, as the run reads it; null if
 // there is none.
 csv::DecoderPtr source_decoder(const Source& src, const contact::CodePage& page);
-
-// Thrown by a counting pass that reads the input as UTF-8 on a guess, where
-// it is not: the pass can be taken again in another character set.
-struct NotUtf8 {};
+// A decoder for `charset`, or the failure: an unknown set, or no memory.
+csv::DecoderPtr decoder_for(const std::string& charset, const contact::CodePage& page,
+                            bool stray_as_1252 = false);
+// Another decoder for the run's set, which one has been opened for already:
+// failing now, it lacks the memory.
+csv::DecoderPtr another_decoder(const Source& src, const contact::CodePage& page);
 
 // Opens the input ("-" is standard input), or fails.
 void open_source(Source& src, const std::string& path, std::optional<std::string> charset);
@@ -65,8 +67,6 @@ void open_memory(Source& src, std::string_view bytes, const std::string& path,
 std::string first_bytes(Source& src, std::size_t n);
 // Copies the whole of an input that can be read only once into its copy.
 void copy_whole(Source& src);
-// Whether the whole of a regular input is UTF-8 (false for any other).
-bool utf8_throughout(const Source& src);
 // The lines of the input that hold bytes of 0x80 and above, up to
 // csv::HighLines::kMost of them, read from its start. An input read only
 // once is read on (and copied) for them at most kReadAhead bytes past what
@@ -94,14 +94,6 @@ class ContentHash {
 // The hash of [from, to) of the input, read again.
 std::uint64_t hash_of(const Source& src, std::uint64_t from, std::uint64_t to);
 
-// Just after a line feed: where a stretch may start if the readers agree
-// that a record starts there.
-struct Candidate {
-  std::size_t at = 0;        // in the reader's data
-  std::uint64_t offset = 0;  // in the input, from its start
-  std::uint64_t lines = 0;   // line feeds before it, with -e
-};
-
 // Bytes that start at a multiple of 64, with `before` bytes readable ahead
 // of them. A read lands there: the kernel copies into a place 1 to 31 bytes
 // past a page's start four times slower than into one at its start, and a
@@ -115,6 +107,7 @@ class AlignedBytes {
     const auto at = reinterpret_cast<std::uintptr_t>(bytes_.data() + before_);
     return bytes_.data() + before_ + (kAlign - at % kAlign) % kAlign;
   }
+  const char* data() const { return const_cast<AlignedBytes*>(this)->data(); }
   std::size_t size() const { return size_; }
   void resize(std::size_t size) {
     size_ = size;
@@ -127,94 +120,16 @@ class AlignedBytes {
   std::vector<char> bytes_;
 };
 
-// A stretch of the input read into a frame: one byte before the data and a
-// line's padding after it, so that a record in it can be cut where it lies.
-struct Reader {
-  Reader() = default;
-  // A reader whose buffer is made when it is first set to read.
-  struct Later {};
-  explicit Reader(Later) : frame(0, 1) {}
-
-  const Source* src = nullptr;
-  int fd = -1;
-  bool sequential = false;          // read() as the input comes, copying it if need be
-  bool counting = false;            // hashes what it has taken, not all it reads (see hash)
-  std::uint64_t pos = 0;            // the next offset to read (pread), from src->start
-  std::uint64_t limit = kNoOffset;  // where the stretch ends
-  std::uint64_t taken = 0;          // bytes read so far, from the start of the stretch
-  std::uint64_t replay = 0;         // sequential: the first bytes, read from the copy
-  bool guessing_utf8 = false;       // invalid text throws NotUtf8
-  // What the input holds, hashed: a stretch's reader hashes what it reads;
-  // the counting pass what it has taken (its data before `hashed`, or with
-  // a decoder, its undecoded input before `hashed`), so that a hash can be
-  // taken where a checkpoint falls.
-  ContentHash hash;
-  std::size_t hashed = 0;
-
-  AlignedBytes frame = AlignedBytes(kInputBuffer + csv::kLinePadding, 1);
-  char* data() { return frame.data(); }
-  std::size_t beg = 0;
-  std::size_t end = 0;
-  bool eof = false;
-
-  // With -e, what is read goes to `raw` and is decoded into the frame.
-  csv::Decoder* decoder = nullptr;
-  AlignedBytes raw;
-  std::size_t raw_beg = 0;
-  std::size_t raw_end = 0;
-  bool raw_eof = false;
-  bool invalid = false;         // decoding stopped at bytes that are no text of the set
-  std::uint64_t line_base = 0;  // line feeds before the stretch, for messages
-
-  // The counting pass notes where a fresh reader could start. From offset
-  // `wanted` on, the next line feed (one not looked at before `searched`)
-  // is a candidate; decoding stops after it, so that it ends the data.
-  std::uint64_t wanted = kNoOffset;
-  std::uint64_t searched = 0;
-  std::optional<Candidate> decoded;  // where decoding stopped, until taken
-  std::string first_bytes;           // the input's first few, for its byte-order mark
-};
-
-// The counting pass's reader, which reads the input as it comes, decoded
-// by `decoder` if the input needs one.
-Reader counting_reader(Source& src, csv::Decoder* decoder);
-// The counting pass's hash of what it has taken since the last one, or
-// (`all`) of everything it has read.
-std::uint64_t take_hash(Reader& in, bool all = false);
-
 // Reads the list at `at` (from its start) into `to`: how many bytes came,
 // 0 at its end.
 std::size_t read_list_at(const Source& src, char* to, std::size_t room, std::uint64_t at);
 
-// Hands what the counting reader `from` has taken, hashed, over to `to`,
-// which hashes on from there.
-void hand_hash(Reader& from, Reader& to);
-
-// Makes the input readable again from its start by a new counting reader,
-// after `in` stopped part-way.
-void rewind(Source& src, const Reader& in);
-// A reader of [from, to) of the input (to: kNoOffset for its end).
-void read_stretch(Reader& in, const Source& src, std::uint64_t from, std::uint64_t to);
-
-// Moves the unread data to the front and reads or decodes more after it.
-void refill(Reader& in);
-
-// The candidate in the unread data, if there is one.
-std::optional<Candidate> candidate(Reader& in);
-
-// Takes a dialect's steps over the input until one is not More, or the
-// stretch is used up: More then. The step sees the end of the input only if the
-// stretch is `final`.
-template <class Step>
-csv::Step next_record(Reader& in, bool final, const Step& step) {
-  for (;;) {
-    std::size_t used = 0;
-    const csv::Step s =
-        step(std::string_view(in.data() + in.beg, in.end - in.beg), in.eof && final, used);
-    in.beg += used;
-    if (s != csv::Step::More || in.eof) return s;
-    refill(in);
-  }
-}
+// The input's own reads, which the readers (run/reader.hpp) make: where the
+// list begins in what is read again; a read of `fd` at `at` from the file's
+// start; a read as the input comes, copied if it cannot be read again.
+std::uint64_t start_of(const Source& src);
+std::size_t read_at(const Source& src, int fd, char* to, std::size_t room, std::uint64_t at);
+std::size_t read_on(const Source& src, char* to, std::size_t room);
+[[noreturn]] void fail_reading(const Source& src);
 
 }  // namespace run

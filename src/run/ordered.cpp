@@ -15,9 +15,10 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // (36 MiB), eight workers converted hardly faster than four.
 constexpr std::size_t kMostBuffers = 32;
 constexpr std::size_t kBuffersPerWorker = 8;
-// A buffer's size: a chunk and the record that takes it past kChunk. Sized
+// A buffer's size: what is handed over and the record that takes it past
+// kHandOver. Sized
 // at once, a buffer does not grow by doubling.
-constexpr std::size_t kBufferSize = kChunk + 64 * 1024;
+constexpr std::size_t kBufferSize = kHandOver + 64 * 1024;
 
 // Thrown in a worker when the run stops before its stretch is written.
 struct Stopped {};
@@ -106,7 +107,7 @@ void Ordered::add(const std::function<void()>& fill) {
   }
 }
 
-void Ordered::finish() {
+csv::NoteTally Ordered::finish() {
   {
     const std::lock_guard lock(m_);
     ended_ = true;
@@ -115,6 +116,7 @@ void Ordered::finish() {
   to_writer_.notify_all();
   writer_.join();
   throw_failure();
+  return std::move(tally_);
 }
 
 void Ordered::write_all() {
@@ -128,7 +130,7 @@ void Ordered::write_all() {
 
 // Writes the next chunk; false once every stretch is written.
 bool Ordered::write_next() {
-  Chunk c;
+  Handed c;
   {
     std::unique_lock lock(m_);
     const auto ready = [&] {
@@ -137,7 +139,7 @@ bool Ordered::write_next() {
     };
     to_writer_.wait(lock, ready);
     if (stopping_ || head_ == added_) return false;
-    std::deque<Chunk>& q = queues_[owner_[head_ % work_.in_flight]];
+    std::deque<Handed>& q = queues_[owner_[head_ % work_.in_flight]];
     c = std::move(q.front());
     q.pop_front();
   }
@@ -146,6 +148,7 @@ bool Ordered::write_next() {
     work_.write(archive::bytes(pool_[c.buffer]));
     archive::clear(pool_[c.buffer]);
   }
+  if (c.last) tally_.add(c.tally);
   {
     const std::lock_guard lock(m_);
     if (c.buffer != kNone) free_.push_back(c.buffer);
@@ -181,15 +184,15 @@ void Ordered::convert_all(std::size_t w) {
     try {
       // A buffer from the pool is sized when it is first used.
       if (out.buf.size() < kBufferSize) out.buf.resize(kBufferSize);
-      work_.convert(w, s, out, [&] { pass(w, s, out, false); });
-      pass(w, s, out, true);
+      csv::NoteTally tally = work_.convert(w, s, out, [&] { pass(w, s, out, false); });
+      pass(w, s, out, true, std::move(tally));
     } catch (const Stopped&) {
       return;
     } catch (...) {
       archive::clear(out);
       {
         const std::lock_guard lock(m_);
-        queues_[w].push_back({kNone, true, std::current_exception()});
+        queues_[w].push_back({kNone, true, std::current_exception(), {}});
         end_ = std::min(end_, s + 1);  // nothing after it is written
       }
       to_writer_.notify_one();
@@ -199,10 +202,11 @@ void Ordered::convert_all(std::size_t w) {
 }
 
 // Queues what `out` holds, in a buffer from the pool, and empties it.
-void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) {
+void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last,
+                   csv::NoteTally tally) {
   std::unique_lock lock(m_);
   if (out.size == 0 && last) {
-    queues_[w].push_back({kNone, true, {}});
+    queues_[w].push_back({kNone, true, {}, std::move(tally)});
   } else {
     wants_buffer_[w] = 1;
     for_buffer_[w].wait(
@@ -212,7 +216,7 @@ void Ordered::pass(std::size_t w, std::size_t s, archive::Sink& out, bool last) 
     const std::size_t b = free_.back();
     free_.pop_back();
     std::swap(pool_[b], out);
-    queues_[w].push_back({b, last, {}});
+    queues_[w].push_back({b, last, {}, std::move(tally)});
   }
   lock.unlock();
   to_writer_.notify_one();

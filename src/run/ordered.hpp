@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "archive/writer.hpp"
+#include "csv/names.hpp"
 #include "run/input.hpp"
 
 namespace run {
@@ -32,8 +33,9 @@ Thread start_thread(F&& f) {
   }
 }
 
-// A worker hands its output over once it holds this many bytes.
-inline constexpr std::size_t kChunk = 512 * 1024;
+// A worker hands its output over, in one of the writer's buffers, once it
+// holds this many bytes.
+inline constexpr std::size_t kHandOver = 512 * 1024;
 
 // The buffers of kChunk bytes and more that `threads` workers share with
 // the writer.
@@ -47,9 +49,10 @@ struct OrderedWork {
   std::size_t in_flight = 1;
   // Converts a stretch into `out`, in worker `worker` (from 0 to threads - 1;
   // one stretch at a time in each), calling pass() whenever `out` holds
-  // kChunk bytes or more: pass() hands them to the writer and empties `out`.
-  std::function<void(std::size_t worker, std::size_t stretch, archive::Sink& out,
-                     const std::function<void()>& pass)>
+  // kHandOver bytes or more: pass() hands them to the writer and empties
+  // `out`. Returns what the stretch's records put in their notes.
+  std::function<csv::NoteTally(std::size_t worker, std::size_t stretch, archive::Sink& out,
+                               const std::function<void()>& pass)>
       convert;
   // Writes bytes out, in the writer's thread.
   std::function<void(std::span<const std::uint8_t>)> write;
@@ -69,20 +72,23 @@ class Ordered {
   // meanwhile, throws what failed instead.
   void add(const std::function<void()>& fill);
   // No stretch comes after those added: waits until all are written, and
-  // throws whatever failed first in the order of the output.
-  void finish();
+  // throws whatever failed first in the order of the output. Returns the
+  // stretches' tallies, added up in their order.
+  csv::NoteTally finish();
 
  private:
-  struct Chunk {
+  // A buffer's bytes handed to the writer.
+  struct Handed {
     std::size_t buffer;        // kNone: nothing to write
     bool last;                 // of its stretch
     std::exception_ptr error;  // what ended its stretch instead
+    csv::NoteTally tally{};    // the stretch's, with its last
   };
   void run_worker(std::size_t w);
   void convert_all(std::size_t w);
   void write_all();
   bool write_next();
-  void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last);
+  void pass(std::size_t w, std::size_t s, archive::Sink& out, bool last, csv::NoteTally tally = {});
   void stop(std::exception_ptr why);
   void throw_failure();
   void wake_for_buffer();
@@ -98,7 +104,7 @@ class Ordered {
   std::vector<char> wants_buffer_;                   // by worker
   std::vector<archive::Sink> pool_;
   std::vector<std::size_t> free_;
-  std::vector<std::deque<Chunk>> queues_;           // by worker
+  std::vector<std::deque<Handed>> queues_;          // by worker
   std::vector<std::size_t> owner_;                  // by stretch, modulo in_flight: its worker
   std::size_t added_ = 0;                           // stretches that can be taken
   bool ended_ = false;                              // no more will be added
@@ -107,6 +113,7 @@ class Ordered {
   std::size_t end_ = static_cast<std::size_t>(-1);  // no stretch from here on is taken
   bool stopping_ = false;
   std::exception_ptr failure_;
+  csv::NoteTally tally_;  // the writer's: of the stretches written
   std::vector<std::thread> threads_;
   std::thread writer_;
 };

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/failure.hpp"
+
 namespace run {
 
 namespace {

@@ -6,6 +6,7 @@
 // device, a FIFO, a descriptor's file that has no name) is written in place.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/passes.hpp"
+#include "run/destination.hpp"
 
 namespace run {
 
