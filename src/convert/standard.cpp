@@ -43,6 +43,7 @@ struct StdConversion {
   // in their notes.
   std::span<const std::string> categories;
   csv::NoteTally tally;
+  bool counts_filed = false;  // the records name their categories, counted in chunks
   // The header's names as read (in UTF-8), to show how they were taken; the
   // first kShownNames of them.
   std::vector<std::string> header;
@@ -391,6 +392,11 @@ csv::Step std_convert_next(StdConversion& conv, std::string_view pending, bool e
   // Texts cut where they lie in the input's frame are copied in blocks.
   archive::aba_record(out, conv.number++, texts,
                       {pending.data(), pending.size() + csv::kLinePadding}, extras);
+  if (conv.counts_filed && extras.category > 0) {
+    std::vector<std::uint64_t>& filed = conv.tally.filed;
+    if (filed.size() < extras.category) filed.resize(extras.category);
+    ++filed[extras.category - 1];
+  }
   return step;
 }
 
@@ -575,7 +581,23 @@ class StandardDialect : public Dialect {
   }
   bool names_categories() const override { return column_.has_value(); }
   const std::vector<std::string>& categories() const override { return categories_; }
-  const std::vector<std::uint64_t>& category_records() const override { return category_records_; }
+  // Counted in chunks, the converters count them.
+  const std::vector<std::uint64_t>& category_records() const override {
+    return chunked_ ? no_records_ : category_records_;
+  }
+  // A chunk's fork files its records under entries of its own, the run's
+  // and the first groups it meets, as many as an archive holds: the entries
+  // before it can match all but one of those, so the run finds among them
+  // every entry it still has room for.
+  bool takes_chunks() const override { return true; }
+  void take_chunk(const Dialect& counted, std::uint64_t) override {
+    const auto& chunk = static_cast<const StandardDialect&>(counted);
+    for (const std::string& name : std::span(chunk.categories_).subspan(1))
+      if (csv::category_entry(name, categories_) == 0 &&
+          categories_.size() < archive::kMostCategories)
+        categories_.push_back(name);
+    chunked_ = true;
+  }
   std::optional<std::uint64_t> skipped() const override { return counting_.reader.skipped; }
   std::uint64_t without_contact() const override { return without_contact_; }
   void ends_at_checkpoint(bool at) override { at_checkpoint_ = at; }
@@ -587,6 +609,7 @@ class StandardDialect : public Dialect {
     conv.skip_no_contact = counting_.skip_no_contact;
     conv.contact_columns = counting_.contact_columns;
     conv.categories = categories;
+    conv.counts_filed = column_.has_value();
     // Only the input's start may have a byte-order mark or a "sep=" line.
     std_begin(conv, sep_, decoded_, middle);
     conv.reader.sep_fixed = true;
@@ -728,6 +751,8 @@ class StandardDialect : public Dialect {
   bool at_checkpoint_ = false;  // the pending input ends where one may be noted
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
+  const std::vector<std::uint64_t> no_records_;
+  bool chunked_ = false;  // counted in chunks: the converters count each entry's records
   std::vector<std::string_view> groups_;
 };
 
