@@ -3,6 +3,7 @@
 #include "csv/standard.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -521,8 +522,7 @@ class StandardDialect : public Dialect {
           continue;
         }
         ++records;
-        if (column_)
-          take_category(categories_, category_records_, kept_text(category_at_), groups_);
+        if (column_) count_category(kept_text(category_at_));
       }
     } else {
       step = csv::std_count(r, pending, eof, used, records);
@@ -707,6 +707,23 @@ class StandardDialect : public Dialect {
     return column <= cut_.fields ? csv::std_cut_text(r, cut_, column) : std::string_view();
   }
 
+  // Files a counted record under its category. A value's entry, once it
+  // is filed, stays what it is: the values seen last are looked up before
+  // their groups are split again.
+  void count_category(std::string_view value) {
+    for (const auto& [seen, entry] : seen_values_)
+      if (entry != 0 && seen == value) {
+        ++category_records_[entry - 1];
+        return;
+      }
+    take_category(categories_, category_records_, value, groups_);
+    const std::uint32_t entry = groups_.empty() ? 1 : csv::category_entry(groups_[0], categories_);
+    if (entry == 0 || value.size() > kSeenValueBytes) return;
+    auto& [seen, at] = seen_values_[next_seen_++ % seen_values_.size()];
+    seen.assign(value);
+    at = entry;
+  }
+
   bool any_contact_text() {
     for (std::size_t i = 0; i < counting_.reader.kept.size(); ++i)
       if ((!column_ || i != category_at_) && !kept_text(i).empty()) return true;
@@ -754,6 +771,10 @@ class StandardDialect : public Dialect {
   const std::vector<std::uint64_t> no_records_;
   bool chunked_ = false;  // counted in chunks: the converters count each entry's records
   std::vector<std::string_view> groups_;
+  // The last category values counted, with their entries.
+  static constexpr std::size_t kSeenValueBytes = 64;
+  std::array<std::pair<std::string, std::uint32_t>, 8> seen_values_{};
+  std::size_t next_seen_ = 0;
 };
 
 }  // namespace

@@ -1035,6 +1035,26 @@ bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::
                      [&](const Pick& p) { return p.feed == i && !p.text.empty(); });
 }
 
+// Which columns each step of picking looks at: gather() those whose kind it
+// takes (phones are handed over by their order, the note's columns last),
+// choose_address() the street lines and places, hand_rest() the category and
+// the note's columns.
+void plan_columns(const NameMap& map, Picks& picks) {
+  picks.gathered.clear();
+  picks.address.clear();
+  picks.rest.clear();
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    const Feed::Kind kind = map.feeds[i].kind;
+    const auto at = static_cast<std::uint32_t>(i);
+    const bool rest = kind == Feed::Kind::Rest || kind == Feed::Kind::Category;
+    if (!picks.planned || (kind != Feed::Kind::Phone && kind != Feed::Kind::Rest))
+      picks.gathered.push_back(at);
+    if (!picks.planned || kind == Feed::Kind::Street || kind == Feed::Kind::Place)
+      picks.address.push_back(at);
+    if (!picks.planned || rest) picks.rest.push_back(at);
+  }
+}
+
 // The labels a map's columns have in the note, once for the map: their
 // names, or "column N"; for a phone, its name without the part that says it
 // is the value ("E-Mail 2: Adresse" is "E-Mail 2", "Phone 2 - Value"
@@ -1052,6 +1072,7 @@ void label_columns(const NameMap& map, Picks& picks) {
     const std::size_t at = std::min(name.find(": "), name.find(" - "));
     picks.phone_labels[i] = at == 0 || at == std::string_view::npos ? name : name.substr(0, at);
   }
+  plan_columns(map, picks);
 }
 
 contact::Origin origin_of(const Picks& picks, std::size_t feed) {
@@ -1071,7 +1092,7 @@ void gather(const NameMap& map, std::span<const std::string_view> texts, Picks& 
   const auto take_from = [&](Pick& pick, std::string_view text, std::uint16_t rank, std::size_t i) {
     if (rank < pick.rank) pick = {text, rank, i};
   };
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.gathered) {
     const std::string_view text = texts[i];
     if (text.empty()) continue;
     const Feed& f = map.feeds[i];
@@ -1130,7 +1151,7 @@ void choose_address(const NameMap& map, std::span<const std::string_view> texts,
       b.field(contact::kCity + part, group[3 + part].text, none);
     chosen = at;
   }
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.address) {
     const Feed& f = map.feeds[i];
     if (texts[i].empty() || (f.kind != Feed::Kind::Street && f.kind != Feed::Kind::Place)) continue;
     const bool street = f.kind == Feed::Kind::Street;
@@ -1174,7 +1195,7 @@ void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Pick
                std::string_view category, std::span<const std::string> categories) {
   contact::Builder& b = picks.builder;
   split_groups(category, picks.groups_named, categories);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.rest) {
     const Feed& f = map.feeds[i];
     if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
     if (f.kind == Feed::Kind::Rest && !texts[i].empty()) b.note(texts[i], origin_of(picks, i));
