@@ -979,10 +979,18 @@ constexpr std::size_t longest(std::span<const std::string_view> texts) {
 constexpr std::size_t kLongestPlaceholder =
     std::max(longest(kPlaceholders), longest(kFlagPlaceholders));
 
+// The first bytes of kPlaceholders: most values of the note begin with none.
+constexpr std::array<bool, 256> kPlaceholderFirsts = [] {
+  std::array<bool, 256> firsts{};
+  for (std::string_view p : kPlaceholders) firsts[static_cast<unsigned char>(p[0])] = true;
+  return firsts;
+}();
+
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;
-  for (std::string_view p : kPlaceholders)
-    if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
+  if (kPlaceholderFirsts[static_cast<unsigned char>(value[0])])
+    for (std::string_view p : kPlaceholders)
+      if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
                              [&](std::string_view p) { return same_ignoring_case(value, p); });
