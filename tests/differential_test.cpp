@@ -863,6 +863,9 @@ TEST(Differential, WideExportsCountedInChunksAsByOneThread) {
     opts.standard = opts.header = true;
     opts.keep_rest = i % 5 != 0;
     if (i % 7 == 3) opts.category = "Work";
+    // Decoded, the main thread counts up to the first checkpoint and the
+    // chunks start there.
+    if (i % 4 == 1) opts.charset = "UTF-8";
     const memory_run::Converted one = memory_run::convert(list, opts);
     if (one.ok() && one.job.categories.size() > 1) ++with_categories;
     for (std::size_t threads : {2u, 5u}) {
