@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace contact {
@@ -188,6 +189,8 @@ void Builder::take_phones(Texts& out, Extras& extras) {
   if (shown_ >= 1 && shown_ <= kSlots) extras.shown = shown_;
   for (std::size_t s = 0; s < kSlots; ++s)
     if (slot_labels_[s] != 0) extras.labels[s] = static_cast<std::uint8_t>(slot_labels_[s] - 1);
+  // Those left go to the note as they were given, where their places tie.
+  std::sort(left_.begin(), left_.end());
   for (const std::uint32_t i : left_) add_line(phones_[i].value, phones_[i].origin, Line::Plain);
 }
 
@@ -201,46 +204,35 @@ void Builder::take_category(Extras& extras) {
 
 namespace {
 
-// Whether `word` is a word of `text`: between its ends, spaces and commas.
-bool has_word(std::string_view text, std::string_view word) {
-  for (std::size_t p = text.find(word); p != std::string_view::npos; p = text.find(word, p + 1)) {
-    const auto bound = [&](std::size_t i) { return text[i] == ' ' || text[i] == ','; };
-    const bool starts = p == 0 || bound(p - 1);
-    const bool ends = p + word.size() == text.size() || bound(p + word.size());
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 bool blank(std::string_view value) {
   return value.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
 
-bool Builder::restates(std::string_view full, const Texts& out) const {
+bool Builder::restates(std::string_view full, const Texts& out) {
   if (organisation_ && full == out[kCompany]) return true;
-  std::size_t at = 0;
-  while (at < full.size()) {
-    const std::size_t end = std::min(full.find_first_of(" ,", at), full.size());
-    const std::string_view word = full.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    if (has_word(out[kName], word) || has_word(out[kFirst], word)) continue;
-    if (std::none_of(name_parts_.begin(), name_parts_.end(),
-                     [&](std::string_view part) { return has_word(part, word); }))
-      return false;
+  if (known_.empty()) {
+    known_.assign({out[kName], out[kFirst]});
+    known_.insert(known_.end(), name_parts_.begin(), name_parts_.end());
+    for (const Phone& p : phones_)
+      if (p.kind == PhoneKind::Email) known_.push_back(p.value);
   }
-  return true;
+  return csv::name_adds_nothing(full, known_);
 }
 
 // Whether a line says what the record says already: the same field's value,
 // a full name of its names, or a line written before with the same label
 // and value.
-bool Builder::left_out(const NoteLine& line, const Texts& out) const {
+bool Builder::left_out(const NoteLine& line, const Texts& out) {
   if (blank(line.value)) return true;
-  if (line.what == Line::Field && out[line.field] == line.value) return true;
-  if (line.what == Line::FullName && restates(line.value, out)) return true;
+  switch (line.what) {
+    case Line::Plain: return csv::bare_reference(line.value);
+    case Line::Field: return out[line.field] == line.value;
+    case Line::FullName: return restates(line.value, out);
+    case Line::Address:
+      return csv::address_adds_nothing(line.value, std::span(out).subspan(kAddress, 5));
+  }
   return false;
 }
 
@@ -259,6 +251,7 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
     order_.push_back(std::uint64_t{lines_[i].origin.order} << 32 | i);
   sort_keys(order_);
   written_.clear();
+  known_.clear();
   const std::string_view own = out[kNote];
   const std::string_view eol = own.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   for (const std::uint64_t key : order_) {

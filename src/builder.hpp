@@ -117,6 +117,17 @@ class Builder {
   // A part of the name with no field (middle name, prefix, suffix): to the
   // note, and a word a full name may use.
   void name_part(std::string_view value, const Origin& origin);
+  // A name that is no candidate for the name (an e-mail's display name):
+  // to the note unless every word of it is among the record's names and
+  // e-mail addresses.
+  void note_name(std::string_view value, const Origin& origin) {
+    add_line(value, origin, Line::FullName);
+  }
+  // A formatted address: to the note unless every word of it is among the
+  // chosen address's fields.
+  void note_address(std::string_view value, const Origin& origin) {
+    add_line(value, origin, Line::Address);
+  }
   // An organisation's record: its name is the company's, no person's.
   void organisation() { organisation_ = true; }
   void phone(const Phone& p);
@@ -140,7 +151,7 @@ class Builder {
     Origin origin;
     std::uint16_t rank = 0xFFFF;
   };
-  enum class Line : std::uint8_t { Plain, Field, FullName };
+  enum class Line : std::uint8_t { Plain, Field, FullName, Address };
   struct NoteLine {
     std::string_view value;
     Origin origin;
@@ -151,8 +162,8 @@ class Builder {
   void take_names(Texts& out);
   void take_phones(Texts& out, Extras& extras);
   void take_category(Extras& extras);
-  bool left_out(const NoteLine& line, const Texts& out) const;
-  bool restates(std::string_view full, const Texts& out) const;
+  bool left_out(const NoteLine& line, const Texts& out);
+  bool restates(std::string_view full, const Texts& out);
   bool noted(const NoteLine& line, std::size_t before) const;
   void write_note(Texts& out, NoteTally& tally, const CodePage& page);
 
@@ -167,6 +178,7 @@ class Builder {
   Candidate full_;
   std::string_view family_, given_;
   std::vector<std::string_view> name_parts_;
+  std::vector<std::string_view> known_;  // the names and e-mails a full name may use
   std::vector<Phone> phones_;
   std::span<const std::string_view> groups_;
   Origin groups_origin_;

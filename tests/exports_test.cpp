@@ -54,7 +54,10 @@ TEST(Exports, ConvertFieldByField) {
           {11, "Stockholm"},
           {13, "111 34"},
           {14, "Sweden"},
-          {15, "Met at the fair.\r\nPrefers \"Dr. Lindqvist\".\n\nMiddle Name: Maria\nTitle: Dr."},
+          // The note's own text has CRLF: so have the lines added to it.
+          {15,
+           "Met at the fair.\r\nPrefers \"Dr. Lindqvist\".\r\n\r\nMiddle Name: Maria\r\nTitle: "
+           "Dr."},
           {16, "False"}},
          "Work Mobile E-mail Fax E-mail"},
         {{{1, "Johnson"},
@@ -76,21 +79,19 @@ TEST(Exports, ConvertFieldByField) {
           {5, "+234 803 555 0101"},
           {6, "+234 1 555 0103"},
           {7, "chidi@example.com"},
-          {8, "c.okafor@example.com"},
-          {9, "chidi@work.example"},
+          {8, "+234 1 555 0102"},
+          {9, "c.okafor@example.com"},
           {10, "14 Marina Road\nFlat 2"},
           {11, "Lagos"},
           {12, "Lagos State"},
           {13, "101001"},
           {14, "Nigeria"},
-          {15,
-           "Name: Chidi Okafor\nBirthday: 1990-04-01\nPhone 2 - Value: +234 1 555 0102\n"
-           "Address 1 - Formatted: 14 Marina Road\nLagos"}},
-         "Mobile Home E-mail E-mail E-mail",
+          // One of each kind first: the Work Fax has a slot, the second
+          // e-mail goes to the note, labelled as the export names it.
+          {15, "Birthday: 1990-04-01\nE-mail 2: chidi@work.example"}},
+         "Mobile Home E-mail Fax E-mail",
          3},
-        {{{1, "Moreau"},
-          {2, "Camille"},
-          {15, "Old friend, met in \"Lyon\"\n\nName: Camille Moreau"}}}}},
+        {{{1, "Moreau"}, {2, "Camille"}, {15, "Old friend, met in \"Lyon\""}}}}},
       {"spreadsheet.csv",
        {"-d", ";"},
        {{{{1, "Schmidt"},
@@ -125,10 +126,10 @@ TEST(Exports, ConvertFieldByField) {
           {3, "Leiter Einkauf"},
           {4, "M\xFCller & S\xF6hne GmbH"},
           {5, "0211 555-11"},
-          {6, "0211 555-12"},
-          {7, "0170 5550114"},
-          {8, "02131 555-13"},
-          {9, "juergen.mueller@example.de"},
+          {6, "0170 5550114"},
+          {7, "02131 555-13"},
+          {8, "juergen.mueller@example.de"},
+          {9, "0211 555-10"},
           {10, "K\xF6nigsallee 12\n3. Stock"},
           {11, "D\xFCsseldorf"},
           {12, "NRW"},
@@ -136,17 +137,16 @@ TEST(Exports, ConvertFieldByField) {
           {14, "Deutschland"},
           {15,
            "Zahlt per \xDC"
-           "berweisung.\r\nBitte vormittags anrufen.\n\nAnrede: Herr\n"
-           "Weitere Vornamen: Karl\nAbteilung: Einkauf\nStra\xDF"
-           "e privat: Gartenweg 5\n"
-           "Ort privat: Neuss\nPostleitzahl privat: 41460\nFax gesch\xE4"
-           "ftlich: 0211 555-10\n"
-           "E-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: J\xFCrgen M\xFCller "
-           "(juergen.mueller@example.de)\nE-Mail 2: Adresse: jm@example.com\n"
-           "Geburtstag: 12.05.1970\nWebseite: www.example.de"},
+           "berweisung.\r\nBitte vormittags anrufen.\r\n\r\nAnrede: Herr\r\n"
+           "Weitere Vornamen: Karl\r\nAbteilung: Einkauf\r\nStra\xDF"
+           "e privat: Gartenweg 5\r\n"
+           "Ort privat: Neuss\r\nPostleitzahl privat: 41460\r\nTelefon gesch\xE4"
+           "ftlich 2: 0211 555-12\r\n"
+           "E-Mail 2: jm@example.com\r\n"
+           "Geburtstag: 12.05.1970\r\nWebseite: www.example.de"},
           {16, "Falsch"},
           {17, "Golf"}},
-         "Work Work Mobile Home E-mail",
+         "Work Mobile Home E-mail Fax",
          1,
          2},
         {{{1,
@@ -162,9 +162,7 @@ TEST(Exports, ConvertFieldByField) {
           {12, "Baden-W\xFCrttemberg"},
           {13, "79098"},
           {14, "Deutschland"},
-          {15,
-           "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Sch\xE4"
-           "fer"},
+          {15, "Anrede: Frau"},
           {16, "Wahr"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Kunden"}},
@@ -186,8 +184,7 @@ TEST(Exports, ConvertFieldByField) {
           {15,
            "Pr\xE9"
            "f\xE8re \xEAtre appel\xE9 le matin.\n\nTitre: M.\nDeuxi\xE8me pr\xE9nom: Marie\n"
-           "Service: Ventes\nType de messagerie: SMTP\n"
-           "Nom complet de l'adresse de messagerie: Fran\xE7ois Lef\xE8vre\nAnniversaire: "
+           "Service: Ventes\nAnniversaire: "
            "14/07/1979"},
           {16, "Faux"}},
          "Work Mobile E-mail Fax E-mail",
@@ -203,9 +200,7 @@ TEST(Exports, ConvertFieldByField) {
           {11, "Lyon"},
           {13, "69001"},
           {14, "France"},
-          {15,
-           "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: "
-           "H\xE9l\xE8ne Dubois"},
+          {15, "Titre: Mme"},
           {16, "Vrai"}},
          "Home E-mail Fax Other E-mail"}},
        {"Imported", "Clients"}},
@@ -225,17 +220,18 @@ TEST(Exports, ConvertFieldByField) {
           {6, "+34 600 555 010"},
           {7, "+34 91 555 0101"},
           {8, "maria.garcia@example.es"},
-          {9, "pepa@example.com"},
+          {9, "+34 91 555 0103"},
           {10, "Calle Mayor 1"},
           {11, "Madrid"},
           {12, "Madrid"},
           {13, "28013"},
           {14, "Spain"},
           {15,
-           "Prefers WhatsApp\n\nMiddle: Jos\xE9\nNickname: Pepa\nFax: +34 91 555 0103\n"
+           "Prefers WhatsApp\n\nMiddle: Jos\xE9\nNickname: Pepa\nAlternate Email 1: "
+           "pepa@example.com\n"
            "Personal Website: https://pepa.example\nHome Address: Calle Luna 7\n"
            "Home ZIP: 28004\nBirthday: 1985-03-02"}},
-         "Work Mobile Home E-mail E-mail",
+         "Work Mobile Home E-mail Fax",
          1,
          2},
         {{{1, "Baker"},
@@ -270,9 +266,9 @@ TEST(Exports, ConvertFieldByField) {
           {4, "Sakura Logistics"},
           {5, "+81 90 5550 0101"},
           {6, "aiko.tanaka@example.jp"},
-          {7, "aiko@example.com"},
-          {8, "+81 3 5550 0102"},
-          {9, "+81 3 5550 0100"},
+          {7, "+81 3 5550 0102"},
+          {8, "+81 3 5550 0100"},
+          {9, "aiko@example.com"},
           {10, "1-2-3 Marunouchi"},
           {11, "Tokyo"},
           {12, "Tokyo"},
@@ -281,7 +277,7 @@ TEST(Exports, ConvertFieldByField) {
           {15,
            "Key account since 2019\n\nSalutation: Ms.\nDepartment: Operations\n"
            "Other City: Osaka\nLead Source: Trade Show\nBirthdate: 1980-11-23"}},
-         "Mobile E-mail E-mail Fax Other"},
+         "Mobile E-mail Fax Other E-mail"},
         {{{1, "Okoro"},
           {2, "Ben"},
           {4, "Okoro Farms"},
@@ -313,13 +309,16 @@ TEST(Exports, ConvertFieldByField) {
           {11, "Praha"},
           {13, "120 00"},
           {14, "CZ"},
-          {15, "MEMBER_RATING: 2\nOPTIN_TIME: 2024-05-20 18:30:00"}},
+          {15,
+           "MEMBER_RATING: 2\nOPTIN_TIME: 2024-05-20 18:30:00\nLAST_CHANGED: 2024-05-20 18:30:00"}},
          "E-mail Home Fax Other E-mail"},
         {{{1, "Li"},
           {2, "Wei"},
           {5, "li.wei@example.cn"},
           {6, "+86 10 5555 0188"},
-          {15, "MEMBER_RATING: 3\nOPTIN_TIME: 2024-07-07 07:07:07\nTAGS: vip"}},
+          {15,
+           "MEMBER_RATING: 3\nOPTIN_TIME: 2024-07-07 07:07:07\nLAST_CHANGED: 2024-07-07 "
+           "07:07:07\nTAGS: vip"}},
          "E-mail Other Fax Other E-mail"}}},
       // A CRM's report: a row of nothing but its owner, and the footer lines.
       {"crm-report.csv",
@@ -376,18 +375,19 @@ TEST(Exports, ConvertFieldByField) {
          "Home Home Fax Other E-mail"}}},
       {"../cards/macos.vcf",
        {"-a"},
-       {{{{1, "Fjordline Ferries"},
-          {4, "Fjordline Ferries"},
+       // An organisation's card: the company only.
+       {{{{4, "Fjordline Ferries"},
           {5, "booking@fjordline.example"},
-          {6, "+47 55 55 30 01"},
-          {7, "+47 55 55 30 00"},
+          // Labelled Main, and so of that kind.
+          {6, "+47 55 55 30 00"},
+          {7, "+47 55 55 30 01"},
           {10, "Strandkaien 2"},
           {11, "Bergen"},
           {13, "5013"},
           {14, "Norway"},
           {15, "Night ferry desk.\nAsk for the group rate."}},
-         "E-mail Fax Other Other E-mail",
-         3}}},
+         "E-mail Main Fax Other E-mail",
+         2}}},
       {"../cards/android.vcf",
        {"-a"},
        {{{{1, "M\xFCller"},
@@ -402,8 +402,7 @@ TEST(Exports, ConvertFieldByField) {
           {14, "Deutschland"},
           {15,
            "Gr\xFC\xDF"
-           "e an die Familie\n\nX-ANDROID-CUSTOM: "
-           "vnd.android.cursor.item/nickname;Jogi;1;;;;;;;;;;;;;"}},
+           "e an die Familie\n\nNickname: Jogi"}},
          "Mobile Home E-mail Fax E-mail"},
         {{{2, "Mama"}, {5, "+49 170 5550 111"}, {6, "+49 170 5550 112"}},
          "Mobile Mobile Fax Other E-mail"}}},
@@ -459,7 +458,8 @@ TEST(Exports, ConvertFieldByField) {
           {13, "69003"},
           {14, "France"},
           {15,
-           "Cousin; visits in June.\n\nAnniversary: 20150620\nGender: F\nIM: "
+           // A category named like the city is kept.
+           "Cousin; visits in June.\n\nCategories: Lyon\nAnniversary: 20150620\nGender: F\nIM: "
            "xmpp:elodie@chat.example"}},
          "Work Mobile E-mail Other E-mail",
          1,

@@ -82,14 +82,14 @@ constexpr std::array<Meaning, 92> kDesktopColumns = {
     kNote,  // Children
     kNote,  // Directory Server
     m(Concept::Email),
-    kNote,  // E-mail Type
-    kNote,  // E-mail Display Name
+    m(Concept::SoftwareOnly),  // E-mail Type: SMTP
+    m(Concept::EmailName),
     m(Concept::Email, Owner::None, 2),
-    kNote,
-    kNote,
+    m(Concept::SoftwareOnly, Owner::None, 2),
+    m(Concept::EmailName, Owner::None, 2),
     m(Concept::Email, Owner::None, 3),
-    kNote,
-    kNote,
+    m(Concept::SoftwareOnly, Owner::None, 3),
+    m(Concept::EmailName, Owner::None, 3),
     kNote,  // Gender
     kNote,  // Government ID Number
     kNote,  // Hobby
@@ -444,22 +444,23 @@ const std::vector<LanguageExport> kExports = {
        {2, "Jürgen"},
        {3, "Leiter Einkauf"},
        {4, "Müller & Söhne GmbH"},
+       // One of each kind first: the fax has a slot, the second work phone goes
+       // to the note.
        {5, "0211 555-11"},
-       {6, "0211 555-12"},
-       {7, "0170 5550114"},
-       {8, "02131 555-13"},
-       {9, "juergen.mueller@example.de"},
+       {6, "0170 5550114"},
+       {7, "02131 555-13"},
+       {8, "juergen.mueller@example.de"},
+       {9, "0211 555-10"},
        {10, "Königsallee 12\n3. Stock"},
        {11, "Düsseldorf"},
        {12, "NRW"},
        {13, "40212"},
        {14, "Deutschland"},
        {15,
-        "Zahlt per Überweisung.\r\nBitte vormittags anrufen.\n\nAnrede: Herr\nWeitere Vornamen: "
-        "Karl\nAbteilung: Einkauf\nStraße privat: Gartenweg 5\nOrt privat: Neuss\nPostleitzahl "
-        "privat: 41460\nFax geschäftlich: 0211 555-10\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: "
-        "Jürgen Müller (juergen.mueller@example.de)\nE-Mail 2: Adresse: "
-        "jm@example.com\nGeburtstag: 12.05.1970\nWebseite: www.example.de"},
+        "Zahlt per Überweisung.\r\nBitte vormittags anrufen.\r\n\r\nAnrede: Herr\r\nWeitere "
+        "Vornamen: Karl\r\nAbteilung: Einkauf\r\nStraße privat: Gartenweg 5\r\nOrt privat: "
+        "Neuss\r\nPostleitzahl privat: 41460\r\nTelefon geschäftlich 2: 0211 555-12\r\nE-Mail 2: "
+        "jm@example.com\r\nGeburtstag: 12.05.1970\r\nWebseite: www.example.de"},
        {17, "Golf"}},
       {{1, "Schäfer"},
        {2, "Grete"},
@@ -470,7 +471,7 @@ const std::vector<LanguageExport> kExports = {
        {12, "Baden-Württemberg"},
        {13, "79098"},
        {14, "Deutschland"},
-       {15, "Anrede: Frau\nE-Mail-Typ: SMTP\nE-Mail: Angezeigter Name: Grete Schäfer"},
+       {15, "Anrede: Frau"},
        {16, "1"}}}},
     {"outlook-fr.csv",
      {},
@@ -488,9 +489,8 @@ const std::vector<LanguageExport> kExports = {
        {13, "75002"},
        {14, "France"},
        {15,
-        "Préfère être appelé le matin.\n\nTitre: M.\nDeuxième prénom: Marie\nService: Ventes\nType "
-        "de messagerie: SMTP\nNom complet de l'adresse de messagerie: François "
-        "Lefèvre\nAnniversaire: 14/07/1979"}},
+        "Préfère être appelé le matin.\n\nTitre: M.\nDeuxième prénom: Marie\nService: Ventes\n"
+        "Anniversaire: 14/07/1979"}},
       {{1, "Dubois"},
        {2, "Hélène"},
        {5, "04 72 00 00 01"},
@@ -499,9 +499,7 @@ const std::vector<LanguageExport> kExports = {
        {11, "Lyon"},
        {13, "69001"},
        {14, "France"},
-       {15,
-        "Titre: Mme\nType de messagerie: SMTP\nNom complet de l'adresse de messagerie: Hélène "
-        "Dubois"},
+       {15, "Titre: Mme"},
        {16, "1"}}}},
     {"outlook-es.csv",
      {},

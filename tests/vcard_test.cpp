@@ -344,19 +344,29 @@ TEST(VCardMapping, PhonesByTheirTypes) {
       {"TEL;TYPE=\"cell,voice\";VALUE=uri:tel:+1-555\n",
        "phone1=+1-555 Mobile,Home,Fax,Other,E-mail,1 1"},
       {"EMAIL;TYPE=WORK:a@b\n", "phone1=a@b E-mail,Home,Fax,Other,E-mail,1 1"},
-      // Kind by kind, in card order within a kind; PREF says the shown one.
+      // One of each kind first, then the second of each, in card order within
+      // a kind; PREF says the shown one.
       {"TEL;HOME:h\nTEL;CELL:m1\nEMAIL:e\nTEL;WORK:w\nTEL;CELL;PREF:m2\n",
-       "phone1=w phone2=m1 phone3=m2 phone4=h phone5=e Work,Mobile,Mobile,Home,E-mail,3 1"},
+       "phone1=w phone2=m1 phone3=h phone4=e phone5=m2 Work,Mobile,Home,E-mail,Mobile,5 1"},
       {"TEL;TYPE=WORK;PREF=1:w\nTEL;CELL:m\n",
        "phone1=w phone2=m Work,Mobile,Fax,Other,E-mail,1 1"},
-      // An item group's label does not change the kind; past five, to the note.
+      // A label that names no kind leaves it Other; past five, to the note.
       {"item1.TEL:o\nitem1.X-ABLabel:Lab\nTEL:o2\nTEL;WORK:w\nTEL;WORK:w2\nTEL;WORK:w3\nTEL;CELL:"
        "m\n",
-       "phone1=w phone2=w2 phone3=w3 phone4=m phone5=o note=Other: o2 "
-       "Work,Work,Work,Mobile,Other,1 1"},
+       "phone1=w phone2=m phone3=o phone4=w2 phone5=o2 note=Work: w3 "
+       "Work,Mobile,Other,Work,Other,1 1"},
       {"TEL;WORK:1\nTEL;WORK:2\nTEL;WORK:3\nTEL;WORK:4\nTEL;WORK:5\nitem1.TEL:6\n"
        "item1.X-ABLabel:Lab\n",
-       "phone1=1 phone2=2 phone3=3 phone4=4 phone5=5 note=Lab: 6 Work,Work,Work,Work,Work,1 1"},
+       "phone1=1 phone2=6 phone3=2 phone4=3 phone5=4 note=Work: 5 Work,Other,Work,Work,Work,1 1"},
+      {"TEL;WORK:1\nTEL;WORK:2\nTEL;WORK:3\nTEL;WORK:4\nTEL;WORK:5\nitem1.TEL:6\n"
+       "item1.X-ABLabel:Lab\nTEL;CELL:7\n",
+       "phone1=1 phone2=7 phone3=6 phone4=2 phone5=3 note=Work: 4\nWork: 5 "
+       "Work,Mobile,Other,Work,Work,1 1"},
+      // In the note, a phone is named by its kind and its owner, in card order.
+      {"TEL;WORK:1\nTEL;CELL:2\nTEL;HOME:3\nEMAIL:4\nTEL;MAIN:5\nTEL;WORK;FAX:6\n"
+       "EMAIL;TYPE=INTERNET,HOME:7\nTEL;TYPE=PAGER:8\n",
+       "phone1=1 phone2=2 phone3=3 phone4=4 phone5=5 note=Work Fax: 6\nHome E-mail: 7\nPager: 8 "
+       "Work,Mobile,Home,E-mail,Main,1 1"},
       // The same number twice is one.
       {"TEL;WORK:1\nTEL;HOME:1\n", "phone1=1 Work,Home,Fax,Other,E-mail,1 1"},
       // csvbook's own slots, then the labels of all five and the shown one.
@@ -364,6 +374,54 @@ TEST(VCardMapping, PhonesByTheirTypes) {
        "phone1=w phone3=h Work,Home,Home,Other,E-mail,1 1"},
       {"TEL;TYPE=CELL;X-CSVBOOK-SLOT=2:m\nX-CSVBOOK-SLOTS:Pager,Mobile,Main,Main,Fax;1\n",
        "phone2=m Pager,Mobile,Main,Main,Fax,1 1"},
+  });
+}
+
+// A phone with no type that names a kind takes it from its label, in any
+// language the lists' vocabulary knows; a type names it first.
+TEST(VCardMapping, PhoneLabelsInAnyLanguage) {
+  const std::string mobile = " Mobile,Home,Fax,Other,E-mail,1 1";
+  expect_mappings({
+      {"item1.TEL:m\nitem1.X-ABLabel:Mobile\n", "phone1=m" + mobile},
+      {"item1.TEL:m\nitem1.X-ABLabel:Handy\n", "phone1=m" + mobile},
+      {"item1.TEL:m\nitem1.X-ABLabel:Celular\n", "phone1=m" + mobile},
+      {"item1.TEL:m\nitem1.X-ABLabel:Mobil\n", "phone1=m" + mobile},
+      {"item1.TEL:m\nitem1.X-ABLabel:Cellulare\n", "phone1=m" + mobile},
+      {"item1.TEL;TYPE=VOICE:m\nitem1.X-ABLabel:_$!<Mobile>!$_\n", "phone1=m" + mobile},
+      {"item1.TEL:f\nitem1.X-ABLabel:Fax\n", "phone1=f Fax,Home,Fax,Other,E-mail,1 1"},
+      {"item1.TEL:w\nitem1.X-ABLabel:Telefon gesch\xE4"
+       "ftlich\n",
+       "phone1=w Work,Home,Fax,Other,E-mail,1 1"},
+      {"item1.TEL:x\nitem1.X-ABLabel:_$!<Main>!$_\n", "phone1=x Main,Home,Fax,Other,E-mail,1 1"},
+      // The type first; a label of no kind, and no label, leave it Other.
+      {"item1.TEL;TYPE=HOME:h\nitem1.X-ABLabel:Mobile\n",
+       "phone1=h Home,Home,Fax,Other,E-mail,1 1"},
+      {"item1.TEL:o\nitem1.X-ABLabel:Boat\n", "phone1=o Other,Home,Fax,Other,E-mail,1 1"},
+      {"TEL:o\n", "phone1=o Other,Home,Fax,Other,E-mail,1 1"},
+      // An e-mail stays one whatever its label.
+      {"item1.EMAIL:e\nitem1.X-ABLabel:Mobile\n", "phone1=e E-mail,Home,Fax,Other,E-mail,1 1"},
+  });
+}
+
+// The mail client's custom fields, and an organisation's card.
+TEST(VCardMapping, CustomFieldsAndOrganisations) {
+  expect_mappings({
+      {"X-CUSTOM1:a\nX-CUSTOM2:b\nX-CUSTOM3:c\\;d\nX-CUSTOM4:e\n",
+       "custom1=a custom2=b custom3=c;d custom4=e " + kPlain},
+      // Two for one field: the first, and the other to the note.
+      {"X-CSVBOOK-CUSTOM1:a\nX-CUSTOM1:b\n", "note=Custom 1: b custom1=a " + kPlain},
+      {"X-CSVBOOK-CUSTOM1:a\nX-CUSTOM1:a\n", "custom1=a " + kPlain},
+      // KIND:org, or an empty N beside an ORG: the company only.
+      {"KIND:org\nFN:Acme Shipping\nORG:Acme Shipping\n", "company=Acme Shipping " + kPlain},
+      {"KIND:ORG\nN:;;;;\nFN:Acme\nORG:Acme Shipping\n",
+       "company=Acme Shipping note=Full name: Acme " + kPlain},
+      {"N:;;;;\nFN:Acme Shipping\nORG:Acme Shipping;\n", "company=Acme Shipping " + kPlain},
+      // A person's card with a company keeps the person's name.
+      {"KIND:individual\nFN:Ann Lee\nORG:Acme\n", "name=Ann Lee company=Acme " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann Lee\nORG:Acme\n", "name=Lee first=Ann company=Acme " + kPlain},
+      // With no N at all, FN is the name as before.
+      {"FN:Acme Shipping\nORG:Acme Shipping\n",
+       "name=Acme Shipping company=Acme Shipping " + kPlain},
   });
 }
 

@@ -276,14 +276,30 @@ TEST(Words, NamesWrittenTogether) {
   });
 }
 
+// Columns whose values the note leaves out, or keeps only where they add
+// a word: an e-mail's type and display name, a formatted address.
+TEST(Words, NamesTheNoteWeighs) {
+  expect_readings({
+      {"E-Mail-Typ", is(Concept::SoftwareOnly)},
+      {"E-mail Type", is(Concept::SoftwareOnly)},
+      {"E-mail 3 Type", is(Concept::SoftwareOnly, Owner::None, 3)},
+      {"Type de messagerie", is(Concept::SoftwareOnly)},
+      {"Tipo posta elettronica", is(Concept::SoftwareOnly)},
+      {"Tipo de correo electrónico 2", is(Concept::SoftwareOnly, Owner::None, 2)},
+      {"E-mail Display Name", is(Concept::EmailName)},
+      {"E-mail 2 Display Name", is(Concept::EmailName, Owner::None, 2)},  // a number inside
+      {"E-Mail: Angezeigter Name", is(Concept::EmailName)},
+      {"Nom complet de l'adresse de messagerie", is(Concept::EmailName)},
+      {"Address 1 - Formatted", is(Concept::FormattedAddress, Owner::None, 1)},
+      {"Formatted Name", is(Concept::FullName)},  // a card's FN, not an address
+      {"Nom del cap", std::nullopt},              // the manager's name: a line of its own
+  });
+}
+
 TEST(Words, NamesThatMeanNothingKnown) {
   expect_readings({
       {"Connected On", std::nullopt},
       {"Messenger-Name", std::nullopt},  // an unknown word with a known one
-      {"E-Mail-Typ", std::nullopt},
-      {"E-mail Display Name", std::nullopt},
-      {"E-mail 2 Display Name", std::nullopt},  // a number inside the phrase
-      {"Nom complet de l'adresse de messagerie", std::nullopt},
       {"Telefon Assistent", std::nullopt},
       {"Business", std::nullopt},  // an owner alone that is no phone
       {"Özel 1", std::nullopt},    // the private flag has no number

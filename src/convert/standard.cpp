@@ -105,6 +105,8 @@ void std_begin(StdConversion& conv, char sep, bool decoded = false, bool middle 
   conv.reader.started = conv.reader.started || middle;
   conv.reader.kept = conv.names.columns;
   conv.picks.labelled = nullptr;  // the names may have changed
+  conv.reader.longest.clear();
+  for (const csv::Feed& f : conv.names.feeds) conv.reader.longest.push_back(csv::longest_kept(f));
   conv.cols = csv::simple_map(conv.names, csv::kCutFields + 1);
   conv.phones = conv.cols ? csv::mapped_phones(conv.names) : std::vector<csv::MappedPhone>{};
   if (conv.cols) {
@@ -148,8 +150,12 @@ void take_the_first(StdConversion& conv) {
 // field too long in a kept column, if any.
 void find_long_field(StdConversion& conv) {
   for (const auto& [line, columns] : conv.search.long_fields) {
+    // Only a column whose longer values are an error.
     const auto kept = [&](std::size_t c) {
-      return std::binary_search(conv.names.columns.begin(), conv.names.columns.end(), c);
+      const auto at = std::lower_bound(conv.names.columns.begin(), conv.names.columns.end(), c);
+      return at != conv.names.columns.end() && *at == c &&
+             csv::longest_kept(
+                 conv.names.feeds[static_cast<std::size_t>(at - conv.names.columns.begin())]) == 0;
     };
     if (std::any_of(columns.begin(), columns.end(), kept)) {
       conv.too_long_line = line;
@@ -746,9 +752,10 @@ class StandardDialect : public Dialect {
     }
     // Kept columns that a record cut where it lies holds are read from there.
     cut_.wanted = !kept.empty() && kept.back() <= csv::kCutFields ? kept.back() : 0;
-    if (column_ || counting_.skip_no_contact)
+    if (column_ || counting_.skip_no_contact) {
       counting_.reader.kept = std::move(kept);
-    else
+      counting_.reader.longest.clear();  // the contact columns and the category: fields
+    } else
       counting_.reader.texts_wanted = false;
     return Step::Record;
   }

@@ -430,14 +430,14 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     }
     return Plain;
   };
-  const auto field = [](int k) { return field_feed(k, kWordRank); };
+  const auto field = [](std::size_t k) { return field_feed(static_cast<int>(k), kWordRank); };
   switch (meaning) {
-    case C::GivenName: return field(2);
-    case C::FamilyName: return field(1);
-    case C::JobTitle: return field(3);
-    case C::Company: return field(4);
-    case C::Note: return field(15);
-    case C::Private: return field(16);
+    case C::GivenName: return field(contact::kFirst);
+    case C::FamilyName: return field(contact::kName);
+    case C::JobTitle: return field(contact::kTitle);
+    case C::Company: return field(contact::kCompany);
+    case C::Note: return field(contact::kNote);
+    case C::Private: return field(contact::kPrivate);
     case C::Email: return phone_feed(PhoneKind::Email, kWordRank);
     case C::Fax: return phone_feed(PhoneKind::Fax, kWordRank);
     case C::Mobile: return phone_feed(PhoneKind::Mobile, kWordRank);
@@ -450,7 +450,7 @@ std::optional<Feed> word_feed(Concept meaning, const Reading& reading) {
     case C::Category: return feed_of_kind(Feed::Kind::Category);
     case C::Custom:
       if (reading.ordinal < 1 || reading.ordinal > 4) return std::nullopt;
-      return field(16 + static_cast<int>(reading.ordinal));
+      return field(contact::kCustom1 - 1 + reading.ordinal);
     case C::FullName: {
       Feed f;
       f.kind = Feed::Kind::FullName;
@@ -546,8 +546,11 @@ void feed_words(NameMap& map) {
     }
     if (const std::optional<Feed> f = word_feed(u.meaning, u.reading))
       merged.push_back({u.column, *f, u.name});
-    else if (map.keep_rest)
-      merged.push_back({u.column, feed_of_kind(Feed::Kind::Rest), u.name});
+    else if (map.keep_rest) {
+      Feed rest = feed_of_kind(Feed::Kind::Rest);
+      rest.note = note_rule(u.meaning);
+      merged.push_back({u.column, rest, u.name});
+    }
   }
   std::stable_sort(merged.begin(), merged.end(),
                    [](const Kept& a, const Kept& b) { return a.column < b.column; });
@@ -614,6 +617,18 @@ bool feeds_a_field(const NameMap& map) {
       default: return true;
     }
   });
+}
+
+std::size_t longest_kept(const Feed& feed) {
+  switch (feed.kind) {
+    case Feed::Kind::Rest: return kMaxText + 1;
+    case Feed::Kind::PhoneType:
+    case Feed::Kind::PhoneLabel:
+    case Feed::Kind::GroupType:
+    case Feed::Kind::SlotLabel:
+    case Feed::Kind::Shown: return kMaxText;
+    default: return 0;
+  }
 }
 
 void finish_names(NameMap& map) {
@@ -705,7 +720,9 @@ Feeding feeding(const NameMap& map) {
       case Feed::Kind::Category: out.categories.push_back(column); break;
       case Feed::Kind::SlotLabel:
       case Feed::Kind::Shown: out.slot_labels.push_back(column); break;
-      case Feed::Kind::Rest: out.rest.push_back(column); break;
+      case Feed::Kind::Rest:
+        if (f.note != NoteRule::SoftwareOnly) out.rest.push_back(column);
+        break;
     }
   }
   for (std::size_t i : map.phone_order) out.phones.push_back(map.columns[i]);
@@ -947,7 +964,7 @@ void split_groups(std::string_view value, std::vector<std::string_view>& groups,
       skip = 0;
     }
     const std::string_view group = trim_spaces(value.substr(0, end));
-    if (!group.empty() && !group.starts_with("* ")) groups.push_back(group);
+    if (!group.empty() && !system_group(group)) groups.push_back(group);
     value.remove_prefix(end + skip);
   }
 }
@@ -1206,7 +1223,14 @@ void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Pick
   for (const std::size_t i : picks.rest) {
     const Feed& f = map.feeds[i];
     if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
-    if (f.kind == Feed::Kind::Rest && !texts[i].empty()) b.note(texts[i], origin_of(picks, i));
+    if (f.kind != Feed::Kind::Rest || texts[i].empty()) continue;
+    switch (f.note) {
+      case NoteRule::Keep: b.note(texts[i], origin_of(picks, i)); break;
+      case NoteRule::SoftwareOnly: break;
+      case NoteRule::Name: b.note_name(texts[i], origin_of(picks, i)); break;
+      case NoteRule::NamePart: b.name_part(texts[i], origin_of(picks, i)); break;
+      case NoteRule::Address: b.note_address(texts[i], origin_of(picks, i)); break;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "builder.hpp"
 #include "contact.hpp"
+#include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace csv {
@@ -51,6 +52,7 @@ struct Feed {
   // a value of the parts of a whole address is split into them (a row of
   // kWholeAddresses, from 1).
   std::uint8_t split = 0;
+  NoteRule note = NoteRule::Keep;  // Rest: how the note takes its values
 };
 
 // The kinds of phone numbers and e-mail addresses (see builder.hpp).
@@ -155,6 +157,13 @@ std::optional<std::pair<std::string_view, std::string_view>> family_given(std::s
 bool has_contact_field(const NameMap& map, std::span<const std::string_view> texts);
 // The columns whose values make a contact, ascending.
 std::vector<std::size_t> contact_columns(const NameMap& map);
+
+// The most bytes a record keeps of a column's value, for a column whose
+// value is never a field's text: one that feeds only the note keeps one
+// byte more than a note holds (the note is then cut), a type, label or shown
+// phone as many as a field holds. 0 for the others, whose longer values are
+// an error.
+std::size_t longest_kept(const Feed& feed);
 
 // Whether some column feeds a contact field (types and labels alone do not).
 bool feeds_a_field(const NameMap& map);

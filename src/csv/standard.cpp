@@ -90,7 +90,11 @@ bool add(StdReader& r, char c) {
     return true;
   }
   std::string& text = p.owned[p.cursor];
-  if (text.size() >= kMaxField) return false;
+  if (text.size() >= kMaxField) {
+    const std::size_t most = p.cursor < r.longest.size() ? r.longest[p.cursor] : 0;
+    if (most == 0) return false;
+    if (text.size() >= most) return true;  // the rest is not needed
+  }
   text += c;
   return true;
 }

@@ -36,6 +36,9 @@ struct StdReader {
   // Set by the caller before the first record.
   char sep = ',';
   std::vector<std::size_t> kept;  // columns (from 1, ascending) whose texts a record keeps
+  // Of each kept column, the most bytes its text keeps, a longer one being
+  // cut there; 0 (or past the end): a text longer than kMaxField is an error.
+  std::vector<std::size_t> longest;
   // The user chose the separator: a first line "sep=X" is passed over but
   // does not change it.
   bool sep_fixed = false;

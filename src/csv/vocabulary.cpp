@@ -75,9 +75,12 @@ constexpr Rule kRules[] = {
     {C::Apelido, Condition::Always, C::FamilyName},
 };
 
-constexpr std::array<std::string_view, 33> kConceptLabels = {
+constexpr std::array<std::string_view, 36> kConceptLabels = {
     "",
     "ignored",
+    "software only",
+    "e-mail display name",
+    "formatted address",
     "e-mail",
     "fax",
     "pager",

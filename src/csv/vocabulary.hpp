@@ -16,7 +16,10 @@ namespace csv {
 // and is an e-mail, "Country/Region" a country.
 enum class Concept : std::uint8_t {
   None,
-  Ignored,  // a phrase that makes the name mean nothing ("E-mail Type")
+  Ignored,           // a phrase that makes the name mean nothing ("Manager's Name")
+  SoftwareOnly,      // values only software reads ("E-mail Type": SMTP)
+  EmailName,         // an e-mail's display name
+  FormattedAddress,  // an address written out whole, beside its parts
   Email,
   Fax,
   Pager,

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "csv/columns.hpp"
+#include "csv/noise.hpp"
 
 namespace vcard {
 
@@ -47,6 +48,7 @@ enum class Use : std::uint8_t {
   GroupLabel,  // X-ABLABEL: names the properties of its group
   Kind,        // KIND: "org" makes the card an organisation's
   Rest,        // to the note, as "Label: value"
+  Android,     // X-ANDROID-CUSTOM: to the note, by its data kind
 };
 
 struct PropertyRule {
@@ -73,10 +75,6 @@ constexpr std::array kProperties = {
     PropertyRule{"X-CSVBOOK-CUSTOM2", Use::Custom, "Custom 2"},
     PropertyRule{"X-CSVBOOK-CUSTOM3", Use::Custom, "Custom 3"},
     PropertyRule{"X-CSVBOOK-CUSTOM4", Use::Custom, "Custom 4"},
-    PropertyRule{"X-CUSTOM1", Use::Custom, "Custom 1"},
-    PropertyRule{"X-CUSTOM2", Use::Custom, "Custom 2"},
-    PropertyRule{"X-CUSTOM3", Use::Custom, "Custom 3"},
-    PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
     PropertyRule{"X-CSVBOOK-SLOTS", Use::Slots, "Slots"},
     PropertyRule{"X-ABLABEL", Use::GroupLabel, "Label"},
     PropertyRule{"ROLE", Use::Rest, "Role"},
@@ -108,6 +106,7 @@ constexpr std::array kProperties = {
     PropertyRule{"X-YAHOO", Use::Rest, "Yahoo"},
     PropertyRule{"X-SKYPE", Use::Rest, "Skype"},
     PropertyRule{"X-TWITTER", Use::Rest, "Twitter"},
+    PropertyRule{"X-ANDROID-CUSTOM", Use::Android, "Android"},
     PropertyRule{"PHOTO", Use::PassOver, ""},
     PropertyRule{"LOGO", Use::PassOver, ""},
     PropertyRule{"SOUND", Use::PassOver, ""},
@@ -130,6 +129,22 @@ constexpr std::array kProperties = {
     PropertyRule{"X-MS-OL-DESIGN", Use::PassOver, ""},
     PropertyRule{"X-MOZILLA-HTML", Use::PassOver, ""},
     PropertyRule{"X-EVOLUTION-FILE-AS", Use::PassOver, ""},
+    // Record ids, sync keys and flags for the mail programs themselves.
+    PropertyRule{"X-IRMC-LUID", Use::PassOver, ""},
+    PropertyRule{"X-WAB-GENDER", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT", Use::PassOver, ""},
+    PropertyRule{"X-PM-ENCRYPT-UNTRUSTED", Use::PassOver, ""},
+    PropertyRule{"X-PM-SIGN", Use::PassOver, ""},
+    PropertyRule{"X-PM-SCHEME", Use::PassOver, ""},
+    PropertyRule{"X-PM-MIMETYPE", Use::PassOver, ""},
+    PropertyRule{"X-PM-TLS", Use::PassOver, ""},
+    PropertyRule{"X-PM-KEY", Use::PassOver, ""},
+    // The mail client's custom fields: rows after the others, which keep
+    // their order.
+    PropertyRule{"X-CUSTOM1", Use::Custom, "Custom 1"},
+    PropertyRule{"X-CUSTOM2", Use::Custom, "Custom 2"},
+    PropertyRule{"X-CUSTOM3", Use::Custom, "Custom 3"},
+    PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
 };
 static_assert(kProperties.size() <= kPropertyRows);
 inline constexpr std::uint8_t kOtherKind = 0xFF;
@@ -183,14 +198,29 @@ constexpr std::array<std::pair<std::string_view, PhoneKind>, 6> kTelKinds = {{
     {"MAIN", PhoneKind::Main},
 }};
 
+// A phone's label in the note where its item has none: its owner's and its
+// kind's, where its types name both.
+struct OwnedLabel {
+  PhoneKind kind;
+  std::string_view owner;  // the type
+  std::string_view label;
+};
+constexpr std::array<OwnedLabel, 8> kOwnedLabels = {{
+    {PhoneKind::Fax, "WORK", "Work Fax"},
+    {PhoneKind::Fax, "HOME", "Home Fax"},
+    {PhoneKind::Mobile, "WORK", "Work Mobile"},
+    {PhoneKind::Mobile, "HOME", "Home Mobile"},
+    {PhoneKind::Pager, "WORK", "Work Pager"},
+    {PhoneKind::Pager, "HOME", "Home Pager"},
+    {PhoneKind::Email, "WORK", "Work E-mail"},
+    {PhoneKind::Email, "HOME", "Home E-mail"},
+}};
+
 // An address's rank among the others by its type: work, home, the rest.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressTypes = {{
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
-
-// Groups that address books keep for themselves, not the user's.
-constexpr std::array<std::string_view, 2> kSystemGroups = {"myContacts", "starred"};
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -253,8 +283,7 @@ static_assert(GroupLabels < kPools);
 
 constexpr std::uint8_t pool_of(Use use) {
   switch (use) {
-    case Use::PassOver:
-    case Use::Kind: return Unpooled;
+    case Use::PassOver: return Unpooled;
     case Use::Phone:
     case Use::Email: return Phones;
     case Use::Address: return Addresses;
@@ -301,23 +330,26 @@ Feeding property_feeding(std::span<const std::string> names) {
       case Use::PassOver:
       case Use::Kind:
       case Use::Version: break;
-      case Use::Name: field(1), field(2); break;
-      case Use::FullName: field(1); break;
-      case Use::Company: field(4); break;
-      case Use::Title: field(3); break;
+      case Use::Name: field(contact::kName), field(contact::kFirst); break;
+      case Use::FullName: field(contact::kName); break;
+      case Use::Company: field(contact::kCompany); break;
+      case Use::Title: field(contact::kTitle); break;
       case Use::Phone:
       case Use::Email: f.phones.push_back(column); break;
       case Use::Address:
-        for (std::size_t k = 10; k <= 14; ++k) field(k);
+        for (std::size_t k = contact::kAddress; k <= contact::kCountry; ++k) field(k);
         break;
-      case Use::Note: field(15); break;
-      case Use::Class: field(16); break;
-      case Use::Custom: field(17 + static_cast<std::size_t>(names[i].back() - '1')); break;
+      case Use::Note: field(contact::kNote); break;
+      case Use::Class: field(contact::kPrivate); break;
+      case Use::Custom:
+        field(contact::kCustom1 + static_cast<std::size_t>(names[i].back() - '1'));
+        break;
       case Use::Categories: f.categories.push_back(column); break;
       case Use::Slots: f.slot_labels.push_back(column); break;
       case Use::Label:
       case Use::GroupLabel:
-      case Use::Rest: f.rest.push_back(column); break;
+      case Use::Rest:
+      case Use::Android: f.rest.push_back(column); break;
     }
   }
   // N comes before FN for the name, as a header's columns by their rank.
@@ -432,41 +464,28 @@ void card_groups(const Card& card, std::vector<std::string>& groups,
     const std::string value = unescape(p.value);
     split_groups(value, named, categories);
     for (std::string_view g : named)
-      if (std::find(kSystemGroups.begin(), kSystemGroups.end(), g) == kSystemGroups.end())
-        groups.emplace_back(g);
+      if (!csv::system_group(g)) groups.emplace_back(g);
   }
 }
 
-namespace {
-
-// Where the values that go to the note stand among each other, as their
-// lines are written: the parts of N, FN, the units of ORG, the addresses,
-// the phones past the slots, the categories past the first, then the
-// others in card order.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-struct Place {
-  static constexpr std::uint32_t NameParts = 0, FullName = 1, Units = 2, Addresses = 3, Phones = 4,
-                                 Categories = 5, InOrder = 6;
-};
-
-struct CardAddress {
-  std::vector<std::string> parts;
-  std::size_t rank = 0;
-  std::string_view label;
-  std::uint32_t order = 0;
-};
-
 // What reading one card needs besides the builder, reused from card to card.
 struct CardScratch {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Address {
+    std::vector<std::string> parts;
+    std::size_t rank = 0;
+    std::string_view label;
+    std::uint32_t order = 0;
+  };
+
   std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
   std::size_t used = 0;
   std::vector<std::string> n, org;
   bool have_n = false, have_org = false, organisation = false;
-  std::vector<CardAddress> addresses;
+  std::vector<Address> addresses;
   std::size_t address_count = 0;
   std::optional<std::string_view> label;  // LABEL, where no ADR is given
   const Property* slots = nullptr;        // X-CSVBOOK-SLOTS
@@ -494,6 +513,17 @@ struct CardScratch {
       if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
     return s;
   }
+};
+
+namespace {
+
+// Where the values that go to the note stand among each other, as their
+// lines are written: the parts of N, FN, the units of ORG, the addresses,
+// the phones past the slots, the categories past the first, then the
+// others in card order.
+struct Place {
+  static constexpr std::uint32_t NameParts = 0, FullName = 1, Units = 2, Addresses = 3, Phones = 4,
+                                 Categories = 5, InOrder = 6;
 };
 
 std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
@@ -531,15 +561,18 @@ bool is_preferred(const Property& p) {
 }
 
 // The kind a phone's label says, in any language of the lists' vocabulary
-// ("Mobile", "Handy", "Celular"), or Other.
+// ("Mobile", "Handy", "Celular") or as exporters name their columns, or
+// Other.
 PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
   if (label.empty()) return PhoneKind::Other;
   if (!s.words) s.words.emplace();
-  const std::optional<csv::Reading> r = s.words->read(contact::utf8_from_code_page(label, page));
-  if (!r) return PhoneKind::Other;
-  const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
-  if (!f || f->kind != csv::Feed::Kind::Phone) return PhoneKind::Other;
-  return static_cast<PhoneKind>(f->part);
+  if (const std::optional<csv::Reading> r =
+          s.words->read(contact::utf8_from_code_page(label, page))) {
+    const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
+    if (f && f->kind == csv::Feed::Kind::Phone) return static_cast<PhoneKind>(f->part);
+  }
+  // The words that name a kind in exporters' own names ("Main", "Primary").
+  return csv::phone_kind(label);
 }
 
 // The label of the item group a property belongs to ("item1.X-ABLabel").
@@ -571,8 +604,15 @@ void take_phone(const Property& p, const PropertyRule& r, std::string_view group
   if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
       slot && slot->size() == 1 && (*slot)[0] >= '1' && (*slot)[0] <= '5')
     phone.slot = static_cast<std::uint8_t>((*slot)[0] - '0');
-  const std::string_view label =
-      group_label.empty() ? contact::kLabelNames[label_of(phone.kind)] : group_label;
+  std::string_view label = group_label;
+  if (label.empty()) {
+    label = contact::kLabelNames[label_of(phone.kind)];
+    for (const OwnedLabel& o : kOwnedLabels)
+      if (o.kind == phone.kind && has_type(p, o.owner)) {
+        label = o.label;
+        break;
+      }
+  }
   phone.origin = {label, Place::Phones, static_cast<std::uint32_t>(row_of(r.name))};
   b.phone(phone);
 }
@@ -580,7 +620,7 @@ void take_phone(const Property& p, const PropertyRule& r, std::string_view group
 void take_address(const Property& p, std::string_view label, std::string_view group_label,
                   std::uint32_t order, CardScratch& s) {
   if (s.address_count == s.addresses.size()) s.addresses.emplace_back();
-  CardAddress& a = s.addresses[s.address_count];
+  CardScratch::Address& a = s.addresses[s.address_count];
   split_structured_into(p.value, a.parts);
   a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
   if (std::all_of(a.parts.begin(), a.parts.end(), [](const std::string& t) { return t.empty(); }))
@@ -654,6 +694,15 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
     }
     case Use::Slots: s.slots = &p; break;
     case Use::Rest: b.note(s.text(p.value), o); break;
+    case Use::Android:
+      if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value))) {
+        std::string& label = s.fresh();
+        label = std::move(a->label);
+        std::string& value = s.fresh();
+        value = std::move(a->value);
+        b.note(value, {label, o.order, o.source});
+      }
+      break;
   }
 }
 
@@ -675,8 +724,9 @@ void take_firsts(CardScratch& s, contact::Builder& b) {
     b.organisation();
   const auto first = s.addresses.begin();
   const auto end = first + static_cast<std::ptrdiff_t>(s.address_count);
-  std::stable_sort(first, end,
-                   [](const CardAddress& a, const CardAddress& c) { return a.rank < c.rank; });
+  std::stable_sort(first, end, [](const CardScratch::Address& a, const CardScratch::Address& c) {
+    return a.rank < c.rank;
+  });
   if (first == end) {
     if (s.label) b.note(*s.label, origin("Address", Place::Addresses, "LABEL"));
     return;
@@ -694,7 +744,7 @@ void take_firsts(CardScratch& s, contact::Builder& b) {
 
 CardScratch& scratch_of(CardContact& out) {
   if (!out.scratch) out.scratch = std::make_shared<CardScratch>();
-  return *std::static_pointer_cast<CardScratch>(out.scratch);
+  return *out.scratch;
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ struct ValueFault {
 // them, and base64) into Windows-1252, in place.
 std::optional<ValueFault> decode_values(Card& card, ValueText& text);
 
+// What reading a card needs besides the builder (fields.cpp's own).
+struct CardScratch;
+
 // A card's contact, its texts in Windows-1252 as the archive takes them:
 // views into the card and into what is kept here, valid until the next.
 struct CardContact {
@@ -108,7 +111,7 @@ struct CardContact {
   std::vector<std::string> groups;  // CATEGORIES, as named
   // Reused from card to card.
   contact::Builder builder;
-  std::shared_ptr<void> scratch;
+  std::shared_ptr<CardScratch> scratch;
   std::string_view category() const {
     return groups.empty() ? std::string_view() : std::string_view(groups[0]);
   }

@@ -54,8 +54,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "ar", "المنزل|للمنزل"},
     {C::None, O::Other, false, "ar", "آخر|أخرى"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ar", "نوع البريد الإلكتروني|اسم عرض البريد الإلكتروني"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ar", "نوع البريد الإلكتروني"},
+    {C::EmailName, O::None, false, "ar", "اسم عرض البريد الإلكتروني"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "ar", "الرئيسي|الأساسي|رقم|الثانوي"},

@@ -57,8 +57,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "bg", "домашен|домашна|домашно"},
     {C::None, O::Other, false, "bg", "друг|друга"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "bg", "тип на имейла|показвано име на имейла"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "bg", "тип на имейла"},
+    {C::EmailName, O::None, false, "bg", "показвано име на имейла"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "bg", "основен|номер|на|основна|допълнителна"},

@@ -56,9 +56,12 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Other, true, "ca", "altre"},
     {C::None, O::Other, false, "ca", "altra|altres"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ca",
-     "tipus d'adreça electrònica|nom de visualització de l'adreça electrònica|nom del cap"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ca", "tipus d'adreça electrònica"},
+    {C::EmailName, O::None, false, "ca", "nom de visualització de l'adreça electrònica"},
+    // ---- A phrase that names something else: the name means nothing.
+    {C::Ignored, O::None, false, "ca", "nom del cap"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "ca", "de|del|la|el|l|d|o|principal|número"},

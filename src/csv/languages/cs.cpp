@@ -61,8 +61,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "cs", "domů|domácí|doma"},
     {C::None, O::Other, false, "cs", "jiná|jiný|jiné|další"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "cs", "typ e-mailu|zobrazované jméno e-mailu"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "cs", "typ e-mailu"},
+    {C::EmailName, O::None, false, "cs", "zobrazované jméno e-mailu"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "cs", "číslo|primární|hlavní|do|v|na|první|druhý"},

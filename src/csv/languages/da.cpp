@@ -65,8 +65,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Private, O::Home, true, "da", "privat"},
     {C::None, O::Other, false, "da", "anden|andet|andre"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "da", "e-mail-type|e-mail-vist navn"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "da", "e-mail-type"},
+    {C::EmailName, O::None, false, "da", "e-mail-vist navn"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "da", "nummer|nr|primær|sekundær"},

@@ -56,8 +56,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "de", "zuhause|zu hause"},
     {C::None, O::Other, false, "de", "weitere|weiterer|weiteres|weiteres r|weiteres e|andere"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "de", "e-mail-typ|e-mail typ|e-mail: angezeigter name"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "de", "e-mail-typ|e-mail typ"},
+    {C::EmailName, O::None, false, "de", "e-mail: angezeigter name"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "de", "nummer|nr|primäre|sekundäre|von|des|der|für"},

@@ -54,9 +54,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "el", "οικία|οικίας|σπίτι"},
     {C::None, O::Other, false, "el", "άλλη|άλλο|άλλης|άλλος"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "el",
-     "τύπος ηλεκτρονικού ταχυδρομείου|εμφανιζόμενο όνομα ηλεκτρονικού ταχυδρομείου"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "el", "τύπος ηλεκτρονικού ταχυδρομείου"},
+    {C::EmailName, O::None, false, "el", "εμφανιζόμενο όνομα ηλεκτρονικού ταχυδρομείου"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "el", "κύριο|κεντρικό|αριθμός|δευτερεύον"},

@@ -12,7 +12,8 @@ constexpr VocabularyRow kRows[] = {
     // ---- Names.
     {C::GivenName, O::None, false, "en", "first|given|forename|first name|given name"},
     {C::FamilyName, O::None, false, "en", "last|surname|family name|last name"},
-    {C::FullName, O::None, false, "en", "full name|display name|file as|contact name"},
+    {C::FullName, O::None, false, "en",
+     "full name|display name|file as|contact name|formatted name"},
     {C::BareName, O::None, false, "en", "name"},
     {C::MiddleName, O::None, false, "en", "middle|middle name|additional name|second name"},
     {C::NamePrefix, O::None, false, "en", "prefix|name prefix|salutation|honorific"},
@@ -64,9 +65,12 @@ constexpr VocabularyRow kRows[] = {
     {C::GivenName, O::None, false, "en", "fname"},
     {C::FamilyName, O::None, false, "en", "lname"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "en",
-     "e-mail type|e-mail display name|email type|email display name"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "en", "e-mail type|email type"},
+    {C::EmailName, O::None, false, "en", "e-mail display name|email display name"},
+    // A web address book's "Address 1 - Formatted", beside the address's parts.
+    {C::FormattedAddress, O::None, false, "en", "formatted|formatted address"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "en",

@@ -57,6 +57,11 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Other, true, "es", "otro"},
     {C::None, O::Other, false, "es", "otra"},
 
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "es", "tipo de correo electrónico"},
+    {C::EmailName, O::None, false, "es", "nombre de pantalla de correo electrónico"},
+
     // ---- Words that change nothing.
     {C::None, O::None, false, "es", "de|del|la|el|o|principal|secundario|secundaria|número"},
 };

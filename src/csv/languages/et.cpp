@@ -56,8 +56,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "et", "kodu|kodune"},
     {C::Phone, O::Other, true, "et", "muu"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "et", "e-posti tüüp|e-posti kuvatav nimi"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "et", "e-posti tüüp"},
+    {C::EmailName, O::None, false, "et", "e-posti kuvatav nimi"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "et", "esmane|number|peamine"},

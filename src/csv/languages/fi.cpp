@@ -63,9 +63,12 @@ constexpr VocabularyRow kRows[] = {
     {C::Private, O::Home, true, "fi", "yksityinen"},
     {C::Phone, O::Other, true, "fi", "muu"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "fi",
-     "sähköpostin laji|sähköposti n laji|näytettävä sähköpostinimi|näyttönimi"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "fi", "sähköpostin laji|sähköposti n laji"},
+    {C::EmailName, O::None, false, "fi", "näytettävä sähköpostinimi"},
+    // The mail client's screen name: kept as it is.
+    {C::Ignored, O::None, false, "fi", "näyttönimi"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "fi", "ensisijainen|toissijainen|numero"},

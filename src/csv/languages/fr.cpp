@@ -57,8 +57,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "fr", "personnel|personnelle"},
     {C::Phone, O::Other, true, "fr", "autre"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "fr", "type de messagerie|nom complet de l'adresse de messagerie"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "fr", "type de messagerie"},
+    {C::EmailName, O::None, false, "fr", "nom complet de l'adresse de messagerie"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "fr",

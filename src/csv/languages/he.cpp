@@ -53,8 +53,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "he", "בבית|בית|מגורים"},
     {C::None, O::Other, false, "he", "אחר|אחרת"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "he", "סוג דואר אלקטרוני|שם תצוגה של דואר אלקטרוני"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "he", "סוג דואר אלקטרוני"},
+    {C::EmailName, O::None, false, "he", "שם תצוגה של דואר אלקטרוני"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "he", "ראשי|מספר|משני"},

@@ -52,8 +52,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "hu", "otthoni|otthon"},
     {C::None, O::Other, false, "hu", "egyéb|más"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "hu", "e-mail típusa|e-mail megjelenített neve"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "hu", "e-mail típusa"},
+    {C::EmailName, O::None, false, "hu", "e-mail megjelenített neve"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "hu", "elsődleges|fő|szám|másodlagos"},

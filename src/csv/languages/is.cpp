@@ -55,8 +55,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Private, O::Home, true, "is", "einka"},
     {C::Phone, O::Other, true, "is", "annað"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "is", "gerð netfangs|birtingarnafn netfangs"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "is", "gerð netfangs"},
+    {C::EmailName, O::None, false, "is", "birtingarnafn netfangs"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "is", "aðal|auka"},

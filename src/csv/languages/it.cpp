@@ -58,9 +58,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Other, true, "it", "altro"},
     {C::None, O::Other, false, "it", "altra"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "it",
-     "nome visualizzato posta elettronica|tipo posta elettronica"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "it", "tipo posta elettronica"},
+    {C::EmailName, O::None, false, "it", "nome visualizzato posta elettronica"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "it", "di|del|della|primaria|secondaria|numero|principale"},

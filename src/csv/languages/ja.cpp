@@ -59,9 +59,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "ja", "自宅"},
     {C::None, O::Other, false, "ja", "その他|その他の"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ja",
-     "電子メールの種類|電子メール表示名|電子メール の種類|電子メール 表示名"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ja", "電子メールの種類|電子メール の種類"},
+    {C::EmailName, O::None, false, "ja", "電子メール表示名|電子メール 表示名"},
 };
 
 }  // namespace

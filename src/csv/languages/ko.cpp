@@ -51,8 +51,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "ko", "집|자택"},
     {C::None, O::Other, false, "ko", "기타"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ko", "전자 메일 종류|전자 메일 표시 이름"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ko", "전자 메일 종류"},
+    {C::EmailName, O::None, false, "ko", "전자 메일 표시 이름"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "ko", "기본|번호|추가"},

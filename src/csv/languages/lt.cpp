@@ -54,8 +54,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "lt", "namų"},
     {C::None, O::Other, false, "lt", "kita|kitas|kito"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "lt", "el pašto tipas|el pašto rodomas vardas"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "lt", "el pašto tipas"},
+    {C::EmailName, O::None, false, "lt", "el pašto rodomas vardas"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "lt", "pagrindinis|numeris|pirminis|antrinis"},

@@ -54,8 +54,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "lv", "mājas"},
     {C::None, O::Other, false, "lv", "cita|cits|citas"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "lv", "e-pasta tips|e-pasta parādāmais vārds"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "lv", "e-pasta tips"},
+    {C::EmailName, O::None, false, "lv", "e-pasta parādāmais vārds"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "lv", "primārais|galvenais|numurs|galvenā|papildu"},

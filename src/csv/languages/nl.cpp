@@ -61,6 +61,11 @@ constexpr VocabularyRow kRows[] = {
     {C::Custom, O::None, true, "nl", "overig"},
     {C::None, O::Other, false, "nl", "overige|ander|andere|anders"},
 
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "nl", "e-mailtype"},
+    {C::EmailName, O::None, false, "nl", "weergavenaam voor e-mail|e-mail weergegeven naam"},
+
     // ---- Words that change nothing.
     {C::None, O::None, false, "nl", "van|het|op|primair|secundair|nummer|eerste|tweede"},
 };

@@ -60,8 +60,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Private, O::Home, true, "no", "privat"},
     {C::None, O::Other, false, "no", "annen|annet|andre"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "no", "e-posttype|visningsnavn for e-post"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "no", "e-posttype"},
+    {C::EmailName, O::None, false, "no", "visningsnavn for e-post"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "no", "nummer|nr"},

@@ -57,8 +57,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "pl", "domowy|domowa|domowe|dom"},
     {C::None, O::Other, false, "pl", "inny|inna|inne"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "pl", "typ e-mail|nazwa wyświetlana e-mail"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "pl", "typ e-mail"},
+    {C::EmailName, O::None, false, "pl", "nazwa wyświetlana e-mail"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "pl", "numer|nr|główny|podstawowy|dodatkowy|w"},

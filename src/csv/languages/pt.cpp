@@ -58,6 +58,12 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Other, true, "pt", "outro"},
     {C::None, O::Other, false, "pt", "outra"},
 
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "pt", "tipo de correio electrónico|tipo de email"},
+    {C::EmailName, O::None, false, "pt",
+     "nome a apresentar para o correio electrónico|nome para exibição do email"},
+
     // ---- Words that change nothing.
     {C::None, O::None, false, "pt", "do|da|primário|primária|secundário|secundária"},
 };

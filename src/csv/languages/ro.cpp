@@ -51,8 +51,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "ro", "domiciliu|acasă|personal"},
     {C::None, O::Other, false, "ro", "alt|altă|alte|altele"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ro", "tip e-mail|nume afișat e-mail"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ro", "tip e-mail"},
+    {C::EmailName, O::None, false, "ro", "nume afișat e-mail"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "ro", "număr|nr|primar|secundar"},

@@ -55,8 +55,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "ru", "дом|домашний|домашняя|домашнее|личный"},
     {C::None, O::Other, false, "ru", "другой|другая|другое"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "ru", "тип эл почты|краткое имя эл почты"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "ru", "тип эл почты"},
+    {C::EmailName, O::None, false, "ru", "краткое имя эл почты"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "ru", "основной|номер|или|в|альтернативный"},

@@ -58,8 +58,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "sk", "domov|domáci"},
     {C::None, O::Other, false, "sk", "iné|iný|iná|ďalší"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "sk", "zobrazované meno e-mailu"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "sk", "typ e-mailu"},
+    {C::EmailName, O::None, false, "sk", "zobrazované meno e-mailu"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sk", "primárny|hlavný|alebo|číslo|primárna|ďalšia|do"},

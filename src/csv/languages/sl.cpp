@@ -53,8 +53,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "sl", "doma|domači|domača"},
     {C::None, O::Other, false, "sl", "drugo|drug|druga|drugi"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "sl", "vrsta e-pošte|prikazno ime e-pošte"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "sl", "vrsta e-pošte"},
+    {C::EmailName, O::None, false, "sl", "prikazno ime e-pošte"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sl", "primarni|glavni|številka|glavna|dodatna|v"},

@@ -53,8 +53,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "sr", "kuća|kućni|kućna"},
     {C::None, O::Other, false, "sr", "drugo|drugi|druga"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "sr", "tip e-pošte|ime za prikaz e-pošte"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "sr", "tip e-pošte"},
+    {C::EmailName, O::None, false, "sr", "ime za prikaz e-pošte"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sr", "primarni|glavni|broj|u"},

@@ -57,8 +57,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Phone, O::Other, true, "sv", "annan"},
     {C::None, O::Other, false, "sv", "annat|andra|övrig|övriga"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "sv", "e-posttyp|e-postnamn"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "sv", "e-posttyp"},
+    {C::EmailName, O::None, false, "sv", "e-postnamn"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "sv", "nummer|nr|rad|ytterligare"},

@@ -56,8 +56,10 @@ constexpr VocabularyRow kRows[] = {
     {C::Private, O::Home, true, "tr", "özel"},
     {C::None, O::Other, false, "tr", "diğer"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "tr", "e-posta türü|e-posta görünen adı"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "tr", "e-posta türü"},
+    {C::EmailName, O::None, false, "tr", "e-posta görünen adı"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "tr", "birincil|ana|numarası|numara|no|birinci|ikinci"},

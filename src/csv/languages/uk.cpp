@@ -53,9 +53,10 @@ constexpr VocabularyRow kRows[] = {
     {C::None, O::Home, false, "uk", "домашня|домашній|домашнє"},
     {C::None, O::Other, false, "uk", "інша|інший"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "uk",
-     "тип електронної пошти|відображуване ім'я електронної пошти"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "uk", "тип електронної пошти"},
+    {C::EmailName, O::None, false, "uk", "відображуване ім'я електронної пошти"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "uk", "основний|номер|або|альтернативна"},

@@ -71,10 +71,12 @@ constexpr VocabularyRow kRows[] = {
     // ---- Whose it is; alone, some of these words are a phone or the flag.
     {C::Private, O::Home, true, "zh", "私有|私人"},
 
-    // ---- Phrases that name something else: the name means nothing.
-    {C::Ignored, O::None, false, "zh",
-     "电子邮件类型|电子邮件显示名称|电子邮件 类型|电子邮件 "
-     "显示名称|電子郵件類型|電子郵件顯示名稱|電子郵件 類型|電子郵件 顯示名稱"},
+    // ---- Values only software reads, and an e-mail's display name (left
+    // out of the note where it adds no word to the name).
+    {C::SoftwareOnly, O::None, false, "zh",
+     "电子邮件类型|电子邮件 类型|電子郵件類型|電子郵件 類型"},
+    {C::EmailName, O::None, false, "zh",
+     "电子邮件显示名称|电子邮件 显示名称|電子郵件顯示名稱|電子郵件 顯示名稱"},
 
     // ---- Words that change nothing.
     {C::None, O::None, false, "zh", "主要|次要"},
