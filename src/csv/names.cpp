@@ -1063,7 +1063,7 @@ bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::
 // Which columns each step of picking looks at: gather() those whose kind it
 // takes (phones are handed over by their order, the note's columns last),
 // choose_address() the street lines and places, hand_rest() the category and
-// the note's columns.
+// the note's columns but those whose values only software reads.
 void plan_columns(const NameMap& map, Picks& picks) {
   picks.gathered.clear();
   picks.address.clear();
@@ -1071,7 +1071,8 @@ void plan_columns(const NameMap& map, Picks& picks) {
   for (std::size_t i = 0; i < map.feeds.size(); ++i) {
     const Feed::Kind kind = map.feeds[i].kind;
     const auto at = static_cast<std::uint32_t>(i);
-    const bool rest = kind == Feed::Kind::Rest || kind == Feed::Kind::Category;
+    const bool rest = (kind == Feed::Kind::Rest && map.feeds[i].note != NoteRule::SoftwareOnly) ||
+                      kind == Feed::Kind::Category;
     if (!picks.planned || (kind != Feed::Kind::Phone && kind != Feed::Kind::Rest))
       picks.gathered.push_back(at);
     if (!picks.planned || kind == Feed::Kind::Street || kind == Feed::Kind::Place)
