@@ -233,7 +233,8 @@ struct Picks {
   std::vector<std::string_view> labels, phone_labels;
   // With them, the plan of the map: which columns (by their place in
   // map.columns) each step of picking looks at; the others it would pass
-  // over. Without `planned`, every step looks at every column.
+  // over. Without `planned` (set before the first record), every step looks
+  // at every column.
   bool planned = true;
   std::vector<std::uint32_t> gathered;  // values of fields, names, groups, types and labels
   std::vector<std::uint32_t> address;   // street lines and places
