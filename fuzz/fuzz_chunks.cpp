@@ -1,9 +1,9 @@
 // The counting pass in chunks against the one-thread count, on arbitrary
 // lists: with 2, 3 or 16 threads and checkpoints a few bytes apart, a run
-// gives the same archive and the same error on the same line. This is the
-// one target that starts threads, which its property is about. The first
-// input byte chooses the dialect, the header, the character set and the
-// spacing.
+// gives the same archive, category entries and records under each, and the
+// same error on the same line. This is the one target that starts threads,
+// which its property is about. The first input byte chooses the dialect,
+// the header, the character set and the spacing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +21,8 @@ bool same(const memory_run::Converted& a, const memory_run::Converted& b) {
            a.error->list == b.error->list;
   return a.bytes == b.bytes && a.job.records == b.job.records && a.job.skipped == b.job.skipped &&
          a.job.decoded.approximated == b.job.decoded.approximated &&
-         a.job.decoded.first_line == b.job.decoded.first_line;
+         a.job.decoded.first_line == b.job.decoded.first_line &&
+         a.job.categories == b.job.categories && a.job.category_records == b.job.category_records;
 }
 
 }  // namespace
