@@ -1,9 +1,9 @@
 // The counting pass in chunks against the one-thread count, on arbitrary
 // lists: with 2, 3 or 16 threads and checkpoints a few bytes apart, a run
-// gives the same archive and the same error on the same line. This is the
-// one target that starts threads, which its property is about. The first
-// input byte chooses the dialect, the header, the character set and the
-// spacing.
+// gives the same archive, category entries and records under each, and the
+// same error on the same line. This is the one target that starts threads,
+// which its property is about. The first input byte chooses the dialect,
+// the header, the character set and the spacing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +20,9 @@ bool same(const memory_run::Converted& a, const memory_run::Converted& b) {
   return a.bytes == b.bytes && a.ran.count.records == b.ran.count.records &&
          a.ran.count.skipped == b.ran.count.skipped &&
          a.ran.count.decoded.approximated == b.ran.count.decoded.approximated &&
-         a.ran.count.decoded.first_line == b.ran.count.decoded.first_line;
+         a.ran.count.decoded.first_line == b.ran.count.decoded.first_line &&
+         a.ran.count.categories == b.ran.count.categories &&
+         a.ran.count.category_records == b.ran.count.category_records;
 }
 
 }  // namespace

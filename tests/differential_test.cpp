@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "archive/writer.hpp"
 #include "convert/records.hpp"
 #include "csv/columns.hpp"
+#include "csv/names.hpp"
 #include "csv/scan.hpp"
+#include "csv/vocabulary.hpp"
 #include "memory_run.hpp"
 #include "reference.hpp"
 #include "support.hpp"
@@ -696,4 +699,189 @@ TEST(Differential, TheCountInChunksAgreesOnTheFuzzCorpus) {
       }
     }
   }
+}
+
+namespace {
+
+// Column names as exporters write them, in several languages, from the
+// headers the tests keep; with names no table knows and category columns.
+std::vector<std::string> export_names() {
+  std::vector<std::string> names = {"Categories",
+                                    "Group Membership",
+                                    "Kategorien",
+                                    "Catégories",
+                                    "Custom Thing",
+                                    "x",
+                                    "",
+                                    "Phone 1 - Type",
+                                    "Phone 1 - Value",
+                                    "E-mail 1 - Value",
+                                    "Address 1 - Street"};
+  for (const char* file : {"outlook-en", "outlook-de", "outlook-fr", "outlook-es", "outlook-ru",
+                           "thunderbird-en", "thunderbird-it", "thunderbird-pl"}) {
+    const std::string text =
+        support::read_file(std::string(CSVBOOK_SOURCE_DIR) + "/tests/headers/" + file + ".txt");
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      if (end > at) names.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return names;
+}
+
+// A field as a CSV writer would put it, quoted where it must be or now and
+// then where it need not be.
+std::string csv_field(const std::string& value, bool quote) {
+  if (!quote && value.find_first_of(",\"\r\n") == std::string::npos &&
+      (value.empty() || (value.front() != ' ' && value.back() != ' ')))
+    return value;
+  std::string out = "\"";
+  for (const char c : value) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// A value of a wide export: names, phones, e-mails, groups, placeholders,
+// text with separators, quotes and line breaks, and now and then a long one.
+std::string export_value(std::mt19937& rng) {
+  static const std::vector<std::string> kValues = {"Anna",
+                                                   "Okafor",
+                                                   "Lindqvist, Anna",
+                                                   "+234 1 555 0102",
+                                                   "555-0199",
+                                                   "a@example.com",
+                                                   "Work",
+                                                   "Friends;Family",
+                                                   "* myContacts ::: Work",
+                                                   "Home",
+                                                   "Mobile",
+                                                   "0/0/00",
+                                                   "Normal",
+                                                   "False",
+                                                   "True",
+                                                   "Unspecified",
+                                                   "12 Elm Road",
+                                                   "Lagos",
+                                                   "Brightwater Ltd",
+                                                   "Work Fax",
+                                                   "1",
+                                                   "mobile",
+                                                   "Anna Lindqvist",
+                                                   "x ::: y"};
+  std::uniform_int_distribution<int> percent(0, 99);
+  const int kind = percent(rng);
+  if (kind < 35) return "";
+  if (kind < 75) return kValues[static_cast<std::size_t>(percent(rng)) % kValues.size()];
+  if (kind < 97) return random_text(rng, 30, "ab ,\"\r\n;:1");
+  return random_text(rng, 6000, "abc d,\"\n");
+}
+
+// A wide export: a header of names drawn at random (duplicates among them)
+// and records of its width, or a little shorter or longer.
+std::string wide_export(std::mt19937& rng, const std::vector<std::string>& names) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const std::size_t width = 2 + static_cast<std::size_t>(percent(rng)) % 45;
+  std::string list;
+  for (std::size_t k = 0; k < width; ++k) {
+    if (k > 0) list += ',';
+    list += csv_field(
+        names[static_cast<std::size_t>(percent(rng) * 7919 + percent(rng)) % names.size()], false);
+  }
+  list += "\r\n";
+  const int records = 20 + percent(rng) * 3;
+  for (int r = 0; r < records; ++r) {
+    std::size_t fields = width;
+    if (percent(rng) < 5) fields = static_cast<std::size_t>(percent(rng)) % (width + 3);
+    for (std::size_t k = 0; k < fields; ++k) {
+      if (k > 0) list += ',';
+      list += csv_field(export_value(rng), percent(rng) < 10);
+    }
+    list += percent(rng) < 50 ? "\r\n" : "\n";
+  }
+  return list;
+}
+
+}  // namespace
+
+// The header's plan, by which each step of picking looks only at the
+// columns it takes, picks what looking at every column picks: the same
+// fields, extras and note counts, record by record, on random headers of
+// exporters' names and random records.
+TEST(Differential, WideExportsPickedByThePlanAsByEveryColumn) {
+  const std::vector<std::string> names = export_names();
+  const csv::Vocabulary words;
+  std::mt19937 rng(32);
+  for (int i = 0; i < 150; ++i) {
+    const std::string list = wide_export(rng, names);
+    const reference::StdParse parsed = reference::std_parse(list, ',', 0);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    ASSERT_FALSE(parsed.records.empty());
+    csv::NameMap map = csv::header_names(&words, false, i % 4 != 0);
+    std::size_t column = 0;
+    for (const std::string& name : parsed.records[0].fields)
+      csv::name_column(map, ++column, name, true);
+    csv::finish_names(map);
+    map.vocabulary = nullptr;
+    const std::vector<std::string> categories = {"Unfiled", "Work", "Family"};
+    csv::Picks planned, every;
+    every.planned = false;
+    csv::NoteTally planned_tally, every_tally;
+    for (const reference::StdRecord& rec : std::span(parsed.records).subspan(1)) {
+      std::vector<std::string_view> texts;
+      for (const std::size_t c : map.columns)
+        texts.push_back(c <= rec.fields.size() ? std::string_view(rec.fields[c - 1])
+                                               : std::string_view());
+      contact::Texts a, b;
+      contact::Extras ax, bx;
+      csv::pick_fields(map, texts, planned, a, ax, categories, planned_tally);
+      csv::pick_fields(map, texts, every, b, bx, categories, every_tally);
+      ASSERT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+                std::vector<std::string>(b.begin() + 1, b.end()))
+          << "case " << i << ", line " << rec.line << ":\n"
+          << list;
+      ASSERT_TRUE(ax == bx) << "case " << i << ", line " << rec.line;
+    }
+    EXPECT_EQ(planned_tally.values, every_tally.values) << "case " << i;
+    EXPECT_EQ(planned_tally.cut, every_tally.cut) << "case " << i;
+    EXPECT_EQ(planned_tally.columns, every_tally.columns) << "case " << i;
+  }
+}
+
+// A wide export counted in chunks, each chunk gathering the categories its
+// records name, gives what one thread's count gives: the same archive, the
+// same entries and records under each, the same counts or the same error.
+TEST(Differential, WideExportsCountedInChunksAsByOneThread) {
+  const std::vector<std::string> names = export_names();
+  std::mt19937 rng(33);
+  std::size_t with_categories = 0;
+  for (int i = 0; i < 50; ++i) {
+    std::string list;
+    // Several exports one after the other: the later headers are data.
+    for (int part = 0; part <= i % 3; ++part) list += wide_export(rng, names);
+    memory_run::Options opts;
+    opts.standard = opts.header = true;
+    opts.keep_rest = i % 5 != 0;
+    if (i % 7 == 3) opts.category = "Work";
+    // Decoded, the main thread counts up to the first checkpoint and the
+    // chunks start there.
+    if (i % 4 == 1) opts.charset = "UTF-8";
+    const memory_run::Converted one = memory_run::convert(list, opts);
+    if (one.ok() && one.ran.count.categories.size() > 1) ++with_categories;
+    for (std::size_t threads : {2u, 5u}) {
+      memory_run::Options chunked = opts;
+      chunked.threads = threads;
+      chunked.spacing = 64 + static_cast<std::uint64_t>(i % 5) * 300;
+      const memory_run::Converted many = memory_run::convert(list, chunked);
+      ASSERT_EQ(outcome(many), outcome(one)) << threads << " threads, case " << i << ":\n" << list;
+      ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, case " << i;
+      EXPECT_EQ(many.ran.count.categories, one.ran.count.categories) << threads << " threads, case " << i;
+      EXPECT_EQ(many.ran.count.category_records, one.ran.count.category_records)
+          << threads << " threads, case " << i;
+      if (one.ok()) {
+        EXPECT_FALSE(many.ran.count.checkpoints.empty()) << "case " << i;
+      }
+    }
+  }
+  EXPECT_GT(with_categories, 10u);
 }

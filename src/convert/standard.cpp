@@ -3,6 +3,7 @@
 #include "csv/standard.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,7 @@ struct StdConversion {
   // in their notes.
   std::span<const std::string> categories;
   csv::NoteTally tally;
+  bool counts_filed = false;  // the records name their categories, counted in chunks
   // The header's names as read (in UTF-8), to show how they were taken; the
   // first kShownNames of them.
   std::vector<std::string> header;
@@ -397,6 +399,11 @@ csv::Step std_convert_next(StdConversion& conv, std::string_view pending, bool e
   // Texts cut where they lie in the input's frame are copied in blocks.
   archive::aba_record(out, conv.number++, texts,
                       {pending.data(), pending.size() + csv::kLinePadding}, extras);
+  if (conv.counts_filed && extras.category > 0) {
+    std::vector<std::uint64_t>& filed = conv.tally.filed;
+    if (filed.size() < extras.category) filed.resize(extras.category);
+    ++filed[extras.category - 1];
+  }
   return step;
 }
 
@@ -523,8 +530,7 @@ class StandardDialect : public Dialect {
           continue;
         }
         ++records;
-        if (column_)
-          take_category(categories_, category_records_, kept_text(category_at_), groups_);
+        if (column_) count_category(kept_text(category_at_));
       }
     } else {
       step = csv::std_count(r, pending, eof, used, records);
@@ -574,6 +580,7 @@ class StandardDialect : public Dialect {
     f.sep_from = sep_from_;
     f.records = counting_.data_before;
     f.names_categories = column_.has_value();
+    f.categories_in_chunks = true;
     Head& h = f.shown;
     h.names = counting_.header;
     h.width = counting_.header_width;
@@ -588,9 +595,22 @@ class StandardDialect : public Dialect {
     c.skipped = counting_.reader.skipped;
     c.without_contact = without_contact_;
     c.categories = categories_;
-    c.category_records = category_records_;
+    // Counted in chunks, the converters count them.
+    if (!chunked_) c.category_records = category_records_;
     c.fault = fault_;
     return c;
+  }
+  // A chunk's fork files its records under entries of its own, the run's
+  // and the first groups it meets, as many as an archive holds: the entries
+  // before it can match all but one of those, so the run finds among them
+  // every entry it still has room for.
+  void take_chunk(const Dialect& counted, std::uint64_t) override {
+    const auto& chunk = static_cast<const StandardDialect&>(counted);
+    for (const std::string& name : std::span(chunk.categories_).subspan(1))
+      if (csv::category_entry(name, categories_) == 0 &&
+          categories_.size() < archive::kMostCategories)
+        categories_.push_back(name);
+    chunked_ = true;
   }
 
   std::unique_ptr<Converter> converter(std::uint64_t first, bool middle,
@@ -600,6 +620,7 @@ class StandardDialect : public Dialect {
     conv.skip_no_contact = counting_.skip_no_contact;
     conv.contact_columns = counting_.contact_columns;
     conv.categories = categories;
+    conv.counts_filed = column_.has_value();
     // Only the input's start may have a byte-order mark or a "sep=" line.
     std_begin(conv, sep_, decoded_, middle);
     conv.reader.sep_fixed = true;
@@ -695,6 +716,23 @@ class StandardDialect : public Dialect {
     return column <= cut_.fields ? csv::std_cut_text(r, cut_, column) : std::string_view();
   }
 
+  // Files a counted record under its category. A value's entry, once it
+  // is filed, stays what it is: the values seen last are looked up before
+  // their groups are split again.
+  void count_category(std::string_view value) {
+    for (const auto& [seen, entry] : seen_values_)
+      if (entry != 0 && seen == value) {
+        ++category_records_[entry - 1];
+        return;
+      }
+    take_category(categories_, category_records_, value, groups_);
+    const std::uint32_t entry = groups_.empty() ? 1 : csv::category_entry(groups_[0], categories_);
+    if (entry == 0 || value.size() > kSeenValueBytes) return;
+    auto& [seen, at] = seen_values_[next_seen_++ % seen_values_.size()];
+    seen.assign(value);
+    at = entry;
+  }
+
   bool any_contact_text() {
     for (std::size_t i = 0; i < counting_.reader.kept.size(); ++i)
       if ((!column_ || i != category_at_) && !kept_text(i).empty()) return true;
@@ -740,7 +778,12 @@ class StandardDialect : public Dialect {
   bool at_checkpoint_ = false;  // the pending input ends where one may be noted
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
+  bool chunked_ = false;  // counted in chunks: the converters count each entry's records
   std::vector<std::string_view> groups_;
+  // The last category values counted, with their entries.
+  static constexpr std::size_t kSeenValueBytes = 64;
+  std::array<std::pair<std::string, std::uint32_t>, 8> seen_values_{};
+  std::size_t next_seen_ = 0;
 };
 
 }  // namespace

@@ -996,10 +996,18 @@ constexpr std::size_t longest(std::span<const std::string_view> texts) {
 constexpr std::size_t kLongestPlaceholder =
     std::max(longest(kPlaceholders), longest(kFlagPlaceholders));
 
+// The first bytes of kPlaceholders: most values of the note begin with none.
+constexpr std::array<bool, 256> kPlaceholderFirsts = [] {
+  std::array<bool, 256> firsts{};
+  for (std::string_view p : kPlaceholders) firsts[static_cast<unsigned char>(p[0])] = true;
+  return firsts;
+}();
+
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;
-  for (std::string_view p : kPlaceholders)
-    if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
+  if (kPlaceholderFirsts[static_cast<unsigned char>(value[0])])
+    for (std::string_view p : kPlaceholders)
+      if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
                              [&](std::string_view p) { return same_ignoring_case(value, p); });
@@ -1052,6 +1060,27 @@ bool fed(const std::array<Pick, 7>& group, const Pick& own, const Feed& f, std::
                      [&](const Pick& p) { return p.feed == i && !p.text.empty(); });
 }
 
+// Which columns each step of picking looks at: gather() those whose kind it
+// takes (phones are handed over by their order, the note's columns last),
+// choose_address() the street lines and places, hand_rest() the category and
+// the note's columns but those whose values only software reads.
+void plan_columns(const NameMap& map, Picks& picks) {
+  picks.gathered.clear();
+  picks.address.clear();
+  picks.rest.clear();
+  for (std::size_t i = 0; i < map.feeds.size(); ++i) {
+    const Feed::Kind kind = map.feeds[i].kind;
+    const auto at = static_cast<std::uint32_t>(i);
+    const bool rest = (kind == Feed::Kind::Rest && map.feeds[i].note != NoteRule::SoftwareOnly) ||
+                      kind == Feed::Kind::Category;
+    if (!picks.planned || (kind != Feed::Kind::Phone && kind != Feed::Kind::Rest))
+      picks.gathered.push_back(at);
+    if (!picks.planned || kind == Feed::Kind::Street || kind == Feed::Kind::Place)
+      picks.address.push_back(at);
+    if (!picks.planned || rest) picks.rest.push_back(at);
+  }
+}
+
 // The labels a map's columns have in the note, once for the map: their
 // names, or "column N"; for a phone, its name without the part that says it
 // is the value ("E-Mail 2: Adresse" is "E-Mail 2", "Phone 2 - Value"
@@ -1069,6 +1098,7 @@ void label_columns(const NameMap& map, Picks& picks) {
     const std::size_t at = std::min(name.find(": "), name.find(" - "));
     picks.phone_labels[i] = at == 0 || at == std::string_view::npos ? name : name.substr(0, at);
   }
+  plan_columns(map, picks);
 }
 
 contact::Origin origin_of(const Picks& picks, std::size_t feed) {
@@ -1088,7 +1118,7 @@ void gather(const NameMap& map, std::span<const std::string_view> texts, Picks& 
   const auto take_from = [&](Pick& pick, std::string_view text, std::uint16_t rank, std::size_t i) {
     if (rank < pick.rank) pick = {text, rank, i};
   };
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.gathered) {
     const std::string_view text = texts[i];
     if (text.empty()) continue;
     const Feed& f = map.feeds[i];
@@ -1147,7 +1177,7 @@ void choose_address(const NameMap& map, std::span<const std::string_view> texts,
       b.field(contact::kCity + part, group[3 + part].text, none);
     chosen = at;
   }
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.address) {
     const Feed& f = map.feeds[i];
     if (texts[i].empty() || (f.kind != Feed::Kind::Street && f.kind != Feed::Kind::Place)) continue;
     const bool street = f.kind == Feed::Kind::Street;
@@ -1191,7 +1221,7 @@ void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Pick
                std::string_view category, std::span<const std::string> categories) {
   contact::Builder& b = picks.builder;
   split_groups(category, picks.groups_named, categories);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
+  for (const std::size_t i : picks.rest) {
     const Feed& f = map.feeds[i];
     if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
     if (f.kind != Feed::Kind::Rest || texts[i].empty()) continue;

@@ -231,6 +231,14 @@ struct Picks {
   const NameMap* labelled = nullptr;
   std::vector<std::string> unnamed;  // "column N", for columns without a name
   std::vector<std::string_view> labels, phone_labels;
+  // With them, the plan of the map: which columns (by their place in
+  // map.columns) each step of picking looks at; the others it would pass
+  // over. Without `planned` (set before the first record), every step looks
+  // at every column.
+  bool planned = true;
+  std::vector<std::uint32_t> gathered;  // values of fields, names, groups, types and labels
+  std::vector<std::uint32_t> address;   // street lines and places
+  std::vector<std::uint32_t> rest;      // the category and the columns for the note
   contact::Builder builder;
 };
 

@@ -306,6 +306,18 @@ void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {
   std::size_t cursor = 0;
   std::size_t column = 1;
   std::size_t b = 0;
+  // Where every column is kept, as a wide export's are for the note, each
+  // field is taken as it comes.
+  if (kept[wanted - 1] == wanted) {
+    const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t e) {
+      texts[cursor] = std_field_text(r, cut, b, e);
+      b = e + 1;
+      return ++cursor < wanted;
+    });
+    if (all) texts[cursor++] = std_field_text(r, cut, b, cut.length);
+    for (; cursor < wanted; ++cursor) texts[cursor] = std::string_view(in.data(), 0);
+    return;
+  }
   const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t e) {
     if (kept[cursor] == column) {
       texts[cursor] = std_field_text(r, cut, b, e);
