@@ -875,7 +875,8 @@ TEST(Differential, WideExportsCountedInChunksAsByOneThread) {
       const memory_run::Converted many = memory_run::convert(list, chunked);
       ASSERT_EQ(outcome(many), outcome(one)) << threads << " threads, case " << i << ":\n" << list;
       ASSERT_EQ(many.bytes, one.bytes) << threads << " threads, case " << i;
-      EXPECT_EQ(many.ran.count.categories, one.ran.count.categories) << threads << " threads, case " << i;
+      EXPECT_EQ(many.ran.count.categories, one.ran.count.categories)
+          << threads << " threads, case " << i;
       EXPECT_EQ(many.ran.count.category_records, one.ran.count.category_records)
           << threads << " threads, case " << i;
       if (one.ok()) {
