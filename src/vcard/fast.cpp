@@ -118,22 +118,6 @@ void upper_into(std::string_view text, std::string& s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// Calls `take` with each part of `text` between the `sep`s that lie
-// outside double quotes, quotes and all, as the general reader splits.
-template <class Take>
-void each_part(std::string_view text, char sep, const Take& take) {
-  bool quoted = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == sep && !quoted) {
-      take(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  take(text.substr(start));
-}
-
 // The length of the line break at text[at], which is one.
 std::size_t break_length(std::string_view text, std::size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
@@ -293,28 +277,29 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
   p.value.assign(text.substr(h.colon + 1));
   std::size_t count = 0;
   if (h.name_end < h.colon)
-    each_part(text.substr(h.name_end + 1, h.colon - h.name_end - 1), ';', [&](std::string_view t) {
-      if (count == p.params.size()) p.params.emplace_back();
-      Param& param = p.params[count++];
-      param.name.clear();
-      if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
-        upper_into(t.substr(0, eq), param.name);
-        t.remove_prefix(eq + 1);
-      }
-      std::size_t values = 0;
-      each_part(t, ',', [&](std::string_view v) {
-        if (values == param.values.size()) param.values.emplace_back();
-        std::string& value = param.values[values++];
-        if (!h.quoted) {
-          value.assign(v);
-          return;
-        }
-        value.clear();
-        for (const char c : v)
-          if (c != '"') value += c;
-      });
-      param.values.resize(values);
-    });
+    each_outside_quotes(text.substr(h.name_end + 1, h.colon - h.name_end - 1), ';',
+                        [&](std::string_view t) {
+                          if (count == p.params.size()) p.params.emplace_back();
+                          Param& param = p.params[count++];
+                          param.name.clear();
+                          if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
+                            upper_into(t.substr(0, eq), param.name);
+                            t.remove_prefix(eq + 1);
+                          }
+                          std::size_t values = 0;
+                          each_outside_quotes(t, ',', [&](std::string_view v) {
+                            if (values == param.values.size()) param.values.emplace_back();
+                            std::string& value = param.values[values++];
+                            if (!h.quoted) {
+                              value.assign(v);
+                              return;
+                            }
+                            value.clear();
+                            for (const char c : v)
+                              if (c != '"') value += c;
+                          });
+                          param.values.resize(values);
+                        });
   p.params.resize(count);
   p.line = at;
   p.decoded = false;

@@ -25,22 +25,6 @@ std::size_t break_at(std::string_view text, std::size_t i) {
   return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
 }
 
-// Calls `take` with each part of `text` between the `sep`s that lie
-// outside double quotes, quotes and all.
-template <class Take>
-void each_outside_quotes(std::string_view text, char sep, const Take& take) {
-  bool quoted = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == sep && !quoted) {
-      take(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  take(text.substr(start));
-}
-
 void upper_into(std::string_view text, std::string& s) {
   s.assign(trim_spaces(text));
   for (char& c : s)

@@ -204,4 +204,22 @@ class CardReader {
   Card current_;
 };
 
+// The parameters of a content line, and a parameter's values, are parts
+// split so by both card readers.
+// Calls `take` with each part of `text` between the `sep`s that lie
+// outside double quotes, quotes and all.
+template <class Take>
+void each_outside_quotes(std::string_view text, char sep, const Take& take) {
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == sep && !quoted) {
+      take(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  take(text.substr(start));
+}
+
 }  // namespace vcard
