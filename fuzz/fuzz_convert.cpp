@@ -123,9 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   FUZZ_CHECK(problems.empty());
   // Cards are read as UTF-8, and so is -c beside them: a category with a
-  // byte that Windows-1252 leaves undefined cannot be given there.
+  // byte that Windows-1252 leaves undefined cannot be given there. Nor can
+  // a zero byte, which no command line carries and a card's value may not
+  // hold once decoded.
   const std::optional<std::string> category_utf8 = from_windows_1252(again.category.value_or(""));
-  if (!category_utf8) return 0;
+  if (!category_utf8 || category_utf8->find('\0') != std::string::npos) return 0;
   memory_run::Options as_cards;
   as_cards.vcard = true;
   as_cards.category = *category_utf8;
