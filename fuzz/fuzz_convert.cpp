@@ -4,8 +4,6 @@
 // header (or the fixed order) names for it; then every byte against the plain
 // rules. The first input byte chooses header mode and a category. The
 // archive comes back through standard CSV and through cards.
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,22 +27,6 @@ namespace {
 
 constexpr std::uint16_t kTypes[30] = {1, 1, 1, 5, 5, 5, 5, 1, 5, 1, 5, 1, 5, 1, 5,
                                       1, 5, 5, 5, 5, 5, 5, 5, 6, 1, 5, 5, 5, 5, 1};
-
-// Windows-1252 text as UTF-8; nothing where a byte has no character.
-std::optional<std::string> from_windows_1252(const std::string& text) {
-  const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(text.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* put = out.data();
-  std::size_t put_left = out.size();
-  const std::size_t r = iconv(cd, &in, &in_left, &put, &put_left);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - put_left);
-  return out;
-}
 
 }  // namespace
 
@@ -126,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // byte that Windows-1252 leaves undefined cannot be given there. Nor can
   // a zero byte, which no command line carries and a card's value may not
   // hold once decoded.
-  const std::optional<std::string> category_utf8 = from_windows_1252(again.category.value_or(""));
+  const std::optional<std::string> category_utf8 =
+      vcard3::recoded(again.category.value_or(""), "WINDOWS-1252", "UTF-8");
   if (!category_utf8 || category_utf8->find('\0') != std::string::npos) return 0;
   memory_run::Options as_cards;
   as_cards.vcard = true;

@@ -232,14 +232,15 @@ inline Read read(std::string_view file) {
 
 // ---- A card's fields as the archive's bytes.
 
-// UTF-8 text in the code page `page` (as iconv names it), nothing if it
-// has no form there.
-inline std::optional<std::string> in_page(const std::string& utf8, const std::string& page) {
-  const iconv_t cd = iconv_open(page.c_str(), "UTF-8");
+// Text in the character set `from` recoded into `to` (as iconv names
+// them), nothing if it has no form there.
+inline std::optional<std::string> recoded(const std::string& text, const std::string& from,
+                                          const std::string& to) {
+  const iconv_t cd = iconv_open(to.c_str(), from.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
   char* put = out.data();
   std::size_t put_left = out.size();
   std::size_t r = iconv(cd, &in, &in_left, &put, &put_left);
@@ -248,6 +249,11 @@ inline std::optional<std::string> in_page(const std::string& utf8, const std::st
   if (r == static_cast<std::size_t>(-1)) return std::nullopt;
   out.resize(out.size() - put_left);
   return out;
+}
+
+// UTF-8 text in the code page `page`, nothing if it has no form there.
+inline std::optional<std::string> in_page(const std::string& utf8, const std::string& page) {
+  return recoded(utf8, "UTF-8", page);
 }
 
 // A value's bytes in the code page, its escapes as written but each byte
