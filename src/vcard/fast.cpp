@@ -275,32 +275,10 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
     p.group.assign(text.substr(0, h.dot));
   p.name = name_;
   p.value.assign(text.substr(h.colon + 1));
-  std::size_t count = 0;
   if (h.name_end < h.colon)
-    each_outside_quotes(text.substr(h.name_end + 1, h.colon - h.name_end - 1), ';',
-                        [&](std::string_view t) {
-                          if (count == p.params.size()) p.params.emplace_back();
-                          Param& param = p.params[count++];
-                          param.name.clear();
-                          if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
-                            upper_into(t.substr(0, eq), param.name);
-                            t.remove_prefix(eq + 1);
-                          }
-                          std::size_t values = 0;
-                          each_outside_quotes(t, ',', [&](std::string_view v) {
-                            if (values == param.values.size()) param.values.emplace_back();
-                            std::string& value = param.values[values++];
-                            if (!h.quoted) {
-                              value.assign(v);
-                              return;
-                            }
-                            value.clear();
-                            for (const char c : v)
-                              if (c != '"') value += c;
-                          });
-                          param.values.resize(values);
-                        });
-  p.params.resize(count);
+    read_params(text.substr(h.name_end + 1, h.colon - h.name_end - 1), h.quoted, p.params);
+  else
+    p.params.clear();
   p.line = at;
   p.decoded = false;
   p.kind = h.kind.kind;

@@ -63,28 +63,38 @@ bool parse_property_into(std::string_view line, Property& p) {
   p.value.assign(line.substr(colon + 1));
   // The parameters are read into the ones the property held, their
   // storage reused from line to line.
-  std::size_t count = 0;
   if (name_end < head.size())
-    each_outside_quotes(head.substr(name_end + 1), ';', [&](std::string_view text) {
-      if (count == p.params.size()) p.params.emplace_back();
-      Param& param = p.params[count++];
-      param.name.clear();
-      if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
-        upper_into(text.substr(0, eq), param.name);
-        text.remove_prefix(eq + 1);
-      }
-      std::size_t values = 0;
-      each_outside_quotes(text, ',', [&](std::string_view v) {
-        if (values == param.values.size()) param.values.emplace_back();
-        std::string& value = param.values[values++];
-        value.clear();
-        for (const char c : v)
-          if (c != '"') value += c;
-      });
-      param.values.resize(values);
-    });
-  p.params.resize(count);
+    read_params(head.substr(name_end + 1), true, p.params);
+  else
+    p.params.clear();
   return true;
+}
+
+void read_params(std::string_view text, bool quoted, std::vector<Param>& params) {
+  std::size_t count = 0;
+  each_outside_quotes(text, ';', [&](std::string_view part) {
+    if (count == params.size()) params.emplace_back();
+    Param& param = params[count++];
+    param.name.clear();
+    if (const std::size_t eq = part.find('='); eq != std::string_view::npos) {
+      upper_into(part.substr(0, eq), param.name);
+      part.remove_prefix(eq + 1);
+    }
+    std::size_t values = 0;
+    each_outside_quotes(part, ',', [&](std::string_view v) {
+      if (values == param.values.size()) param.values.emplace_back();
+      std::string& value = param.values[values++];
+      if (!quoted) {
+        value.assign(v);
+        return;
+      }
+      value.clear();
+      for (const char c : v)
+        if (c != '"') value += c;
+    });
+    param.values.resize(values);
+  });
+  params.resize(count);
 }
 
 std::optional<Property> parse_property(std::string_view line) {

@@ -42,6 +42,10 @@ struct Property {
 std::optional<Property> parse_property(std::string_view line);
 // The same into `p`, whose storage is reused: false for no property.
 bool parse_property_into(std::string_view line, Property& p);
+// The parameters between a property's name and its colon, read into
+// `params` (their storage reused); a value's quotes are taken out where
+// `quoted` says the text may hold one.
+void read_params(std::string_view text, bool quoted, std::vector<Param>& params);
 
 // Whether the property's parameters name `type` (upper case), in any of
 // the forms: TYPE=WORK, TYPE=work,voice, TYPE="work,voice", TYPE=WORK;TYPE=CELL,
