@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,18 @@ std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
   return std::string_view::npos;
 }
 
+// Whether parameters may say anything of an encoding: each word that does
+// holds a byte no other parameter in common use has ("Q", "6", or "NC" in
+// ENCODING), so most are told apart without looking for the words.
+bool may_ask(std::string_view params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const char c = static_cast<char>(params[i] | 0x20);
+    if (c == 'q' || c == '6') return true;
+    if (c == 'n' && i + 1 < params.size() && (params[i + 1] | 0x20) == 'c') return true;
+  }
+  return false;
+}
+
 // What the head of a line's first piece says, as the general reader learns
 // it, given where the piece's first colon or quote is; false where that
 // reader would learn it otherwise (a quote in the name, no colon outside
@@ -202,36 +215,77 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
   h.colon = colon;
   h.name_end = semi == std::string_view::npos ? colon : semi;
   h.dot = dot;
-  std::string_view name = first.substr(0, h.name_end);
-  if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  upper_into(name, name_);
-  if (name_.empty()) return false;
+  std::size_t from = dot == std::string_view::npos ? 0 : dot + 1;
+  std::size_t to = h.name_end;
+  while (to > from && first[to - 1] == ' ') --to;
+  while (from < to && first[from] == ' ') ++from;
+  if (from == to) return false;
+  h.name = first.substr(from, to - from);
   h.quoted_printable = h.encoded = h.decoded = false;
   if (h.name_end < colon) {
     // Soft breaks are asked for before the first colon, in quotes or not.
     const std::size_t any_colon = h.quoted ? first.find(':', h.name_end) : colon;
     const std::string_view asks = first.substr(h.name_end, any_colon - h.name_end);
-    const Asks a = asks_of(asks);
-    h.quoted_printable = a.quoted_printable;
-    h.encoded = a.quoted_printable || a.encoding || a.base64;
+    if (may_ask(asks)) {
+      const Asks a = asks_of(asks);
+      h.quoted_printable = a.quoted_printable;
+      h.encoded = a.quoted_printable || a.encoding || a.base64;
+    }
     h.decoded =
         h.quoted_printable ||
         (h.quoted && holds_word(first.substr(h.name_end, colon - h.name_end), "QUOTED-PRINTABLE"));
   }
-  h.kind = kind_of(name_);
+  h.kind = kind_of(h);
   return true;
 }
 
+namespace {
+
+// Eight bytes as they lie in memory, those past the first `n` cleared.
+std::uint64_t first_bytes(const char* at, std::size_t n) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, sizeof w);
+  if (n >= sizeof w) return w;
+  if constexpr (std::endian::native == std::endian::little)
+    return w & csv::bits::below(8 * n);
+  else
+    return w & ~csv::bits::below(64 - 8 * n);
+}
+
+// The bytes of a word with the ASCII lower-case letters made upper case,
+// all eight at once.
+constexpr std::uint64_t upper_bytes(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low = w & (0x7F * kOnes);
+  const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
+  const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: past 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~w & (0x80 * kOnes);
+  return w - (lower >> 2);
+}
+
+}  // namespace
+
 // The kind of a name, the short ones remembered: a card's names are few.
-CardReader::Kind FastCardReader::kind_of(std::string_view name) {
+// A short name is upper-cased all at once, into the head.
+CardReader::Kind FastCardReader::kind_of(Head& h) {
+  const std::string_view name = h.name;
+  if (name.size() > sizeof h.upper) {
+    upper_into(name, name_);
+    return classify_ ? classify_(name_) : Kind{};
+  }
+  // The frame's padding lies past the line: eight bytes may be read.
+  const std::uint64_t key = upper_bytes(first_bytes(name.data(), name.size()));
+  h.upper = key;
   if (!classify_) return {};
-  // A longer name would not fit the key beside its length.
-  if (name.size() > 7) return classify_(name);
-  std::uint64_t key = name.size();
-  for (const char c : name) key = key << 8 | static_cast<unsigned char>(c);
-  Known& k = known_[(key ^ key >> 13 ^ key >> 29) % known_.size()];
-  if (!k.set || k.key != key) k = {key, true, classify_(name)};
+  Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
+  if (!k.set || k.key != key) k = {key, true, classify_(upper_name(h))};
   return k.kind;
+}
+
+// The name of a head, in upper case.
+std::string_view FastCardReader::upper_name(const Head& h) const {
+  if (h.name.size() > sizeof h.upper) return name_;
+  return {reinterpret_cast<const char*>(&h.upper), h.name.size()};
 }
 
 bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {
@@ -253,7 +307,7 @@ void FastCardReader::name_only(const Head& h, std::uint64_t at) {
   if (card_.size == props.size()) props.emplace_back();
   Property& p = props[card_.size++];
   p.group.clear();
-  p.name = name_;
+  p.name.assign(upper_name(h));
   p.params.clear();
   p.value.clear();
   p.line = at;
@@ -273,7 +327,7 @@ bool FastCardReader::take_property(std::string_view text, const Head& h, std::ui
     p.group.clear();
   else
     p.group.assign(text.substr(0, h.dot));
-  p.name = name_;
+  p.name.assign(upper_name(h));
   p.value.assign(text.substr(h.colon + 1));
   if (h.name_end < h.colon)
     read_params(text.substr(h.name_end + 1, h.colon - h.name_end - 1), h.quoted, p.params);

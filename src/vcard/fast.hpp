@@ -32,27 +32,32 @@ class FastCardReader : public CardReader {
     std::size_t name_end = 0;
     std::size_t dot = 0;  // the end of its group, or npos
     Kind kind;
+    // Its name as written, blanks around it gone; of up to eight bytes, in
+    // upper case in `upper` (else in name_).
+    std::string_view name;
+    std::uint64_t upper = 0;
     bool quoted = false;            // a quote in its parameters
     bool quoted_printable = false;  // its lines go on after a soft break
     bool encoded = false;           // its parameters name an encoding
     bool decoded = false;           // its value may be quoted-printable
   };
   bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
-  Kind kind_of(std::string_view name);
+  Kind kind_of(Head& h);
+  std::string_view upper_name(const Head& h) const;
   bool read_head(std::string_view first, std::size_t colon, Head& h);
   bool room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes);
   bool take_property(std::string_view text, const Head& h, std::uint64_t at);
   void name_only(const Head& h, std::uint64_t at);
 
-  // The kinds of names of up to seven bytes, as classify_ gave them.
+  // The kinds of names of up to eight bytes, as classify_ gave them.
   struct Known {
-    std::uint64_t key = 0;  // the name's bytes and length
+    std::uint64_t key = 0;  // the name's bytes, upper case (a name holds no zero byte)
     bool set = false;
     Kind kind;
   };
   std::array<Known, 64> known_{};
   Card card_;
-  std::string name_;     // of the line being read, upper case
+  std::string name_;     // of the line being read, upper case, if longer than eight bytes
   std::string joined_;   // a line of several, unfolded
   std::string decoded_;  // a quoted-printable value
 };
