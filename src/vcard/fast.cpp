@@ -124,6 +124,45 @@ std::size_t break_length(std::string_view text, std::size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
+// Names and parameters are looked at eight bytes at a time: the frame's
+// padding past a line lets a word be read past its end.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// Eight bytes from `at`, byte i in bits 8i to 8i + 7, those from the `n`th
+// on cleared.
+std::uint64_t load_bytes(const char* at, std::size_t n) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return n >= sizeof w ? w : w & csv::bits::below(8 * n);
+}
+
+// The top bit of each byte of `w` that is zero, and no other bit.
+constexpr std::uint64_t zero_bytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow = 0x7F * kOnes;
+  return ~(((w & kLow) + kLow) | w | kLow);
+}
+
+// The bytes of a word with the ASCII lower-case letters made upper case.
+constexpr std::uint64_t upper_bytes(std::uint64_t w) {
+  const std::uint64_t low = w & (0x7F * kOnes);
+  const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
+  const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: past 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~w & (0x80 * kOnes);
+  return w - (lower >> 2);
+}
+
+// Whether parameters may say anything of an encoding: each word that does
+// holds a "D" (ENCODING, QUOTED-PRINTABLE) or a "6" (BASE64), which the
+// parameters most lines have (TYPE=WORK,VOICE) lack.
+bool may_ask(std::string_view params) {
+  for (std::size_t i = 0; i < params.size(); i += 8) {
+    const std::uint64_t w = load_bytes(params.data() + i, params.size() - i) | 0x20 * kOnes;
+    if ((zero_bytes(w ^ 'd' * kOnes) | zero_bytes(w ^ '6' * kOnes)) != 0) return true;
+  }
+  return false;
+}
+
 // The name room the general reader looks for a colon in.
 constexpr std::size_t kNameRoom = 4096;
 
@@ -180,18 +219,6 @@ std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
   return std::string_view::npos;
 }
 
-// Whether parameters may say anything of an encoding: each word that does
-// holds a byte no other parameter in common use has ("Q", "6", or "NC" in
-// ENCODING), so most are told apart without looking for the words.
-bool may_ask(std::string_view params) {
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const char c = static_cast<char>(params[i] | 0x20);
-    if (c == 'q' || c == '6') return true;
-    if (c == 'n' && i + 1 < params.size() && (params[i + 1] | 0x20) == 'c') return true;
-  }
-  return false;
-}
-
 // What the head of a line's first piece says, as the general reader learns
 // it, given where the piece's first colon or quote is; false where that
 // reader would learn it otherwise (a quote in the name, no colon outside
@@ -201,12 +228,17 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
   // The name ends at the first ";", its group at the first "." in it.
   std::size_t semi = std::string_view::npos;
   std::size_t dot = std::string_view::npos;
-  for (std::size_t i = 0; i < colon_or_quote; ++i) {
-    if (first[i] == ';') {
-      semi = i;
+  for (std::size_t i = 0; i < colon_or_quote; i += 8) {
+    const std::uint64_t w = load_bytes(first.data() + i, colon_or_quote - i);
+    const std::uint64_t semis = zero_bytes(w ^ ';' * kOnes);
+    std::uint64_t dots = zero_bytes(w ^ '.' * kOnes);
+    if (semis != 0) dots &= semis ^ (semis - 1);
+    if (dot == std::string_view::npos && dots != 0)
+      dot = i + static_cast<std::size_t>(std::countr_zero(dots)) / 8;
+    if (semis != 0) {
+      semi = i + static_cast<std::size_t>(std::countr_zero(semis)) / 8;
       break;
     }
-    if (first[i] == '.' && dot == std::string_view::npos) dot = i;
   }
   h.quoted = first[colon_or_quote] == '"';
   if (h.quoted && semi == std::string_view::npos) return false;
@@ -239,43 +271,19 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
   return true;
 }
 
-namespace {
-
-// Eight bytes as they lie in memory, those past the first `n` cleared.
-std::uint64_t first_bytes(const char* at, std::size_t n) {
-  std::uint64_t w = 0;
-  std::memcpy(&w, at, sizeof w);
-  if (n >= sizeof w) return w;
-  if constexpr (std::endian::native == std::endian::little)
-    return w & csv::bits::below(8 * n);
-  else
-    return w & ~csv::bits::below(64 - 8 * n);
-}
-
-// The bytes of a word with the ASCII lower-case letters made upper case,
-// all eight at once.
-constexpr std::uint64_t upper_bytes(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const std::uint64_t low = w & (0x7F * kOnes);
-  const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
-  const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: past 'z'
-  const std::uint64_t lower = from_a & ~past_z & ~w & (0x80 * kOnes);
-  return w - (lower >> 2);
-}
-
-}  // namespace
-
 // The kind of a name, the short ones remembered: a card's names are few.
 // A short name is upper-cased all at once, into the head.
 CardReader::Kind FastCardReader::kind_of(Head& h) {
   const std::string_view name = h.name;
-  if (name.size() > sizeof h.upper) {
+  if (name.size() > h.upper.size()) {
     upper_into(name, name_);
     return classify_ ? classify_(name_) : Kind{};
   }
   // The frame's padding lies past the line: eight bytes may be read.
-  const std::uint64_t key = upper_bytes(first_bytes(name.data(), name.size()));
-  h.upper = key;
+  const std::uint64_t key = upper_bytes(load_bytes(name.data(), name.size()));
+  std::uint64_t bytes = key;
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  std::memcpy(h.upper.data(), &bytes, sizeof bytes);
   if (!classify_) return {};
   Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
   if (!k.set || k.key != key) k = {key, true, classify_(upper_name(h))};
@@ -284,8 +292,8 @@ CardReader::Kind FastCardReader::kind_of(Head& h) {
 
 // The name of a head, in upper case.
 std::string_view FastCardReader::upper_name(const Head& h) const {
-  if (h.name.size() > sizeof h.upper) return name_;
-  return {reinterpret_cast<const char*>(&h.upper), h.name.size()};
+  if (h.name.size() > h.upper.size()) return name_;
+  return {h.upper.data(), h.name.size()};
 }
 
 bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {

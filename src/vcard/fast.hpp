@@ -35,7 +35,7 @@ class FastCardReader : public CardReader {
     // Its name as written, blanks around it gone; of up to eight bytes, in
     // upper case in `upper` (else in name_).
     std::string_view name;
-    std::uint64_t upper = 0;
+    std::array<char, 8> upper{};
     bool quoted = false;            // a quote in its parameters
     bool quoted_printable = false;  // its lines go on after a soft break
     bool encoded = false;           // its parameters name an encoding

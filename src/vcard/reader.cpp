@@ -70,11 +70,52 @@ bool parse_property_into(std::string_view line, Property& p) {
   return true;
 }
 
+namespace {
+
+// A parameter's part at `at` of `params`, its storage reused.
+Param& param_at(std::vector<Param>& params, std::size_t at) {
+  if (at == params.size()) params.emplace_back();
+  return params[at];
+}
+
+// A part with no quote in it, split as each_outside_quotes splits one.
+void read_plain_param(std::string_view part, Param& param) {
+  std::size_t eq = 0;
+  while (eq < part.size() && part[eq] != '=') ++eq;
+  if (eq < part.size()) {
+    upper_into(part.substr(0, eq), param.name);
+    part.remove_prefix(eq + 1);
+  } else {
+    param.name.clear();
+  }
+  std::size_t values = 0;
+  for (std::size_t start = 0, i = 0;; ++i) {
+    if (i < part.size() && part[i] != ',') continue;
+    if (values == param.values.size()) param.values.emplace_back();
+    param.values[values++].assign(part.substr(start, i - start));
+    if (i == part.size()) break;
+    start = i + 1;
+  }
+  param.values.resize(values);
+}
+
+}  // namespace
+
 void read_params(std::string_view text, bool quoted, std::vector<Param>& params) {
   std::size_t count = 0;
+  if (!quoted) {
+    // Without quotes, the parts are split at every ";" and ",".
+    for (std::size_t start = 0, i = 0;; ++i) {
+      if (i < text.size() && text[i] != ';') continue;
+      read_plain_param(text.substr(start, i - start), param_at(params, count++));
+      if (i == text.size()) break;
+      start = i + 1;
+    }
+    params.resize(count);
+    return;
+  }
   each_outside_quotes(text, ';', [&](std::string_view part) {
-    if (count == params.size()) params.emplace_back();
-    Param& param = params[count++];
+    Param& param = param_at(params, count++);
     param.name.clear();
     if (const std::size_t eq = part.find('='); eq != std::string_view::npos) {
       upper_into(part.substr(0, eq), param.name);
@@ -84,10 +125,6 @@ void read_params(std::string_view text, bool quoted, std::vector<Param>& params)
     each_outside_quotes(part, ',', [&](std::string_view v) {
       if (values == param.values.size()) param.values.emplace_back();
       std::string& value = param.values[values++];
-      if (!quoted) {
-        value.assign(v);
-        return;
-      }
       value.clear();
       for (const char c : v)
         if (c != '"') value += c;
@@ -107,10 +144,14 @@ bool has_type(const Property& p, std::string_view type) {
   for (const Param& param : p.params) {
     if (!param.name.empty() && param.name != "TYPE") continue;
     // A quoted value lists its types too: TYPE="work,voice".
-    for (std::string_view v : param.values)
-      for (std::size_t end = 0; !v.empty(); v.remove_prefix(std::min(end + 1, v.size()))) {
-        end = std::min(v.find(','), v.size());
-        if (same_ignoring_case(trim_spaces(v.substr(0, end)), type)) return true;
+    for (const std::string& v : param.values)
+      for (std::size_t at = 0; at < v.size(); ++at) {
+        std::size_t b = at;
+        while (at < v.size() && v[at] != ',') ++at;
+        std::size_t e = at;
+        while (e > b && v[e - 1] == ' ') --e;
+        while (b < e && v[b] == ' ') ++b;
+        if (e - b == type.size() && same_ignoring_case({v.data() + b, e - b}, type)) return true;
       }
   }
   return false;
@@ -123,6 +164,7 @@ std::optional<std::string_view> param(const Property& p, std::string_view name) 
 }
 
 bool is_quoted_printable(const Property& p) {
+  if (p.params.empty()) return false;
   const std::optional<std::string_view> e = param(p, "ENCODING");
   if (e) return same_ignoring_case(*e, "QUOTED-PRINTABLE");
   for (const Param& param : p.params)
@@ -133,6 +175,7 @@ bool is_quoted_printable(const Property& p) {
 }
 
 bool is_base64(const Property& p) {
+  if (p.params.empty()) return false;
   const std::optional<std::string_view> e = param(p, "ENCODING");
   if (e) return same_ignoring_case(*e, "B") || same_ignoring_case(*e, "BASE64");
   for (const Param& param : p.params)
