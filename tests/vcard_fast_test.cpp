@@ -106,10 +106,13 @@ struct Gen {
   // A content line as written, before it is folded.
   std::string content_line(bool& quoted_printable) {
     static constexpr std::string_view kNames[] = {
-        "N",          "FN",      "ORG",   "TEL", "EMAIL",     "ADR",   "NOTE",
-        "CATEGORIES", "VERSION", "PHOTO", "UID", "X-ABLABEL", "TITLE", "X-CSVBOOK-CUSTOM1",
-        "x-other",    "tel",     " N ",   "",    "BEGIN",     "END",   "item1.TEL",
-        "a.b.NOTE",   ".N",      "LABEL"};
+        "N", "FN", "ORG", "TEL", "EMAIL", "ADR", "NOTE", "CATEGORIES", "VERSION", "PHOTO", "UID",
+        "X-ABLABEL", "TITLE", "X-CSVBOOK-CUSTOM1", "x-other", "tel", " N ", "", "BEGIN", "END",
+        "item1.TEL", "a.b.NOTE", ".N", "LABEL",
+        // Names read eight bytes at a time: either side of eight bytes, a
+        // group or a ";" past the first eight, the bytes around the letters.
+        "X-ABCDEF", "x-abcdefg", "Categories", "item12345678.tel", "itemitem.Note", "@[`{azAZ",
+        "\xC3\xA9t\xC3\xA9", "nOtE"};
     static constexpr std::string_view kParams[] = {"TYPE=WORK",
                                                    "TYPE=work,voice",
                                                    "WORK",
@@ -123,7 +126,13 @@ struct Gen {
                                                    "=x",
                                                    "type=cell",
                                                    "PREF=1",
-                                                   " TYPE = HOME "};
+                                                   " TYPE = HOME ",
+                                                   "encoding=quoted-printable",
+                                                   "Encoding=Base64",
+                                                   "BASE64",
+                                                   "X-A-LONGER-PARAMETER=dd66",
+                                                   "TYPE=HOME;TYPE=VOICE",
+                                                   "x.y"};
     static constexpr std::string_view kOdd[] = {
         "garbage", "   ", "", ":value", "END:VCARD", "  end:vcard  ", "BEGIN:VCARD", "x;y"};
     quoted_printable = false;
