@@ -19,35 +19,42 @@ namespace scan = csv::scan;
 namespace {
 
 // The blocks of a framed stretch of input as the scanner classifies them,
-// the colon for a separator; one block kept, as a line's bytes are looked
-// at in order.
+// the colon for a separator. A line's colon is sought after its break, so
+// that a line across two blocks has both looked at in turn: the last two
+// are kept.
 class Blocks {
  public:
   explicit Blocks(std::string_view text) : text_(text) {}
 
   // The first line break or zero byte at or after `from`, or the size.
-  std::size_t next_break(std::size_t from) {
-    return find(
-        from, [](const scan::Bytes& b) { return b.cr | b.lf | b.zero; }, text_.size());
-  }
+  std::size_t next_break(std::size_t from) { return find<&Seen::breaks>(from, text_.size()); }
   // The first colon or quote at or after `from`, or `limit` if none is
   // before it.
   std::size_t next_colon_or_quote(std::size_t from, std::size_t limit) {
-    return find(
-        from, [](const scan::Bytes& b) { return b.sep | b.quote; }, limit);
+    return find<&Seen::colons>(from, limit);
   }
 
  private:
-  template <class Pick>
-  std::size_t find(std::size_t from, const Pick& pick, std::size_t limit) {
+  struct Seen {
+    std::size_t base = ~std::size_t{0};
+    std::uint64_t breaks = 0;  // line breaks and zero bytes
+    std::uint64_t colons = 0;  // colons and quotes
+  };
+  const Seen& block(std::size_t base) {
+    if (base == last_.base) return last_;
+    if (base == before_.base) return before_;
+    before_ = last_;
+    const scan::Bytes b = scan::classify(text_.data() + base, ':');
+    std::uint64_t valid = ~std::uint64_t{0};
+    if (text_.size() - base < 64) valid = csv::bits::below(text_.size() - base);
+    last_ = {base, (b.cr | b.lf | b.zero) & valid, (b.sep | b.quote) & valid};
+    return last_;
+  }
+  template <std::uint64_t Seen::*Mask>
+  std::size_t find(std::size_t from, std::size_t limit) {
     while (from < limit) {
       const std::size_t base = from & ~std::size_t{63};
-      if (base != base_) {
-        bytes_ = scan::classify(text_.data() + base, ':');
-        base_ = base;
-      }
-      std::uint64_t m = pick(bytes_) & ~csv::bits::below(from - base);
-      if (text_.size() - base < 64) m &= csv::bits::below(text_.size() - base);
+      const std::uint64_t m = block(base).*Mask & ~csv::bits::below(from - base);
       if (m != 0) return std::min(limit, base + static_cast<std::size_t>(std::countr_zero(m)));
       from = base + 64;
     }
@@ -55,8 +62,7 @@ class Blocks {
   }
 
   std::string_view text_;
-  std::size_t base_ = ~std::size_t{0};
-  scan::Bytes bytes_{};
+  Seen last_, before_;
 };
 
 bool is_blank(std::string_view line) {
