@@ -218,7 +218,8 @@ class VCardDialect : public Dialect {
   // A property of the table is looked up by its row; only others are sought
   // among the names seen.
   void note_seen(const vcard::Property& p) {
-    if (p.name == "VERSION") return;  // of the card, not of the contact
+    // Of the card, not of the contact.
+    if (p.kind != 0 ? p.kind == version_kind_ : p.name == "VERSION") return;
     see(p.name, p.kind >= 1 && p.kind <= vcard::kPropertyRows
                     ? std::optional<std::size_t>(p.kind - 1u)
                 : p.kind == 0 ? vcard::property_row(p.name)
@@ -246,6 +247,8 @@ class VCardDialect : public Dialect {
   std::vector<std::string> groups_;
   std::vector<std::string> seen_;
   std::vector<bool> seen_rows_ = std::vector<bool>(vcard::kPropertyRows);
+  // The kind the reader gives VERSION: its row, plus one.
+  const std::size_t version_kind_ = vcard::property_row("VERSION").value_or(0xFF) + 1;
   std::uint64_t passed_ = 0;        // lines without a property passed over
   bool fork_ = false;               // counts a chunk
   bool chunked_ = false;            // has taken chunks

@@ -225,6 +225,34 @@ std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
   return std::string_view::npos;
 }
 
+// The kind of a name, the short ones remembered: a card's names are few.
+// A short name is upper-cased all at once, into the head.
+[[gnu::always_inline]] inline CardReader::Kind FastCardReader::kind_of(Head& h) {
+  const std::string_view name = h.name;
+  if (name.size() > h.upper.size()) return learn_kind(h, 0);
+  // The frame's padding lies past the line: eight bytes may be read.
+  const std::uint64_t key = upper_bytes(load_bytes(name.data(), name.size()));
+  std::uint64_t bytes = key;
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  std::memcpy(h.upper.data(), &bytes, sizeof bytes);
+  const Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
+  if (k.set && k.key == key) [[likely]]
+    return k.kind;
+  return learn_kind(h, key);
+}
+
+// A name's kind from classify_: a long name's each time, a short one's
+// once, remembered under its `key`.
+CardReader::Kind FastCardReader::learn_kind(const Head& h, std::uint64_t key) {
+  if (h.name.size() > h.upper.size()) {
+    upper_into(h.name, name_);
+    return classify_ ? classify_(name_) : Kind{};
+  }
+  Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
+  k = {key, true, classify_ ? classify_(upper_name(h)) : Kind{}};
+  return k.kind;
+}
+
 // What the head of a line's first piece says, as the general reader learns
 // it, given where the piece's first colon or quote is; false where that
 // reader would learn it otherwise (a quote in the name, no colon outside
@@ -275,25 +303,6 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
   }
   h.kind = kind_of(h);
   return true;
-}
-
-// The kind of a name, the short ones remembered: a card's names are few.
-// A short name is upper-cased all at once, into the head.
-CardReader::Kind FastCardReader::kind_of(Head& h) {
-  const std::string_view name = h.name;
-  if (name.size() > h.upper.size()) {
-    upper_into(name, name_);
-    return classify_ ? classify_(name_) : Kind{};
-  }
-  // The frame's padding lies past the line: eight bytes may be read.
-  const std::uint64_t key = upper_bytes(load_bytes(name.data(), name.size()));
-  std::uint64_t bytes = key;
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  std::memcpy(h.upper.data(), &bytes, sizeof bytes);
-  if (!classify_) return {};
-  Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
-  if (!k.set || k.key != key) k = {key, true, classify_(upper_name(h))};
-  return k.kind;
 }
 
 // The name of a head, in upper case.

@@ -43,6 +43,7 @@ class FastCardReader : public CardReader {
   };
   bool take_card(std::string_view text, bool eof, std::size_t& used, Card* card);
   Kind kind_of(Head& h);
+  Kind learn_kind(const Head& h, std::uint64_t key);
   std::string_view upper_name(const Head& h) const;
   bool read_head(std::string_view first, std::size_t colon, Head& h);
   bool room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes);
