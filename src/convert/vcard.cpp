@@ -182,12 +182,26 @@ class VCardDialect : public Dialect {
   }
   // What the count learns from a card: that its values are text, without a
   // zero byte, and not too long; its category, the properties it has.
-  bool take_card() {
+  bool take_card() { return plain_values() ? learn_card() : decode_card(); }
+  // Whether decoding would leave the card as it is: what the count keeps
+  // of most properties is their names, and a value with no parameters is
+  // neither encoded nor one with bytes put back; only a two-byte code page
+  // changes one (its backslashes).
+  bool plain_values() const {
+    if (text_.page().two_byte()) return false;
+    for (const vcard::Property& p : card_.taken())
+      if (p.decoded || !p.params.empty()) return false;
+    return true;
+  }
+  bool decode_card() {
     if (const std::optional<vcard::ValueFault> f = vcard::decode_values(card_, text_)) {
       fault_ = at_line(error::Kind::InvalidText, f->line);
       fault_.charset = f->charset;
       return false;
     }
+    return learn_card();
+  }
+  bool learn_card() {
     passed_ += card_.skipped;
     for (const vcard::Property& p : card_.taken()) {
       if (p.value.size() > csv::kMaxText && vcard::unescape(p.value).size() > csv::kMaxText) {
