@@ -306,12 +306,13 @@ bool FastCardReader::read_head(std::string_view first, std::size_t colon_or_quot
 }
 
 // The name of a head, in upper case.
-std::string_view FastCardReader::upper_name(const Head& h) const {
+[[gnu::always_inline]] inline std::string_view FastCardReader::upper_name(const Head& h) const {
   if (h.name.size() > h.upper.size()) return name_;
   return {h.upper.data(), h.name.size()};
 }
 
-bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool, std::size_t bytes) {
+[[gnu::always_inline]] inline bool FastCardReader::room_for(std::uint8_t kind, std::uint8_t pool,
+                                                            std::size_t bytes) {
   Card& c = card_;
   const bool first = !c.kinds[kind];
   c.kinds[kind] = true;
@@ -440,7 +441,7 @@ bool FastCardReader::take_card(std::string_view text, bool eof, std::size_t& use
     }
     if (passing) continue;
     if (so_far.size() > kLightLine) return false;
-    if (keeps_ && !h.quoted && !h.encoded && !keeps_(h.kind.kind)) {
+    if (passed_in_count_[h.kind.kind] && !h.quoted && !h.encoded) {
       if (room_for(h.kind.kind, h.kind.pool, so_far.size())) name_only(h, starts);
     } else if (!take_property(so_far, h, starts)) {
       return false;

@@ -146,7 +146,11 @@ class CardReader {
   // whose parameters ask for decoding, are read whole; of the others only
   // the names and kinds are kept.
   using Keeps = bool (*)(std::uint8_t kind);
-  void keep_only(Keeps keep) { keeps_ = keep; }
+  void keep_only(Keeps keep) {
+    keeps_ = keep;
+    for (std::size_t k = 0; k < passed_in_count_.size(); ++k)
+      passed_in_count_[k] = keep && !keep(static_cast<std::uint8_t>(k));
+  }
   // Whether it stands between cards, with nothing of one read.
   bool between_cards() const { return !in_card_ && !joining_; }
   // Starts in the middle of a file, where a line starts: no mark there.
@@ -165,6 +169,7 @@ class CardReader {
   static constexpr std::size_t kLightLine = 0xFFFF;
   Classify classify_;
   Keeps keeps_ = nullptr;
+  std::bitset<256> passed_in_count_;  // the kinds keeps_ does not take, as a count reads
 
  private:
   Step fail(error::Kind e, std::uint64_t at);
