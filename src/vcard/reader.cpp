@@ -141,8 +141,14 @@ std::optional<Property> parse_property(std::string_view line) {
 }
 
 bool has_type(const Property& p, std::string_view type) {
+  // A mapping asks this of a property for each type it knows: the name
+  // and the parts are told apart by their sizes and first bytes first.
+  constexpr std::string_view kType = "TYPE";
   for (const Param& param : p.params) {
-    if (!param.name.empty() && param.name != "TYPE") continue;
+    const std::string& name = param.name;
+    if (!name.empty() &&
+        (name.size() != kType.size() || std::memcmp(name.data(), kType.data(), kType.size()) != 0))
+      continue;
     // A quoted value lists its types too: TYPE="work,voice".
     for (const std::string& v : param.values)
       for (std::size_t at = 0; at < v.size(); ++at) {
@@ -151,7 +157,9 @@ bool has_type(const Property& p, std::string_view type) {
         std::size_t e = at;
         while (e > b && v[e - 1] == ' ') --e;
         while (b < e && v[b] == ' ') ++b;
-        if (e - b == type.size() && same_ignoring_case({v.data() + b, e - b}, type)) return true;
+        if (e - b != type.size()) continue;
+        if (e > b && ascii_lower(v[b]) != ascii_lower(type[0])) continue;
+        if (same_ignoring_case({v.data() + b, e - b}, type)) return true;
       }
   }
   return false;
