@@ -235,7 +235,7 @@ std::size_t colon_outside_quotes(std::string_view text, std::size_t quote) {
   std::uint64_t bytes = key;
   if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
   std::memcpy(h.upper.data(), &bytes, sizeof bytes);
-  const Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
+  const Known& k = known_at(key);
   if (k.set && k.key == key) [[likely]]
     return k.kind;
   return learn_kind(h, key);
@@ -248,7 +248,7 @@ CardReader::Kind FastCardReader::learn_kind(const Head& h, std::uint64_t key) {
     upper_into(h.name, name_);
     return classify_ ? classify_(name_) : Kind{};
   }
-  Known& k = known_[(key * 0x9E3779B97F4A7C15u) >> 58];
+  Known& k = known_at(key);
   k = {key, true, classify_ ? classify_(upper_name(h)) : Kind{}};
   return k.kind;
 }

@@ -56,7 +56,12 @@ class FastCardReader : public CardReader {
     bool set = false;
     Kind kind;
   };
-  std::array<Known, 64> known_{};
+  static constexpr int kKnownBits = 6;
+  std::array<Known, std::size_t{1} << kKnownBits> known_{};
+  // A key's slot: the top bits of a multiplicative hash.
+  Known& known_at(std::uint64_t key) {
+    return known_[(key * 0x9E3779B97F4A7C15u) >> (64 - kKnownBits)];
+  }
   Card card_;
   std::string name_;     // of the line being read, upper case, if longer than eight bytes
   std::string joined_;   // a line of several, unfolded
