@@ -1,19 +1,13 @@
 #include "builder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <tuple>
 
 #include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace contact {
-
-Label label_of(PhoneKind kind) {
-  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
-                                                       Label::Email, Label::Main,   Label::Fax,
-                                                       Label::Pager, Label::Other};
-  return kLabelOf[static_cast<std::size_t>(kind)];
-}
 
 void NoteTally::add(const NoteTally& other) {
   values += other.values;
@@ -159,8 +153,10 @@ void Builder::slot_label(std::size_t slot, std::uint8_t label) {
 }
 
 void Builder::take_names(Texts& out) {
-  for (std::size_t k = 1; k <= kFields; ++k)
-    if ((given_fields_ >> k & 1) != 0) out[k] = fields_[k].value;
+  for (std::uint32_t given = given_fields_; given != 0; given &= given - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(given));
+    out[k] = fields_[k].value;
+  }
   if (full_.value.empty()) return;
   const bool by_full = out[kName].empty() && out[kFirst].empty() && !organisation_;
   if (!by_full) {
