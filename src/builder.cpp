@@ -50,6 +50,12 @@ void sort_keys(std::vector<std::uint64_t>& keys) {
   }
 }
 
+// Whether two texts are the same, the last bytes compared first: phone
+// numbers and values of one column differ there more often than not.
+bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
+}
+
 }  // namespace
 
 void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std::uint64_t>& order,
@@ -80,7 +86,7 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
       const std::uint32_t at = placed.phone[s];
       if (at == Placed::kEmpty)
         free = s;
-      else if (phones[at].value == value)
+      else if (same_text(phones[at].value, value))
         held = true;
     }
     if (held) continue;
@@ -235,7 +241,7 @@ bool Builder::left_out(const NoteLine& line, const Texts& out) {
 bool Builder::noted(const NoteLine& line, std::size_t before) const {
   for (std::size_t w = 0; w < before; ++w) {
     const NoteLine& other = lines_[written_[w]];
-    if (other.value == line.value && other.origin.label == line.origin.label) return true;
+    if (same_text(other.value, line.value) && other.origin.label == line.origin.label) return true;
   }
   return false;
 }
