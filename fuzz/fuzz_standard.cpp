@@ -1,10 +1,11 @@
 // Standard CSV on arbitrary bytes, against the plain whole-input reading of
-// its rules: the same records and the same count (fed whole, and fed in
-// pieces as a file's refills would cut them), the same error on the same
-// line, and the same archive byte for byte; the run in memory that grows
-// with the input only as the archive does. The first input byte chooses
-// the separator (any but the comma given as with -d) and where the pieces
-// are cut.
+// its rules: the same records (also when those cut where they lie are read
+// field by field) and the same count, fed whole and fed in pieces as a
+// file's refills would cut them; the same error on the same line, and the
+// same archive byte for byte; the run in memory that grows with the input
+// only as the archive does. The first input byte chooses the separator (any
+// but the comma given as with -d), where the pieces are cut and how many
+// fields a cut record has found at once.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,29 @@ std::vector<std::vector<std::string>> read_in_pieces(std::string_view input, cha
   return records;
 }
 
+// The same, the records cut where they lie read field by field, their
+// ends found for the first `wanted` fields only.
+std::vector<std::vector<std::string>> cut_in_pieces(std::string_view input, char sep,
+                                                    std::size_t piece, std::size_t wanted,
+                                                    csv::StdReader& r) {
+  keep_twenty(r, sep);
+  std::vector<std::vector<std::string>> records;
+  csv::StdCut cut;
+  cut.wanted = wanted;
+  feed_in_pieces(input, piece, [&](std::string_view pending, bool eof, std::size_t& used) {
+    const csv::Step step = csv::std_next_cut(r, pending, eof, used, cut);
+    if (step != csv::Step::Record) return step;
+    if (cut.record == nullptr) {
+      records.emplace_back(r.texts.begin(), r.texts.end());
+      return step;
+    }
+    std::vector<std::string>& texts = records.emplace_back();
+    for (std::size_t k = 1; k <= 20; ++k) texts.emplace_back(csv::std_cut_field(r, cut, k));
+    return step;
+  });
+  return records;
+}
+
 // Counts the records in pieces, as the counting pass does.
 std::uint64_t count_in_pieces(std::string_view input, char sep, std::size_t piece,
                               csv::StdReader& r) {
@@ -124,18 +148,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(counter.error == error::Kind::None && counted == expected.records.size());
   }
 
-  csv::StdReader r;
-  const auto records = read_in_pieces(input, sep, piece, r);
-  if (!expected.error.empty()) {
-    FUZZ_CHECK(r.error != error::Kind::None && error_text(r.error) == expected.error);
-    FUZZ_CHECK(r.error_line == expected.error_line);
-  }
-  FUZZ_CHECK(records.size() <= expected.records.size());
-  if (expected.error.empty()) FUZZ_CHECK(records.size() == expected.records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    std::vector<std::string> fields = expected.records[i].fields;
-    fields.resize(20);
-    FUZZ_CHECK(records[i] == fields);
+  for (const bool by_field : {false, true}) {
+    csv::StdReader r;
+    const auto records = by_field ? cut_in_pieces(input, sep, piece, data[0] % 5, r)
+                                  : read_in_pieces(input, sep, piece, r);
+    if (!expected.error.empty()) {
+      FUZZ_CHECK(r.error != error::Kind::None && error_text(r.error) == expected.error);
+      FUZZ_CHECK(r.error_line == expected.error_line);
+    }
+    FUZZ_CHECK(records.size() <= expected.records.size());
+    if (expected.error.empty()) FUZZ_CHECK(records.size() == expected.records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      std::vector<std::string> fields = expected.records[i].fields;
+      fields.resize(20);
+      FUZZ_CHECK(records[i] == fields);
+    }
   }
   return 0;
 }

@@ -1,19 +1,13 @@
 #include "builder.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <tuple>
 
 #include "csv/noise.hpp"
 #include "csv/words.hpp"
 
 namespace contact {
-
-Label label_of(PhoneKind kind) {
-  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
-                                                       Label::Email, Label::Main,   Label::Fax,
-                                                       Label::Pager, Label::Other};
-  return kLabelOf[static_cast<std::size_t>(kind)];
-}
 
 void NoteTally::add(const NoteTally& other) {
   values += other.values;
@@ -56,6 +50,12 @@ void sort_keys(std::vector<std::uint64_t>& keys) {
   }
 }
 
+// Whether two texts are the same, the last bytes compared first: phone
+// numbers and values of one column differ there more often than not.
+bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
+}
+
 }  // namespace
 
 void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std::uint64_t>& order,
@@ -86,7 +86,7 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
       const std::uint32_t at = placed.phone[s];
       if (at == Placed::kEmpty)
         free = s;
-      else if (phones[at].value == value)
+      else if (same_text(phones[at].value, value))
         held = true;
     }
     if (held) continue;
@@ -159,8 +159,10 @@ void Builder::slot_label(std::size_t slot, std::uint8_t label) {
 }
 
 void Builder::take_names(Texts& out) {
-  for (std::size_t k = 1; k <= kFields; ++k)
-    if ((given_fields_ >> k & 1) != 0) out[k] = fields_[k].value;
+  for (std::uint32_t given = given_fields_; given != 0; given &= given - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(given));
+    out[k] = fields_[k].value;
+  }
   if (full_.value.empty()) return;
   const bool by_full = out[kName].empty() && out[kFirst].empty() && !organisation_;
   if (!by_full) {
@@ -239,7 +241,7 @@ bool Builder::left_out(const NoteLine& line, const Texts& out) {
 bool Builder::noted(const NoteLine& line, std::size_t before) const {
   for (std::size_t w = 0; w < before; ++w) {
     const NoteLine& other = lines_[written_[w]];
-    if (other.value == line.value && other.origin.label == line.origin.label) return true;
+    if (same_text(other.value, line.value) && other.origin.label == line.origin.label) return true;
   }
   return false;
 }

@@ -22,7 +22,12 @@ namespace contact {
 // they fill the phone slots, and each one's label.
 enum class PhoneKind : std::uint8_t { Work, Mobile, Home, Email, Main, Fax, Pager, Other };
 inline constexpr std::size_t kPhoneKinds = 8;
-Label label_of(PhoneKind kind);
+inline Label label_of(PhoneKind kind) {
+  constexpr std::array<Label, kPhoneKinds> kLabelOf = {Label::Work,  Label::Mobile, Label::Home,
+                                                       Label::Email, Label::Main,   Label::Fax,
+                                                       Label::Pager, Label::Other};
+  return kLabelOf[static_cast<std::size_t>(kind)];
+}
 
 // The longest text a field holds; a longer note is cut.
 inline constexpr std::size_t kMaxText = 0xFFFF;

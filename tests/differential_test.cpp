@@ -823,7 +823,10 @@ TEST(Differential, WideExportsPickedByThePlanAsByEveryColumn) {
       csv::name_column(map, ++column, name, true);
     csv::finish_names(map);
     map.vocabulary = nullptr;
-    const std::vector<std::string> categories = {"Unfiled", "Work", "Family"};
+    // Now and then the run's own category changes, which changes how a
+    // value splits ("Friends;Family" is one group as the run's own).
+    const std::vector<std::string> usual = {"Unfiled", "Work", "Family"};
+    const std::vector<std::string> other = {"Friends;Family", "Work"};
     csv::Picks planned, every;
     every.planned = false;
     csv::NoteTally planned_tally, every_tally;
@@ -832,6 +835,7 @@ TEST(Differential, WideExportsPickedByThePlanAsByEveryColumn) {
       for (const std::size_t c : map.columns)
         texts.push_back(c <= rec.fields.size() ? std::string_view(rec.fields[c - 1])
                                                : std::string_view());
+      const std::vector<std::string>& categories = rec.line % 7 == 3 ? other : usual;
       contact::Texts a, b;
       contact::Extras ax, bx;
       csv::pick_fields(map, texts, planned, a, ax, categories, planned_tally);

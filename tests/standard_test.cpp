@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csv/columns.hpp"
+#include "reference.hpp"
 
 namespace {
 
@@ -215,6 +216,42 @@ TEST(Standard, PrivateWords) {
       {"sanna", "sanna"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(csv::std_private_text(value), text) << value;
+}
+
+// A record cut where it lies gives each field, past those whose ends it
+// found at once too, as the plain reading of the rules does: quoted, with
+// doubled quotes, trimmed of spaces, across 64-byte blocks, and none past
+// its last.
+TEST(Standard, CutRecordsGiveEveryFieldAsThePlainReading) {
+  const std::string long_field(70, 'x');
+  const std::vector<std::string> records = {
+      "a,\"b,\"\"c\"\"\",, d ,e",
+      "only",
+      ",,,last",
+      "\"q\"\"\"," + long_field + ",\"" + long_field + "\"," + long_field + ",z",
+      "x;y,w",
+  };
+  for (const std::string& record : records) {
+    const reference::StdParse plain = reference::std_parse(record + "\n", ',', 0);
+    ASSERT_EQ(plain.records.size(), 1u) << record;
+    std::vector<std::string> fields = plain.records[0].fields;
+    fields.resize(8);
+    for (std::size_t wanted = 0; wanted <= 6; ++wanted) {
+      const std::string frame = "\"" + record + "\n" + std::string(csv::kLinePadding, '\n');
+      csv::StdReader r;
+      r.kept = {1, 2, 3, 4, 5, 6, 7, 8};
+      csv::StdCut cut;
+      cut.wanted = wanted;
+      std::size_t used = 0;
+      ASSERT_EQ(csv::std_next_cut(r, {frame.data() + 1, record.size() + 1}, true, used, cut),
+                csv::Step::Record)
+          << record;
+      ASSERT_NE(cut.record, nullptr) << record;
+      for (std::size_t k = 1; k <= 8; ++k)
+        EXPECT_EQ(csv::std_cut_field(r, cut, k), fields[k - 1])
+            << record << ", field " << k << ", " << wanted << " found at once";
+    }
+  }
 }
 
 }  // namespace

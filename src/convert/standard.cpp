@@ -713,7 +713,7 @@ class StandardDialect : public Dialect {
     csv::StdReader& r = counting_.reader;
     if (cut_.record == nullptr) return r.texts[i];
     const std::size_t column = r.kept[i];
-    return column <= cut_.fields ? csv::std_cut_text(r, cut_, column) : std::string_view();
+    return csv::std_cut_field(r, cut_, column);
   }
 
   // Files a counted record under its category. A value's entry, once it
@@ -753,8 +753,12 @@ class StandardDialect : public Dialect {
       category_at_ = static_cast<std::size_t>(at - kept.begin());
       kept.insert(at, *column_);
     }
-    // Kept columns that a record cut where it lies holds are read from there.
-    cut_.wanted = !kept.empty() && kept.back() <= csv::kCutFields ? kept.back() : 0;
+    // Kept columns that a record cut where it lies holds are read from there:
+    // the category's and the first that makes a contact are cut, as most
+    // records hold that one, and the others found when they are asked for.
+    cut_.wanted = 0;
+    if (!kept.empty() && kept.back() <= csv::kCutFields)
+      cut_.wanted = std::max(column_.value_or(0), kept.front());
     if (column_ || counting_.skip_no_contact) {
       counting_.reader.kept = std::move(kept);
       counting_.reader.longest.clear();  // the contact columns and the category: fields

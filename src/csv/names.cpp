@@ -1003,11 +1003,20 @@ constexpr std::array<bool, 256> kPlaceholderFirsts = [] {
   return firsts;
 }();
 
+// And their lengths: most values of the note have none of them.
+constexpr std::array<bool, kLongestPlaceholder + 1> kPlaceholderLengths = [] {
+  std::array<bool, kLongestPlaceholder + 1> lengths{};
+  for (std::string_view p : kPlaceholders) lengths[p.size()] = true;
+  return lengths;
+}();
+
 bool is_placeholder(std::string_view value, const Feed& f) {
   if (value.size() > kLongestPlaceholder) return false;
-  if (kPlaceholderFirsts[static_cast<unsigned char>(value[0])])
+  if (kPlaceholderLengths[value.size()] && kPlaceholderFirsts[static_cast<unsigned char>(value[0])])
     for (std::string_view p : kPlaceholders)
-      if (p.size() == value.size() && p[0] == value[0] && p == value) return true;
+      if (p.size() == value.size() && p[0] == value[0] &&
+          std::equal(p.begin(), p.end(), value.begin()))
+        return true;
   const bool flag = f.kind == Feed::Kind::Field && f.field == contact::kPrivate;
   return flag && std::any_of(std::begin(kFlagPlaceholders), std::end(kFlagPlaceholders),
                              [&](std::string_view p) { return same_ignoring_case(value, p); });
@@ -1215,12 +1224,40 @@ void hand_phones(const NameMap& map, std::span<const std::string_view> texts, Pi
   }
 }
 
+// The groups a category value names, as split_groups splits it; with the
+// plan, a value split lately is not split again.
+void name_groups(std::string_view category, std::span<const std::string> categories, Picks& picks) {
+  if (!picks.planned) return split_groups(category, picks.groups_named, categories);
+  const std::string_view own = categories.empty() ? std::string_view() : categories[0];
+  if (own != picks.split_own || categories.empty() != picks.split_none) {
+    picks.split_own.assign(own);
+    picks.split_none = categories.empty();
+    picks.splits_kept = picks.next_split = 0;
+  }
+  for (std::size_t k = 0; k < picks.splits_kept; ++k) {
+    const Picks::Split& split = picks.splits[k];
+    if (split.value != category) continue;
+    picks.groups_named.clear();
+    for (const auto& [at, size] : split.at) picks.groups_named.push_back(category.substr(at, size));
+    return;
+  }
+  split_groups(category, picks.groups_named, categories);
+  Picks::Split& split = picks.splits[picks.next_split];
+  picks.next_split = (picks.next_split + 1) % picks.splits.size();
+  picks.splits_kept = std::min(picks.splits_kept + 1, picks.splits.size());
+  split.value.assign(category);
+  split.at.clear();
+  for (const std::string_view g : picks.groups_named)
+    split.at.emplace_back(static_cast<std::uint32_t>(g.data() - category.data()),
+                          static_cast<std::uint32_t>(g.size()));
+}
+
 // The groups of the category column, and the columns that feed only the
 // note.
 void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
                std::string_view category, std::span<const std::string> categories) {
   contact::Builder& b = picks.builder;
-  split_groups(category, picks.groups_named, categories);
+  name_groups(category, categories, picks);
   for (const std::size_t i : picks.rest) {
     const Feed& f = map.feeds[i];
     if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));

@@ -226,6 +226,17 @@ struct Picks {
   std::vector<std::array<Pick, 3>> numbered;                       // value, type, label
   std::string street;                          // the chosen group's street lines, joined
   std::vector<std::string_view> groups_named;  // by the category column
+  // With the plan, the category values split last and where their groups
+  // lie in them: a list's records name few values. They hold for the run's
+  // own category `split_own` (none if `split_none`).
+  struct Split {
+    std::string value;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> at;
+  };
+  std::array<Split, 8> splits;
+  std::size_t splits_kept = 0, next_split = 0;
+  std::string split_own;
+  bool split_none = false;
   // The labels of a map's columns in the note, taken once for the map: set
   // `labelled` to null when the map's names change.
   const NameMap* labelled = nullptr;

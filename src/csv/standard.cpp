@@ -292,6 +292,24 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
   return std::string_view(r.unescaped).substr(from);
 }
 
+std::string_view std_cut_field(StdReader& r, const StdCut& cut, std::size_t k) {
+  if (k >= 1 && k <= cut.fields) return std_cut_text(r, cut, k);
+  // Field k starts after the (k - 1)th separator and ends at the next.
+  std::size_t seps = 0;
+  std::size_t b = 0;
+  std::size_t e = cut.length;
+  const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t at) {
+    if (++seps < k) {
+      b = at + 1;
+      return true;
+    }
+    e = at;
+    return false;
+  });
+  if (k == 0 || (all && seps + 1 < k)) return {cut.record, 0};
+  return std_field_text(r, cut, b, e);
+}
+
 namespace {
 
 void keep_texts(StdReader& r, std::string_view in, const Cut& cut) {

@@ -136,6 +136,10 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
   return std_field_text(r, cut, b, cut.end[k - 1]);
 }
 
+// Field k (from 1) of a cut record, also past the first cut.fields, found
+// from its separators; empty (at the record's start) past its last field.
+std::string_view std_cut_field(StdReader& r, const StdCut& cut, std::size_t k);
+
 // Reads the next record from the front of `pending`, which lies in a frame
 // (see kLinePadding) and is followed by more input unless `eof`. `used` is
 // set to the bytes consumed, which the caller drops before the next call.
