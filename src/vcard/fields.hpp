@@ -76,6 +76,7 @@ class ValueText {
   std::uint64_t first_line = 0;                  // the line of the property with the first
   std::uint16_t fits = DecodeCounts::kAllPages;  // see DecodeCounts
   std::uint64_t line = 0;                        // of the value being decoded
+  std::string decoded;                           // decode_values' own, reused from card to card
 
  private:
   struct Held {
