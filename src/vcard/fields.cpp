@@ -426,7 +426,11 @@ ValueText::Held* ValueText::find(std::string_view charset) {
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
   // The archive's own set is taken as it is, the five bytes Windows-1252
   // leaves undefined too.
-  if (contact::find_code_page(charset) == page_) {
+  if (charset != page_charset_) {
+    page_charset_.assign(charset);
+    is_page_ = contact::find_code_page(charset) == page_;
+  }
+  if (is_page_) {
     out.assign(bytes);
     return true;
   }
@@ -514,21 +518,41 @@ void put_own_escapes(Property& p) {
   }
 }
 
+namespace {
+
+// What a property's parameters may ask of decode_values, by their names
+// alone: an encoding (ENCODING=, or 2.1's bare value), escapes of
+// abadump's own (X-CSVBOOK-...). Most properties ask neither.
+struct Asks {
+  bool encoding = false;
+  bool own_escapes = false;
+};
+
+Asks asks_of(const Property& p) {
+  Asks a;
+  for (const Param& param : p.params) {
+    const std::string_view name = param.name;
+    if (name.empty() || name == "ENCODING")
+      a.encoding = true;
+    else if (name.starts_with("X-CSVBOOK-"))
+      a.own_escapes = true;
+  }
+  return a;
+}
+
+}  // namespace
+
 std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   const bool v21 = is_version_2_1(card);
+  const bool two_byte = text.page().two_byte();
   std::string& bytes = text.decoded;
   for (Property& p : card.properties) {
     if (&p == card.properties.data() + card.size) break;
-    // Most properties have no parameters: nothing to decode, no escapes of
-    // abadump's own.
-    if (!p.decoded && p.params.empty()) {
-      keep_second_backslashes(p.value, text.page());
-      continue;
-    }
-    const bool b64 = !p.decoded && is_base64(p);
+    const Asks asks = p.decoded ? Asks{true, false} : asks_of(p);
+    const bool b64 = !p.decoded && asks.encoding && is_base64(p);
     if (!p.decoded && !b64) {
-      keep_second_backslashes(p.value, text.page());
-      put_own_escapes(p);
+      if (two_byte) keep_second_backslashes(p.value, text.page());
+      if (asks.own_escapes) put_own_escapes(p);
       continue;
     }
     if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written
@@ -544,7 +568,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
-    keep_second_backslashes(p.value, text.page());
+    if (two_byte) keep_second_backslashes(p.value, text.page());
     p.decoded = false;
   }
   return std::nullopt;
@@ -644,16 +668,30 @@ struct CardScratch {
   void split(std::string_view value, std::vector<std::string_view>& parts) {
     parts.clear();
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= value.size(); ++i) {
-      if (i < value.size() && value[i] == '\\') {
-        ++i;  // whatever it escapes
-        continue;
+    bool escaped = false;  // the part holds a backslash
+    const auto take = [&](std::size_t end) {
+      const std::string_view part = value.substr(start, end - start);
+      if (!escaped) {
+        parts.push_back(part);
+      } else {
+        std::string& s = fresh();
+        unescape_into(part, s);
+        parts.push_back(s);
       }
-      if (i == value.size() || value[i] == ';') {
-        parts.push_back(text(value.substr(start, i - start)));
-        start = i + 1;
+      start = end + 1;
+      escaped = false;
+    };
+    std::size_t i = 0;
+    for (; i < value.size(); ++i) {
+      if (value[i] == ';') {
+        take(i);
+      } else if (value[i] == '\\') {
+        ++i;  // whatever it escapes
+        escaped = true;
       }
     }
+    // A backslash at the very end escapes the end: that part is none.
+    if (i == value.size()) take(i);
   }
 };
 
@@ -707,7 +745,22 @@ struct Types {
   std::optional<std::string_view> slot;  // X-CSVBOOK-SLOT
 };
 
+constexpr std::size_t kShortestType = [] {
+  std::size_t shortest = kTypeWords[0].size();
+  for (std::string_view w : kTypeWords) shortest = std::min(shortest, w.size());
+  return shortest;
+}();
+constexpr std::size_t kLongestType = [] {
+  std::size_t longest = 0;
+  for (std::string_view w : kTypeWords) longest = std::max(longest, w.size());
+  return longest;
+}();
+
+// The bit of a type (blanks at its ends aside), or 0 for one the tables do
+// not ask.
 std::uint32_t type_named(std::string_view word) {
+  if (!word.empty() && (word.front() == ' ' || word.back() == ' ')) word = trim_spaces(word);
+  if (word.size() > kLongestType || word.size() < kShortestType) return 0;
   for (std::size_t i = 0; i < kTypeWords.size(); ++i)
     if (same_ignoring_case(word, kTypeWords[i])) return std::uint32_t{1} << i;
   return 0;
@@ -717,15 +770,21 @@ Types types_of(const Property& p) {
   Types t;
   for (const Param& param : p.params) {
     const std::string_view name = param.name;
-    if (name == "PREF") t.pref = true;
-    if (!t.slot && name == "X-CSVBOOK-SLOT" && !param.values.empty()) t.slot = param.values[0];
-    if (!name.empty() && name != "TYPE") continue;
+    if (!name.empty() && name != "TYPE") {
+      if (name == "PREF") t.pref = true;
+      if (!t.slot && name == "X-CSVBOOK-SLOT" && !param.values.empty()) t.slot = param.values[0];
+      continue;
+    }
     // A quoted value lists its types too: TYPE="work,voice".
-    for (std::string_view v : param.values)
-      for (std::size_t end = 0; !v.empty(); v.remove_prefix(std::min(end + 1, v.size()))) {
-        end = std::min(v.find(','), v.size());
-        t.named |= type_named(trim_spaces(v.substr(0, end)));
-      }
+    for (const std::string_view v : param.values) {
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i] == ',') {
+          t.named |= type_named(v.substr(start, i - start));
+          start = i + 1;
+        }
+      if (start < v.size()) t.named |= type_named(v.substr(start));
+    }
   }
   return t;
 }

@@ -89,6 +89,9 @@ class ValueText {
   const contact::CodePage* page_;  // the archive's
   std::vector<Held> decoders_;
   std::uint64_t uses_ = 0;
+  // Whether the set last asked about is the archive's own code page.
+  std::string page_charset_ = "\n";  // no set's name
+  bool is_page_ = false;
 };
 
 // A value that is not text of its character set.
