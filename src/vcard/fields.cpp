@@ -640,8 +640,7 @@ struct CardScratch {
   std::vector<GroupLabel> group_labels;   // by group, then as they came
   std::string lowered;
   std::vector<std::string_view> groups, named;
-  std::optional<csv::Vocabulary> words;  // to read a phone's label, once one needs it
-  std::string utf8;                      // a label, to read it so
+  std::string utf8;  // a label, to read it so
 
   std::string& fresh() {
     if (used == texts.size()) texts.emplace_back();
@@ -808,16 +807,24 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
+// The vocabulary that phones' labels are read by: a constant table, built
+// the first time a card needs it (some 12 M instructions) and then shared,
+// only read, by every converter of the run, however many threads and
+// stretches it has.
+const csv::Vocabulary& label_words() {
+  static const csv::Vocabulary words;
+  return words;
+}
+
 // The kind a phone's label says, in any language of the lists' vocabulary
 // ("Mobile", "Handy", "Celular") or as exporters name their columns, or
 // Other.
 PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
   if (label.empty()) return PhoneKind::Other;
-  if (!s.words) s.words.emplace();
   // Every code page gives ASCII as it is.
   std::string_view utf8 = label;
   if (!is_ascii(label)) utf8 = s.utf8 = contact::utf8_from_code_page(label, page);
-  if (const std::optional<csv::Reading> r = s.words->read(utf8)) {
+  if (const std::optional<csv::Reading> r = label_words().read(utf8)) {
     const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
     if (f && f->kind == csv::Feed::Kind::Phone) return static_cast<PhoneKind>(f->part);
   }
