@@ -298,6 +298,16 @@ TEST(VCardMapping, Names) {
       {"N:Lee;Ann;;Dr.;\nFN:Dr. Ann Lee\n", "name=Lee first=Ann note=Prefix: Dr. " + kPlain},
       {"N:Lee, Jr.;Ann;;;\nFN:Ann Lee, Jr.\n", "name=Lee, Jr. first=Ann " + kPlain},
       {"N:Lee;Ann;;;\nFN:Annie Lee\n", "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
+      // Wherever FN stands, and of several, those that say more than N.
+      {"FN:Ann Lee\nN:Lee;Ann;;;\n", "name=Lee first=Ann " + kPlain},
+      {"FN:Ann Lee\nFN:Annie Lee\nN:Lee;Ann;;;\nFN:Lee Ann\n",
+       "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann Lee, PhD\nFN:Ann Lee\n",
+       "name=Lee first=Ann note=Full name: Ann Lee, PhD " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann B\nFN:Ann Lee\nFN:Ann C\n",
+       "name=Lee first=Ann note=Full name: Ann C\nFull name: Ann B " + kPlain},
+      {"N:Lee;;;;\nFN: Lee\nFN:Lee\n", "name=Lee " + kPlain},
+      {"N:;Ann;;;\nFN:Ann \nFN:Ann Lee\n", "first=Ann note=Full name: Ann Lee " + kPlain},
       {"N:Lee\\;Kim;Ann\\, B;;;\n", "name=Lee;Kim first=Ann, B " + kPlain},
       // The first N and the first ORG give the fields, the others go to the note.
       {"N:Smith;John;;;\nN:Doe;Jane;;;\nORG:Acme;Sales\nORG:Globex\n",

@@ -172,6 +172,7 @@ constexpr std::uint32_t row_named(std::string_view name) {
   return row;
 }
 constexpr std::uint32_t kRowN = row_named("N");
+constexpr std::uint32_t kRowFn = row_named("FN");
 constexpr std::uint32_t kRowOrg = row_named("ORG");
 constexpr std::uint32_t kRowAdr = row_named("ADR");
 constexpr std::uint32_t kRowLabel = row_named("LABEL");
@@ -632,6 +633,7 @@ struct CardScratch {
   std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
   std::size_t used = 0;
   std::vector<std::string_view> n, org, other;
+  std::vector<std::string_view> full_names;  // FN, in card order
   bool have_n = false, have_org = false, organisation = false;
   std::vector<Address> addresses;
   std::size_t address_count = 0;
@@ -944,9 +946,7 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
       break;
     case Use::Name: take_structured(p, s.have_n, s.n, o, s, b); break;
     case Use::Company: take_structured(p, s.have_org, s.org, o, s, b); break;
-    case Use::FullName:
-      b.full_name(s.text(p.value), {"Full name", Place::FullName, o.source});
-      break;
+    case Use::FullName: s.full_names.push_back(s.text(p.value)); break;
     case Use::Title: field(contact::kTitle); break;
     case Use::Note: field(contact::kNote); break;
     case Use::Custom:
@@ -1009,6 +1009,21 @@ void take_addresses(CardScratch& s, contact::Builder& b) {
         b.note(s.joined(s.addresses[i].parts, 0), origin(s.addresses[i].label));
 }
 
+// The full names, in card order, once N is known. The builder leaves out
+// of the note a full name whose every word is among the record's names; one
+// that is the given name, a space and the family name is such a name for
+// certain, and is not handed to it, to spare it the words' search. The
+// others keep their order among themselves, which the note keeps.
+void take_full_names(CardScratch& s, contact::Builder& b) {
+  const std::string_view family = s.n[0], given = s.n[1];
+  for (const std::string_view full : s.full_names) {
+    if (!family.empty() && !given.empty() && full.size() == given.size() + 1 + family.size() &&
+        full.starts_with(given) && full[given.size()] == ' ' && full.ends_with(family))
+      continue;
+    b.full_name(full, {"Full name", Place::FullName, kRowFn});
+  }
+}
+
 // The names, company and address the card's first N, ORG and ADR give.
 void take_firsts(CardScratch& s, contact::Builder& b) {
   s.n.resize(std::max<std::size_t>(s.n.size(), 5));
@@ -1022,6 +1037,7 @@ void take_firsts(CardScratch& s, contact::Builder& b) {
   if (s.organisation || (s.have_n && s.have_org && s.n[0].empty() && s.n[1].empty()))
     b.organisation();
   take_addresses(s, b);
+  take_full_names(s, b);
 }
 
 CardScratch& scratch_of(CardContact& out) {
@@ -1043,6 +1059,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   s.address_count = 0;
   s.label.reset();
   s.slots = nullptr;
+  s.full_names.clear();
   s.groups.clear();
   each_group(
       card, categories, s.named, [&](std::string_view value) { return s.text(value); },
