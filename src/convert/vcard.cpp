@@ -202,7 +202,7 @@ class VCardDialect : public Dialect {
       }
       note_seen(p);
     }
-    vcard::card_groups(card_, groups_, categories_);
+    vcard::card_groups(card_, groups_, categories_, group_scratch_);
     const std::string_view group = groups_.empty() ? std::string_view() : groups_[0];
     if (!fork_) {
       file_under(categories_, category_records_, group);
@@ -244,6 +244,7 @@ class VCardDialect : public Dialect {
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
   std::vector<std::string> groups_;
+  vcard::GroupScratch group_scratch_;
   std::vector<std::string> seen_;
   std::vector<bool> seen_rows_ = std::vector<bool>(vcard::kPropertyRows);
   std::uint64_t passed_ = 0;        // lines without a property passed over

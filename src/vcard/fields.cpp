@@ -456,9 +456,10 @@ namespace {
 
 // In a two-byte code page a character's second byte may be a backslash,
 // which escapes nothing: it is doubled, so that unescaping gives it back.
-void keep_second_backslashes(std::string& value, const contact::CodePage& page) {
+// `kept` is scratch space, whose storage is reused.
+void keep_second_backslashes(std::string& value, const contact::CodePage& page, std::string& kept) {
   if (!page.two_byte() || value.find('\\') == std::string::npos) return;
-  std::string kept;
+  kept.clear();
   kept.reserve(value.size() + 16);
   for (std::size_t i = 0; i < value.size(); ++i) {
     kept += value[i];
@@ -552,7 +553,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
     const Asks asks = p.decoded ? Asks{true, false} : asks_of(p);
     const bool b64 = !p.decoded && asks.encoding && is_base64(p);
     if (!p.decoded && !b64) {
-      if (two_byte) keep_second_backslashes(p.value, text.page());
+      if (two_byte) keep_second_backslashes(p.value, text.page(), bytes);
       if (asks.own_escapes) put_own_escapes(p);
       continue;
     }
@@ -569,7 +570,7 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
-    if (two_byte) keep_second_backslashes(p.value, text.page());
+    if (two_byte) keep_second_backslashes(p.value, text.page(), bytes);
     p.decoded = false;
   }
   return std::nullopt;
@@ -595,13 +596,18 @@ void each_group(const Card& card, std::span<const std::string> categories,
 
 void card_groups(const Card& card, std::vector<std::string>& groups,
                  std::span<const std::string> categories) {
+  GroupScratch scratch;
+  card_groups(card, groups, categories, scratch);
+}
+
+void card_groups(const Card& card, std::vector<std::string>& groups,
+                 std::span<const std::string> categories, GroupScratch& scratch) {
   std::size_t count = 0;
-  std::string text;
-  std::vector<std::string_view> named;
+  std::vector<std::string_view>& named = scratch.named;
   const auto unescaped = [&](std::string_view value) {
     if (value.find('\\') == std::string_view::npos) return value;
-    unescape_into(value, text);
-    return std::string_view(text);
+    unescape_into(value, scratch.text);
+    return std::string_view(scratch.text);
   };
   // The strings are reused from card to card.
   each_group(card, categories, named, unescaped, [&](std::string_view g) {

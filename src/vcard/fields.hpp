@@ -129,7 +129,14 @@ struct CardContact {
   }
 };
 
-// The categories a card names, in order: the first is its category.
+// The categories a card names, in order: the first is its category. The
+// strings of `groups` are reused, and so is what `scratch` holds.
+struct GroupScratch {
+  std::string text;
+  std::vector<std::string_view> named;
+};
+void card_groups(const Card& card, std::vector<std::string>& groups,
+                 std::span<const std::string> categories, GroupScratch& scratch);
 void card_groups(const Card& card, std::vector<std::string>& groups,
                  std::span<const std::string> categories);
 
