@@ -640,6 +640,7 @@ struct CardScratch {
   std::size_t used = 0;
   std::vector<std::string_view> n, org, other;
   std::vector<std::string_view> full_names;  // FN, in card order
+  std::vector<std::string> owned_parts;      // a structured value's, as strings
   bool have_n = false, have_org = false, organisation = false;
   std::vector<Address> addresses;
   std::size_t address_count = 0;
@@ -668,6 +669,13 @@ struct CardScratch {
     for (std::size_t i = from; i < parts.size(); ++i)
       if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
     return s;
+  }
+  // A structured value's parts as strings, whose storage is reused.
+  std::span<const std::string> parts_of(std::string_view value) {
+    split(value, other);
+    if (owned_parts.size() < other.size()) owned_parts.resize(other.size());
+    for (std::size_t i = 0; i < other.size(); ++i) owned_parts[i].assign(other[i]);
+    return {owned_parts.data(), other.size()};
   }
   // A structured value split at its semicolons that no backslash escapes,
   // each part unescaped, as split_structured_into splits it: a part without
@@ -975,7 +983,7 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
     case Use::Slots: s.slots = &p; break;
     case Use::Rest: b.note(s.text(p.value), o); break;
     case Use::Android:
-      if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value))) {
+      if (std::optional<csv::AndroidValue> a = csv::android_custom(s.parts_of(p.value))) {
         std::string& label = s.fresh();
         label = std::move(a->label);
         std::string& value = s.fresh();
