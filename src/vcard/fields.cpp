@@ -639,7 +639,7 @@ struct CardScratch {
   std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
   std::size_t used = 0;
   std::vector<std::string_view> n, org, other;
-  std::vector<std::string_view> full_names;  // FN, in card order
+  std::vector<std::string_view> full_names;  // FN, in card order, but empty ones
   std::vector<std::string> owned_parts;      // a structured value's, as strings
   bool have_n = false, have_org = false, organisation = false;
   std::vector<Address> addresses;
@@ -960,7 +960,10 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
       break;
     case Use::Name: take_structured(p, s.have_n, s.n, o, s, b); break;
     case Use::Company: take_structured(p, s.have_org, s.org, o, s, b); break;
-    case Use::FullName: s.full_names.push_back(s.text(p.value)); break;
+    case Use::FullName:
+      // The builder passes an empty one over.
+      if (const std::string_view f = s.text(p.value); !f.empty()) s.full_names.push_back(f);
+      break;
     case Use::Title: field(contact::kTitle); break;
     case Use::Note: field(contact::kNote); break;
     case Use::Custom:
@@ -1023,19 +1026,37 @@ void take_addresses(CardScratch& s, contact::Builder& b) {
         b.note(s.joined(s.addresses[i].parts, 0), origin(s.addresses[i].label));
 }
 
-// The full names, in card order, once N is known. The builder leaves out
-// of the note a full name whose every word is among the record's names; one
-// that is the given name, a space and the family name is such a name for
-// certain, and is not handed to it, to spare it the words' search. The
-// others keep their order among themselves, which the note keeps.
+// Whether a full name is the given name, a space and the family name: the
+// builder leaves such a name out of the note for certain (its every word is
+// among the record's names), after a search of its words that this spares.
+bool joins_names(std::string_view full, std::string_view family, std::string_view given) {
+  return !family.empty() && !given.empty() && full.size() == given.size() + 1 + family.size() &&
+         full.starts_with(given) && full[given.size()] == ' ' && full.ends_with(family);
+}
+
+// The full names, once N is known. The builder notes the first it is given
+// after the others (the first is the name where N gives none), so that the
+// lines come as FN 2 to n, then FN 1. Those it would leave out as they
+// join N's names are not handed to it, and the rest so that its lines keep
+// that order: the last of them first.
 void take_full_names(CardScratch& s, contact::Builder& b) {
+  const std::vector<std::string_view>& full = s.full_names;
   const std::string_view family = s.n[0], given = s.n[1];
-  for (const std::string_view full : s.full_names) {
-    if (!family.empty() && !given.empty() && full.size() == given.size() + 1 + family.size() &&
-        full.starts_with(given) && full[given.size()] == ' ' && full.ends_with(family))
-      continue;
-    b.full_name(full, {"Full name", Place::FullName, kRowFn});
+  const contact::Origin o{"Full name", Place::FullName, kRowFn};
+  if (std::none_of(full.begin(), full.end(),
+                   [&](std::string_view f) { return joins_names(f, family, given); })) {
+    for (const std::string_view f : full) b.full_name(f, o);
+    return;
   }
+  std::vector<std::string_view>& lines = s.other;  // as the note would hold them
+  lines.clear();
+  for (std::size_t i = 1; i <= full.size(); ++i) {
+    const std::string_view f = full[i % full.size()];
+    if (!joins_names(f, family, given)) lines.push_back(f);
+  }
+  if (lines.empty()) return;
+  b.full_name(lines.back(), o);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) b.full_name(lines[i], o);
 }
 
 // The names, company and address the card's first N, ORG and ADR give.
