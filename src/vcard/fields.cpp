@@ -205,9 +205,17 @@ constexpr std::array<std::uint8_t, kBuckets> hashed_rows() {
 }
 constexpr std::array<std::uint8_t, kBuckets> kHashedRows = hashed_rows();
 
+// Names are short: compared byte by byte, without a call.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 const PropertyRule* rule_of(std::string_view name) {
   for (std::size_t at = name_hash(name); kHashedRows[at] != 0xFF; at = (at + 1) % kBuckets)
-    if (kProperties[kHashedRows[at]].name == name) return &kProperties[kHashedRows[at]];
+    if (same_name(kProperties[kHashedRows[at]].name, name)) return &kProperties[kHashedRows[at]];
   return nullptr;
 }
 
@@ -1031,7 +1039,8 @@ void take_addresses(CardScratch& s, contact::Builder& b) {
 // among the record's names), after a search of its words that this spares.
 bool joins_names(std::string_view full, std::string_view family, std::string_view given) {
   return !family.empty() && !given.empty() && full.size() == given.size() + 1 + family.size() &&
-         full.starts_with(given) && full[given.size()] == ' ' && full.ends_with(family);
+         full[given.size()] == ' ' && full.substr(0, given.size()) == given &&
+         full.substr(given.size() + 1) == family;
 }
 
 // The full names, once N is known. The builder notes the first it is given
@@ -1043,16 +1052,19 @@ void take_full_names(CardScratch& s, contact::Builder& b) {
   const std::vector<std::string_view>& full = s.full_names;
   const std::string_view family = s.n[0], given = s.n[1];
   const contact::Origin o{"Full name", Place::FullName, kRowFn};
-  if (std::none_of(full.begin(), full.end(),
-                   [&](std::string_view f) { return joins_names(f, family, given); })) {
-    for (const std::string_view f : full) b.full_name(f, o);
-    return;
-  }
   std::vector<std::string_view>& lines = s.other;  // as the note would hold them
   lines.clear();
+  bool passed = false;
   for (std::size_t i = 1; i <= full.size(); ++i) {
     const std::string_view f = full[i % full.size()];
-    if (!joins_names(f, family, given)) lines.push_back(f);
+    if (joins_names(f, family, given))
+      passed = true;
+    else
+      lines.push_back(f);
+  }
+  if (!passed) {
+    for (const std::string_view f : full) b.full_name(f, o);
+    return;
   }
   if (lines.empty()) return;
   b.full_name(lines.back(), o);
