@@ -534,24 +534,32 @@ TEST(VCardMapping, AddressesAndCategories) {
   });
 }
 
-// The count reads each card's categories into the same strings.
+// The count reads each card's categories with the same scratch space, card
+// after card.
 TEST(VCardMapping, TheGroupsOfOneCardAfterAnother) {
   const std::vector<std::string> categories = {"Unfiled"};
-  std::vector<std::string> groups;
-  for (const auto& [body, named] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"CATEGORIES:A long first category,Second\\, too\nCATEGORIES:Third\n",
-            {"A long first category", "Second", "too", "Third"}},
-           {"CATEGORIES:One\n", {"One"}},
-           {"NOTE:none\n", {}},
-           {"CATEGORIES:Unfiled, starred\n", {"Unfiled"}},
-       }) {
+  std::vector<std::string_view> groups;
+  GroupScratch scratch;
+  std::vector<Card> cards(4);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"CATEGORIES:A long first category\\, with a comma,Second\\, too\nCATEGORIES:Third,"
+       "And\\, a fourth\n",
+       {"A long first category", "with a comma", "Second", "too", "Third", "And", "a fourth"}},
+      {"CATEGORIES:One\n", {"One"}},
+      {"NOTE:none\n", {}},
+      {"CATEGORIES:Unfiled, starred\n", {"Unfiled"}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const auto& [body, named] = cases[c];
     CardReader r(classify);
-    Card card;
     std::size_t used = 0;
     const std::string file = "BEGIN:VCARD\n" + body + "END:VCARD\n";
-    ASSERT_EQ(r.next(file, true, used, &card), csv::Step::Record);
-    card_groups(card, groups, categories);
-    EXPECT_EQ(groups, named) << body;
+    ASSERT_EQ(r.next(file, true, used, &cards[c]), csv::Step::Record);
+    card_groups(cards[c], groups, categories, scratch);
+    EXPECT_EQ(std::vector<std::string>(groups.begin(), groups.end()), named) << body;
+    std::vector<std::string> copied = {"stale"};
+    card_groups(cards[c], copied, categories);
+    EXPECT_EQ(copied, named) << body;
   }
 }
 

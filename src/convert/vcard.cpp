@@ -243,7 +243,7 @@ class VCardDialect : public Dialect {
   error::Error fault_;
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
-  std::vector<std::string> groups_;
+  std::vector<std::string_view> groups_;  // views into card_ and group_scratch_
   vcard::GroupScratch group_scratch_;
   std::vector<std::string> seen_;
   std::vector<bool> seen_rows_ = std::vector<bool>(vcard::kPropertyRows);

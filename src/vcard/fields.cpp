@@ -605,27 +605,24 @@ void each_group(const Card& card, std::span<const std::string> categories,
 void card_groups(const Card& card, std::vector<std::string>& groups,
                  std::span<const std::string> categories) {
   GroupScratch scratch;
-  card_groups(card, groups, categories, scratch);
+  std::vector<std::string_view> named;
+  card_groups(card, named, categories, scratch);
+  groups.assign(named.begin(), named.end());
 }
 
-void card_groups(const Card& card, std::vector<std::string>& groups,
+void card_groups(const Card& card, std::vector<std::string_view>& groups,
                  std::span<const std::string> categories, GroupScratch& scratch) {
-  std::size_t count = 0;
-  std::vector<std::string_view>& named = scratch.named;
+  groups.clear();
+  scratch.used = 0;
   const auto unescaped = [&](std::string_view value) {
     if (value.find('\\') == std::string_view::npos) return value;
-    unescape_into(value, scratch.text);
-    return std::string_view(scratch.text);
+    if (scratch.used == scratch.texts.size()) scratch.texts.emplace_back();
+    std::string& text = scratch.texts[scratch.used++];
+    unescape_into(value, text);
+    return std::string_view(text);
   };
-  // The strings are reused from card to card.
-  each_group(card, categories, named, unescaped, [&](std::string_view g) {
-    if (count == groups.size())
-      groups.emplace_back(g);
-    else
-      groups[count].assign(g);
-    ++count;
-  });
-  groups.resize(count);
+  each_group(card, categories, scratch.named, unescaped,
+             [&](std::string_view g) { groups.push_back(g); });
 }
 
 // What reading one card needs besides the builder, reused from card to card
@@ -1111,7 +1108,7 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   each_group(
       card, categories, s.named, [&](std::string_view value) { return s.text(value); },
       [&](std::string_view g) { s.groups.push_back(g); });
-  out.groups.assign(s.groups.begin(), s.groups.end());
+  out.groups = s.groups;
   const std::span<const Property> props = card.taken();
   read_group_labels(props, s);
   for (std::size_t at = 0; at < props.size(); ++at) take_property(props[at], at, s, b, page);

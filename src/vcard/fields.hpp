@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -120,7 +121,7 @@ struct CardScratch;
 struct CardContact {
   contact::Texts texts;
   contact::Extras extras;
-  std::vector<std::string> groups;  // CATEGORIES, as named
+  std::vector<std::string_view> groups;  // CATEGORIES, as named
   // Reused from card to card.
   contact::Builder builder;
   std::shared_ptr<CardScratch> scratch;
@@ -129,13 +130,15 @@ struct CardContact {
   }
 };
 
-// The categories a card names, in order: the first is its category. The
-// strings of `groups` are reused, and so is what `scratch` holds.
+// The categories a card names, in order: the first is its category. As
+// views into the card and into `scratch`, whose storage is reused: valid
+// until the card or `scratch` is used again. Or copied.
 struct GroupScratch {
-  std::string text;
+  std::deque<std::string> texts;  // values unescaped
+  std::size_t used = 0;
   std::vector<std::string_view> named;
 };
-void card_groups(const Card& card, std::vector<std::string>& groups,
+void card_groups(const Card& card, std::vector<std::string_view>& groups,
                  std::span<const std::string> categories, GroupScratch& scratch);
 void card_groups(const Card& card, std::vector<std::string>& groups,
                  std::span<const std::string> categories);
