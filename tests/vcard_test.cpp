@@ -298,6 +298,22 @@ TEST(VCardMapping, Names) {
       {"N:Lee;Ann;;Dr.;\nFN:Dr. Ann Lee\n", "name=Lee first=Ann note=Prefix: Dr. " + kPlain},
       {"N:Lee, Jr.;Ann;;;\nFN:Ann Lee, Jr.\n", "name=Lee, Jr. first=Ann " + kPlain},
       {"N:Lee;Ann;;;\nFN:Annie Lee\n", "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
+      // Wherever FN stands, and of several, those that say more than N.
+      {"FN:Ann Lee\nN:Lee;Ann;;;\n", "name=Lee first=Ann " + kPlain},
+      {"FN:Ann Lee\nFN:Annie Lee\nN:Lee;Ann;;;\nFN:Lee Ann\n",
+       "name=Lee first=Ann note=Full name: Annie Lee " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann Lee, PhD\nFN:Ann Lee\n",
+       "name=Lee first=Ann note=Full name: Ann Lee, PhD " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann B\nFN:Ann Lee\nFN:Ann C\n",
+       "name=Lee first=Ann note=Full name: Ann C\nFull name: Ann B " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann Lee\nFN:Ann B\nFN:Ann C\nFN:Ann D\n",
+       "name=Lee first=Ann note=Full name: Ann B\nFull name: Ann C\nFull name: Ann D " + kPlain},
+      {"N:Lee;Ann;;;\nFN:\nFN:Ann B\nFN:Ann Lee\nFN:Ann C\nFN:Ann D\n",
+       "name=Lee first=Ann note=Full name: Ann C\nFull name: Ann D\nFull name: Ann B " + kPlain},
+      {"N:Lee;Ann;;;\nFN:Ann B\nFN:Ann C\nFN:Ann D\n",
+       "name=Lee first=Ann note=Full name: Ann C\nFull name: Ann D\nFull name: Ann B " + kPlain},
+      {"N:Lee;;;;\nFN: Lee\nFN:Lee\n", "name=Lee " + kPlain},
+      {"N:;Ann;;;\nFN:Ann \nFN:Ann Lee\n", "first=Ann note=Full name: Ann Lee " + kPlain},
       {"N:Lee\\;Kim;Ann\\, B;;;\n", "name=Lee;Kim first=Ann, B " + kPlain},
       // The first N and the first ORG give the fields, the others go to the note.
       {"N:Smith;John;;;\nN:Doe;Jane;;;\nORG:Acme;Sales\nORG:Globex\n",
@@ -411,6 +427,14 @@ TEST(VCardMapping, PhonesByTheirTypes) {
        "phone1=w phone3=h Work,Home,Home,Other,E-mail,1 1"},
       {"TEL;TYPE=CELL;X-CSVBOOK-SLOT=2:m\nX-CSVBOOK-SLOTS:Pager,Mobile,Main,Main,Fax;1\n",
        "phone2=m Pager,Mobile,Main,Main,Fax,1 1"},
+      // Slots that name nothing leave them as they are.
+      {"TEL;WORK:w\nX-CSVBOOK-SLOTS:\\\n", "phone1=w " + kPlain},
+      // Types in any case, with blanks around them, in any parameter of them.
+      {"TEL;TYPE= cell ,work:1\n", "phone1=1 Mobile,Home,Fax,Other,E-mail,1 1"},
+      {"TEL;WORK:w\nTEL;TYPE=cell,Pref:m\n", "phone1=w phone2=m Work,Mobile,Fax,Other,E-mail,2 1"},
+      {"TEL;WORK:w\nTEL;CELL;PREF=1:m\n", "phone1=w phone2=m Work,Mobile,Fax,Other,E-mail,2 1"},
+      {"TEL;WORK:w\nTEL;type=Work;type=Pref:v\n",
+       "phone1=w phone2=v Work,Work,Fax,Other,E-mail,2 1"},
   });
 }
 
@@ -437,7 +461,16 @@ TEST(VCardMapping, PhoneLabelsInAnyLanguage) {
       {"TEL:o\n", "phone1=o Other,Home,Fax,Other,E-mail,1 1"},
       // An e-mail stays one whatever its label.
       {"item1.EMAIL:e\nitem1.X-ABLabel:Mobile\n", "phone1=e E-mail,Home,Fax,Other,E-mail,1 1"},
+      // A group's first label names it, whatever the case of the group and
+      // wherever the label stands.
+      {"item1.TEL:m\nitem1.X-ABLabel:Mobile\nITEM1.X-ABLABEL:Fax\n", "phone1=m" + mobile},
+      {"item2.X-ABLabel:Fax\nitem1.TEL:m\nItem2.TEL:f\nitem1.X-ABLabel:Mobile\n"
+       "item2.X-ABLabel:Mobile\n",
+       "phone1=m phone2=f Mobile,Fax,Fax,Other,E-mail,1 1"},
   });
+  // A label is unescaped as any text.
+  EXPECT_EQ(contact_of("item1.URL:http://x.example\nitem1.X-ABLabel:My\\, page\n"),
+            "note=My, page: http://x.example " + kPlain);
 }
 
 // The mail client's custom fields, and an organisation's card.
@@ -485,7 +518,49 @@ TEST(VCardMapping, AddressesAndCategories) {
       // One that is no entry of the run files the card under the first.
       {"CATEGORIES:Golf\n", "note=Categories: Golf " + kPlain},
       {"CATEGORIES:myContacts,starred\n", kPlain},
+      {"CATEGORIES:Friends\\, Golf,Work\n",
+       "note=Categories: Golf\nCategories: Work Work,Home,Fax,Other,E-mail,1 2"},
+      {"CATEGORIES:Golf\nCATEGORIES:Friends\n",
+       "note=Categories: Golf\nCategories: Friends " + kPlain},
+      // Of the addresses of one rank, the first gives the fields; the others
+      // go to the note by rank, in card order within one.
+      {"ADR:;;1 Other Way;;;;\nADR;TYPE=home:;;1 Home Rd;;;;\nADR;TYPE=WORK:;;1 Work St;;;;\n"
+       "ADR:;;2 Other Way;;;;\nADR;HOME:;;2 Home Rd;;;;\nADR;TYPE=work:;;2 Work St;;;;\n",
+       "address=1 Work St note=Work address: 2 Work St\nHome address: 1 Home Rd\nHome address: 2 "
+       "Home Rd\nAddress: 1 Other Way\nAddress: 2 Other Way " +
+           kPlain},
+      {"ADR:;;1 Main St\\, Apt 2;Town\\;Upper;;;\n",
+       "address=1 Main St, Apt 2 city=Town;Upper " + kPlain},
   });
+}
+
+// The count reads each card's categories with the same scratch space, card
+// after card.
+TEST(VCardMapping, TheGroupsOfOneCardAfterAnother) {
+  const std::vector<std::string> categories = {"Unfiled"};
+  std::vector<std::string_view> groups;
+  GroupScratch scratch;
+  std::vector<Card> cards(4);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"CATEGORIES:A long first category\\, with a comma,Second\\, too\nCATEGORIES:Third,"
+       "And\\, a fourth\n",
+       {"A long first category", "with a comma", "Second", "too", "Third", "And", "a fourth"}},
+      {"CATEGORIES:One\n", {"One"}},
+      {"NOTE:none\n", {}},
+      {"CATEGORIES:Unfiled, starred\n", {"Unfiled"}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const auto& [body, named] = cases[c];
+    CardReader r(classify);
+    std::size_t used = 0;
+    const std::string file = "BEGIN:VCARD\n" + body + "END:VCARD\n";
+    ASSERT_EQ(r.next(file, true, used, &cards[c]), csv::Step::Record);
+    card_groups(cards[c], groups, categories, scratch);
+    EXPECT_EQ(std::vector<std::string>(groups.begin(), groups.end()), named) << body;
+    std::vector<std::string> copied = {"stale"};
+    card_groups(cards[c], copied, categories);
+    EXPECT_EQ(copied, named) << body;
+  }
 }
 
 // A file of cards through the whole run: "status: message" or the contacts'

@@ -216,7 +216,7 @@ class VCardDialect : public Dialect {
       }
       note_seen(p);
     }
-    vcard::card_groups(card_, groups_, categories_);
+    vcard::card_groups(card_, groups_, categories_, group_scratch_);
     const std::string_view group = groups_.empty() ? std::string_view() : groups_[0];
     if (!fork_) {
       file_under(categories_, category_records_, group);
@@ -258,7 +258,8 @@ class VCardDialect : public Dialect {
   error::Error fault_;
   std::vector<std::string> categories_;
   std::vector<std::uint64_t> category_records_;
-  std::vector<std::string> groups_;
+  std::vector<std::string_view> groups_;  // views into card_ and group_scratch_
+  vcard::GroupScratch group_scratch_;
   std::vector<std::string> seen_;
   std::vector<bool> seen_rows_ = std::vector<bool>(vcard::kPropertyRows);
   // The kind the reader gives VERSION: its row, plus one.

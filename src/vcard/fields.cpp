@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "csv/columns.hpp"
@@ -147,14 +144,40 @@ constexpr std::array kProperties = {
     PropertyRule{"X-CUSTOM4", Use::Custom, "Custom 4"},
 };
 static_assert(kProperties.size() <= kPropertyRows);
+// A property's rule gives its row: no name has two.
+constexpr bool names_unique() {
+  for (std::size_t i = 0; i < kProperties.size(); ++i)
+    for (std::size_t j = i + 1; j < kProperties.size(); ++j)
+      if (kProperties[i].name == kProperties[j].name) return false;
+  return true;
+}
+static_assert(names_unique());
 inline constexpr std::uint8_t kOtherKind = 0xFF;
 
 // The rule of a property its reader classified, else by its name.
 const PropertyRule* rule_of(std::string_view name);
 const PropertyRule* rule_of(const Property& p) {
-  if (p.kind == 0) return rule_of(p.name);
+  if (p.kind == 0) return rule_of(std::string_view(p.name));
   return p.kind == kOtherKind ? nullptr : &kProperties[p.kind - 1];
 }
+Use use_of(const Property& p) {
+  const PropertyRule* r = rule_of(p);
+  return r ? r->use : Use::Rest;
+}
+
+// The row of a property of the table, found as the program is compiled.
+constexpr std::uint32_t row_named(std::string_view name) {
+  std::uint32_t row = 0;
+  while (row < kProperties.size() && kProperties[row].name != name) ++row;
+  return row;
+}
+constexpr std::uint32_t kRowN = row_named("N");
+constexpr std::uint32_t kRowFn = row_named("FN");
+constexpr std::uint32_t kRowOrg = row_named("ORG");
+constexpr std::uint32_t kRowAdr = row_named("ADR");
+constexpr std::uint32_t kRowLabel = row_named("LABEL");
+constexpr std::uint32_t kRowCategories = row_named("CATEGORIES");
+static_assert(kRowCategories < kProperties.size());
 
 // The rows by a hash of their names, to find a property's row with one or
 // two comparisons: every line of a card asks.
@@ -182,9 +205,17 @@ constexpr std::array<std::uint8_t, kBuckets> hashed_rows() {
 }
 constexpr std::array<std::uint8_t, kBuckets> kHashedRows = hashed_rows();
 
+// Names are short: compared byte by byte, without a call.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 const PropertyRule* rule_of(std::string_view name) {
   for (std::size_t at = name_hash(name); kHashedRows[at] != 0xFF; at = (at + 1) % kBuckets)
-    if (kProperties[kHashedRows[at]].name == name) return &kProperties[kHashedRows[at]];
+    if (same_name(kProperties[kHashedRows[at]].name, name)) return &kProperties[kHashedRows[at]];
   return nullptr;
 }
 
@@ -221,6 +252,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kAddressT
     {"WORK", "Work address"},
     {"HOME", "Home address"},
 }};
+
+// The types the tables above ask of a property, read once for it: bit i
+// for kTypeWords[i].
+constexpr std::array<std::string_view, 7> kTypeWords = {"CELL", "FAX",  "PAGER", "WORK",
+                                                        "HOME", "MAIN", "PREF"};
+constexpr std::uint32_t type_bit(std::string_view type) {
+  for (std::size_t i = 0; i < kTypeWords.size(); ++i)
+    if (kTypeWords[i] == type) return std::uint32_t{1} << i;
+  return 0;
+}
+constexpr bool all_typed() {
+  bool all = type_bit("PREF") != 0;
+  for (const auto& [type, kind] : kTelKinds) all = all && type_bit(type) != 0;
+  for (const OwnedLabel& o : kOwnedLabels) all = all && type_bit(o.owner) != 0;
+  for (const auto& [type, label] : kAddressTypes) all = all && type_bit(type) != 0;
+  return all;
+}
+static_assert(all_typed(), "a type the tables name is missing from kTypeWords");
 
 // The extra parts of N and ORG, in the note.
 constexpr std::array<std::string_view, 5> kNameParts = {"", "", "Middle name", "Prefix", "Suffix"};
@@ -266,7 +315,7 @@ std::string_view label_text(std::string_view label) {
 
 bool is_version_2_1(const Card& card) {
   for (const Property& p : card.taken())
-    if (p.name == "VERSION") return trim_spaces(p.value) == "2.1";
+    if (use_of(p) == Use::Version) return trim_spaces(p.value) == "2.1";
   return false;
 }
 
@@ -386,7 +435,11 @@ ValueText::Held* ValueText::find(std::string_view charset) {
 bool ValueText::decode(std::string_view bytes, std::string_view charset, std::string& out) {
   // The archive's own set is taken as it is, the five bytes Windows-1252
   // leaves undefined too.
-  if (contact::find_code_page(charset) == page_) {
+  if (charset != page_charset_) {
+    page_charset_.assign(charset);
+    is_page_ = contact::find_code_page(charset) == page_;
+  }
+  if (is_page_) {
     out.assign(bytes);
     return true;
   }
@@ -411,9 +464,10 @@ namespace {
 
 // In a two-byte code page a character's second byte may be a backslash,
 // which escapes nothing: it is doubled, so that unescaping gives it back.
-void keep_second_backslashes(std::string& value, const contact::CodePage& page) {
+// `kept` is scratch space, whose storage is reused.
+void keep_second_backslashes(std::string& value, const contact::CodePage& page, std::string& kept) {
   if (!page.two_byte() || value.find('\\') == std::string::npos) return;
-  std::string kept;
+  kept.clear();
   kept.reserve(value.size() + 16);
   for (std::size_t i = 0; i < value.size(); ++i) {
     kept += value[i];
@@ -474,15 +528,41 @@ void put_own_escapes(Property& p) {
   }
 }
 
+namespace {
+
+// What a property's parameters may ask of decode_values, by their names
+// alone: an encoding (ENCODING=, or 2.1's bare value), escapes of
+// abadump's own (X-CSVBOOK-...). Most properties ask neither.
+struct Asks {
+  bool encoding = false;
+  bool own_escapes = false;
+};
+
+Asks asks_of(const Property& p) {
+  Asks a;
+  for (const Param& param : p.params) {
+    const std::string_view name = param.name;
+    if (name.empty() || name == "ENCODING")
+      a.encoding = true;
+    else if (name.starts_with("X-CSVBOOK-"))
+      a.own_escapes = true;
+  }
+  return a;
+}
+
+}  // namespace
+
 std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
   const bool v21 = is_version_2_1(card);
-  std::string bytes;
+  const bool two_byte = text.page().two_byte();
+  std::string& bytes = text.decoded;
   for (Property& p : card.properties) {
     if (&p == card.properties.data() + card.size) break;
-    const bool b64 = !p.decoded && is_base64(p);
+    const Asks asks = p.decoded ? Asks{true, false} : asks_of(p);
+    const bool b64 = !p.decoded && asks.encoding && is_base64(p);
     if (!p.decoded && !b64) {
-      keep_second_backslashes(p.value, text.page());
-      put_own_escapes(p);
+      if (two_byte) keep_second_backslashes(p.value, text.page(), bytes);
+      if (asks.own_escapes) put_own_escapes(p);
       continue;
     }
     if (b64 && !decode_base64(p.value, bytes)) continue;  // not text: left as written
@@ -498,50 +578,83 @@ std::optional<ValueFault> decode_values(Card& card, ValueText& text) {
       return ValueFault{p.line, named && open_decoder(std::string(*named)) ? std::string(*named)
                                                                            : std::string(charset)};
     p.value.swap(bytes);
-    keep_second_backslashes(p.value, text.page());
+    if (two_byte) keep_second_backslashes(p.value, text.page(), bytes);
     p.decoded = false;
   }
   return std::nullopt;
 }
 
-void card_groups(const Card& card, std::vector<std::string>& groups,
-                 std::span<const std::string> categories) {
-  groups.clear();
-  std::vector<std::string_view> named;
+namespace {
+
+// Calls `take` with each group the card's CATEGORIES name, in order;
+// `unescaped` gives a value's text, which stays valid while `take` runs.
+template <class Unescaped, class Take>
+void each_group(const Card& card, std::span<const std::string> categories,
+                std::vector<std::string_view>& named, const Unescaped& unescaped,
+                const Take& take) {
   for (const Property& p : card.taken()) {
-    if (p.name != "CATEGORIES") continue;
-    const std::string value = unescape(p.value);
-    split_groups(value, named, categories);
+    if (use_of(p) != Use::Categories) continue;
+    split_groups(unescaped(std::string_view(p.value)), named, categories);
     for (std::string_view g : named)
-      if (!csv::system_group(g)) groups.emplace_back(g);
+      if (!csv::system_group(g)) take(g);
   }
 }
 
-// What reading one card needs besides the builder, reused from card to card.
-struct CardScratch {
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+}  // namespace
+
+void card_groups(const Card& card, std::vector<std::string>& groups,
+                 std::span<const std::string> categories) {
+  GroupScratch scratch;
+  std::vector<std::string_view> named;
+  card_groups(card, named, categories, scratch);
+  groups.assign(named.begin(), named.end());
+}
+
+void card_groups(const Card& card, std::vector<std::string_view>& groups,
+                 std::span<const std::string> categories, GroupScratch& scratch) {
+  groups.clear();
+  scratch.used = 0;
+  const auto unescaped = [&](std::string_view value) {
+    if (value.find('\\') == std::string_view::npos) return value;
+    if (scratch.used == scratch.texts.size()) scratch.texts.emplace_back();
+    std::string& text = scratch.texts[scratch.used++];
+    unescape_into(value, text);
+    return std::string_view(text);
   };
+  each_group(card, categories, scratch.named, unescaped,
+             [&](std::string_view g) { groups.push_back(g); });
+}
+
+// What reading one card needs besides the builder, reused from card to card
+// so that, once it has held a card as large, it allocates nothing.
+struct CardScratch {
   struct Address {
-    std::vector<std::string> parts;
+    std::vector<std::string_view> parts;
     std::size_t rank = 0;
     std::string_view label;
-    std::uint32_t order = 0;
+  };
+  // An item group's label: the group in lower case, and where it came, so
+  // that the first given for a group is the one found.
+  struct GroupLabel {
+    std::string_view group;
+    std::string_view label;
+    std::size_t at = 0;
   };
 
   std::deque<std::string> texts;  // values unescaped or joined; views into them stay valid
   std::size_t used = 0;
-  std::vector<std::string> n, org;
+  std::vector<std::string_view> n, org, other;
+  std::vector<std::string_view> full_names;  // FN, in card order, but empty ones
+  std::vector<std::string> owned_parts;      // a structured value's, as strings
   bool have_n = false, have_org = false, organisation = false;
   std::vector<Address> addresses;
   std::size_t address_count = 0;
   std::optional<std::string_view> label;  // LABEL, where no ADR is given
   const Property* slots = nullptr;        // X-CSVBOOK-SLOTS
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> group_labels;
+  std::vector<GroupLabel> group_labels;   // by group, then as they came
   std::string lowered;
-  std::vector<std::string_view> groups;
-  std::optional<csv::Vocabulary> words;  // to read a phone's label, once one needs it
+  std::vector<std::string_view> groups, named;
+  std::string utf8;  // a label, to read it so
 
   std::string& fresh() {
     if (used == texts.size()) texts.emplace_back();
@@ -556,11 +669,49 @@ struct CardScratch {
     unescape_into(value, s);
     return s;
   }
-  std::string_view joined(const std::vector<std::string>& parts, std::size_t from) {
+  std::string_view joined(std::span<const std::string_view> parts, std::size_t from) {
     std::string& s = fresh();
     for (std::size_t i = from; i < parts.size(); ++i)
       if (!parts[i].empty()) s.append(s.empty() ? "" : ", ").append(parts[i]);
     return s;
+  }
+  // A structured value's parts as strings, whose storage is reused.
+  std::span<const std::string> parts_of(std::string_view value) {
+    split(value, other);
+    if (owned_parts.size() < other.size()) owned_parts.resize(other.size());
+    for (std::size_t i = 0; i < other.size(); ++i) owned_parts[i].assign(other[i]);
+    return {owned_parts.data(), other.size()};
+  }
+  // A structured value split at its semicolons that no backslash escapes,
+  // each part unescaped, as split_structured_into splits it: a part without
+  // a backslash is a view into the value.
+  void split(std::string_view value, std::vector<std::string_view>& parts) {
+    parts.clear();
+    std::size_t start = 0;
+    bool escaped = false;  // the part holds a backslash
+    const auto take = [&](std::size_t end) {
+      const std::string_view part = value.substr(start, end - start);
+      if (!escaped) {
+        parts.push_back(part);
+      } else {
+        std::string& s = fresh();
+        unescape_into(part, s);
+        parts.push_back(s);
+      }
+      start = end + 1;
+      escaped = false;
+    };
+    std::size_t i = 0;
+    for (; i < value.size(); ++i) {
+      if (value[i] == ';') {
+        take(i);
+      } else if (value[i] == '\\') {
+        ++i;  // whatever it escapes
+        escaped = true;
+      }
+    }
+    // A backslash at the very end escapes the end: that part is none.
+    if (i == value.size()) take(i);
   }
 };
 
@@ -575,21 +726,24 @@ struct Place {
                                  Categories = 5, InOrder = 6;
 };
 
-std::size_t row_of(std::string_view name) { return property_row(name).value_or(kPropertyRows - 1); }
+std::uint32_t row_of(const PropertyRule& r) {
+  return static_cast<std::uint32_t>(&r - kProperties.data());
+}
 
 // X-CSVBOOK-SLOTS: "Work,Home,Fax,Other,E-mail;1", the labels of the five
 // slots and the one shown.
-void take_slots(std::string_view value, contact::Builder& b) {
-  const std::vector<std::string> parts = split_structured(value);
-  std::size_t s = 0;
-  std::string_view labels = parts[0];
-  while (s < contact::kSlots && !labels.empty()) {
+void take_slots(std::string_view value, CardScratch& s, contact::Builder& b) {
+  std::vector<std::string_view>& parts = s.other;
+  s.split(value, parts);
+  std::size_t slot = 0;
+  std::string_view labels = parts.empty() ? std::string_view() : parts[0];
+  while (slot < contact::kSlots && !labels.empty()) {
     const std::size_t end = std::min(labels.find(','), labels.size());
     const std::string_view name = trim_spaces(labels.substr(0, end));
     for (std::size_t l = 0; l < contact::kLabelCount; ++l)
       if (same_ignoring_case(name, contact::kLabelNames[l]))
-        b.slot_label(s, static_cast<std::uint8_t>(l));
-    ++s;
+        b.slot_label(slot, static_cast<std::uint8_t>(l));
+    ++slot;
     labels.remove_prefix(std::min(end + 1, labels.size()));
   }
   if (parts.size() > 1 && parts[1].size() == 1 && parts[1][0] >= '1' && parts[1][0] <= '5')
@@ -602,11 +756,85 @@ std::string_view phone_number(std::string_view value) {
   return value;
 }
 
-bool is_preferred(const Property& p) {
-  if (has_type(p, "PREF")) return true;
-  for (const Param& param : p.params)
-    if (param.name == "PREF") return true;
-  return false;
+// What a property's parameters say of it, read once: the types of
+// kTypeWords it names (as has_type finds them), whether a PREF parameter
+// is there, and its own slot.
+struct Types {
+  std::uint32_t named = 0;
+  bool pref = false;
+  std::optional<std::string_view> slot;  // X-CSVBOOK-SLOT
+};
+
+constexpr std::size_t kShortestType = [] {
+  std::size_t shortest = kTypeWords[0].size();
+  for (std::string_view w : kTypeWords) shortest = std::min(shortest, w.size());
+  return shortest;
+}();
+constexpr std::size_t kLongestType = [] {
+  std::size_t longest = 0;
+  for (std::string_view w : kTypeWords) longest = std::max(longest, w.size());
+  return longest;
+}();
+
+// The bit of a type (blanks at its ends aside), or 0 for one the tables do
+// not ask.
+std::uint32_t type_named(std::string_view word) {
+  if (!word.empty() && (word.front() == ' ' || word.back() == ' ')) word = trim_spaces(word);
+  if (word.size() > kLongestType || word.size() < kShortestType) return 0;
+  for (std::size_t i = 0; i < kTypeWords.size(); ++i)
+    if (same_ignoring_case(word, kTypeWords[i])) return std::uint32_t{1} << i;
+  return 0;
+}
+
+Types types_of(const Property& p) {
+  Types t;
+  for (const Param& param : p.params) {
+    const std::string_view name = param.name;
+    if (!name.empty() && name != "TYPE") {
+      if (name == "PREF") t.pref = true;
+      if (!t.slot && name == "X-CSVBOOK-SLOT" && !param.values.empty()) t.slot = param.values[0];
+      continue;
+    }
+    // A quoted value lists its types too: TYPE="work,voice".
+    for (const std::string_view v : param.values) {
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i] == ',') {
+          t.named |= type_named(v.substr(start, i - start));
+          start = i + 1;
+        }
+      if (start < v.size()) t.named |= type_named(v.substr(start));
+    }
+  }
+  return t;
+}
+
+// The bits of the tables' types, found as the program is compiled.
+template <class Row, std::size_t N, class Type>
+constexpr std::array<std::uint32_t, N> type_bits(const std::array<Row, N>& rows, Type type) {
+  std::array<std::uint32_t, N> bits{};
+  for (std::size_t i = 0; i < N; ++i) bits[i] = type_bit(type(rows[i]));
+  return bits;
+}
+constexpr auto kTelKindBits = type_bits(kTelKinds, [](const auto& r) { return r.first; });
+constexpr auto kOwnedLabelBits =
+    type_bits(kOwnedLabels, [](const OwnedLabel& o) { return o.owner; });
+constexpr auto kAddressTypeBits = type_bits(kAddressTypes, [](const auto& r) { return r.first; });
+constexpr std::uint32_t kPrefBit = type_bit("PREF");
+
+bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The vocabulary that phones' labels are read by: a constant table, built
+// the first time a card needs it (some 12 M instructions) and then shared,
+// only read, by every converter of the run, however many threads and
+// stretches it has.
+const csv::Vocabulary& label_words() {
+  static const csv::Vocabulary words;
+  return words;
 }
 
 // The kind a phone's label says, in any language of the lists' vocabulary
@@ -614,9 +842,10 @@ bool is_preferred(const Property& p) {
 // Other.
 PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
   if (label.empty()) return PhoneKind::Other;
-  if (!s.words) s.words.emplace();
-  if (const std::optional<csv::Reading> r =
-          s.words->read(contact::utf8_from_code_page(label, page))) {
+  // Every code page gives ASCII as it is.
+  std::string_view utf8 = label;
+  if (!is_ascii(label)) utf8 = s.utf8 = contact::utf8_from_code_page(label, page);
+  if (const std::optional<csv::Reading> r = label_words().read(utf8)) {
     const std::optional<csv::Feed> f = csv::word_feed(r->what, *r);
     if (f && f->kind == csv::Feed::Kind::Phone) return static_cast<PhoneKind>(f->part);
   }
@@ -624,12 +853,35 @@ PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::C
   return csv::phone_kind(label);
 }
 
+// Apple's item groups: the label that names each, the first given for it,
+// by the group in lower case (a card may have a great many).
+void read_group_labels(std::span<const Property> props, CardScratch& s) {
+  s.group_labels.clear();
+  for (std::size_t at = 0; at < props.size(); ++at) {
+    const Property& p = props[at];
+    if (p.group.empty() || use_of(p) != Use::GroupLabel) continue;
+    std::string& group = s.fresh();
+    group.assign(std::string_view(p.group));
+    for (char& c : group) c = ascii_lower(c);
+    s.group_labels.push_back({group, s.text(p.value), at});
+  }
+  std::sort(s.group_labels.begin(), s.group_labels.end(),
+            [](const CardScratch::GroupLabel& a, const CardScratch::GroupLabel& b) {
+              return a.group != b.group ? a.group < b.group : a.at < b.at;
+            });
+}
+
 // The label of the item group a property belongs to ("item1.X-ABLabel").
 std::string_view label_of_group(const Property& p, CardScratch& s) {
   if (p.group.empty() || s.group_labels.empty()) return {};
-  s.lowered = ascii_lowered(p.group);
-  const auto at = s.group_labels.find(std::string_view(s.lowered));
-  return at == s.group_labels.end() ? std::string_view() : label_text(at->second);
+  s.lowered.assign(std::string_view(p.group));
+  for (char& c : s.lowered) c = ascii_lower(c);
+  const std::string_view group = s.lowered;
+  const auto at = std::lower_bound(
+      s.group_labels.begin(), s.group_labels.end(), group,
+      [](const CardScratch::GroupLabel& g, std::string_view key) { return g.group < key; });
+  return at == s.group_labels.end() || at->group != group ? std::string_view()
+                                                          : label_text(at->label);
 }
 
 void take_phone(const Property& p, const PropertyRule& r, std::string_view group_label,
@@ -637,66 +889,59 @@ void take_phone(const Property& p, const PropertyRule& r, std::string_view group
   contact::Phone phone;
   phone.value = s.text(r.use == Use::Phone ? phone_number(p.value) : std::string_view(p.value));
   if (phone.value.empty()) return;
+  const Types t = types_of(p);
   phone.kind = PhoneKind::Email;
   if (r.use == Use::Phone) {
-    phone.kind = PhoneKind::Other;
-    bool typed = false;
-    for (const auto& [type, kind] : kTelKinds)
-      if (has_type(p, type)) {
-        phone.kind = kind;
-        typed = true;
-        break;
-      }
-    if (!typed) phone.kind = kind_of_label(group_label, s, page);
+    std::size_t k = 0;
+    while (k < kTelKinds.size() && (t.named & kTelKindBits[k]) == 0) ++k;
+    phone.kind = k < kTelKinds.size() ? kTelKinds[k].second : kind_of_label(group_label, s, page);
   }
-  phone.preferred = is_preferred(p);
-  if (const std::optional<std::string_view> slot = param(p, "X-CSVBOOK-SLOT");
-      slot && slot->size() == 1 && (*slot)[0] >= '1' && (*slot)[0] <= '5')
-    phone.slot = static_cast<std::uint8_t>((*slot)[0] - '0');
+  phone.preferred = (t.named & kPrefBit) != 0 || t.pref;
+  if (t.slot && t.slot->size() == 1 && (*t.slot)[0] >= '1' && (*t.slot)[0] <= '5')
+    phone.slot = static_cast<std::uint8_t>((*t.slot)[0] - '0');
   std::string_view label = group_label;
   if (label.empty()) {
     label = contact::kLabelNames[label_of(phone.kind)];
-    for (const OwnedLabel& o : kOwnedLabels)
-      if (o.kind == phone.kind && has_type(p, o.owner)) {
-        label = o.label;
+    for (std::size_t o = 0; o < kOwnedLabels.size(); ++o)
+      if (kOwnedLabels[o].kind == phone.kind && (t.named & kOwnedLabelBits[o]) != 0) {
+        label = kOwnedLabels[o].label;
         break;
       }
   }
-  phone.origin = {label, Place::Phones, static_cast<std::uint32_t>(row_of(r.name))};
+  phone.origin = {label, Place::Phones, row_of(r)};
   b.phone(phone);
 }
 
 void take_address(const Property& p, std::string_view label, std::string_view group_label,
-                  std::uint32_t order, CardScratch& s) {
+                  CardScratch& s) {
   if (s.address_count == s.addresses.size()) s.addresses.emplace_back();
   CardScratch::Address& a = s.addresses[s.address_count];
-  split_structured_into(p.value, a.parts);
+  s.split(p.value, a.parts);
   a.parts.resize(std::max<std::size_t>(a.parts.size(), 7));
-  if (std::all_of(a.parts.begin(), a.parts.end(), [](const std::string& t) { return t.empty(); }))
+  if (std::all_of(a.parts.begin(), a.parts.end(), [](std::string_view t) { return t.empty(); }))
     return;
   ++s.address_count;
   a.rank = kAddressTypes.size();
   a.label = group_label.empty() ? label : group_label;
-  a.order = order;
-  for (std::size_t t = 0; t < kAddressTypes.size(); ++t)
-    if (has_type(p, kAddressTypes[t].first)) {
-      a.rank = t;
-      if (group_label.empty()) a.label = kAddressTypes[t].second;
+  const Types t = types_of(p);
+  for (std::size_t k = 0; k < kAddressTypes.size(); ++k)
+    if ((t.named & kAddressTypeBits[k]) != 0) {
+      a.rank = k;
+      if (group_label.empty()) a.label = kAddressTypes[k].second;
       break;
     }
 }
 
 // N, ORG: the first gives the fields, any other goes to the note.
-void take_structured(const Property& p, bool& have, std::vector<std::string>& parts,
+void take_structured(const Property& p, bool& have, std::vector<std::string_view>& parts,
                      const contact::Origin& o, CardScratch& s, contact::Builder& b) {
   if (!have) {
     have = true;
-    split_structured_into(p.value, parts);
+    s.split(p.value, parts);
     return;
   }
-  std::vector<std::string> other;
-  split_structured_into(p.value, other);
-  b.note(s.joined(other, 0), o);
+  s.split(p.value, s.other);
+  b.note(s.joined(s.other, 0), o);
 }
 
 // One property of the card, by its use.
@@ -704,10 +949,11 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
                    const contact::CodePage& page) {
   const PropertyRule* r = rule_of(p);
   const std::string_view group_label = label_of_group(p, s);
-  const std::string_view l = !group_label.empty() ? group_label : r ? r->label : p.name;
-  const std::size_t row = r ? static_cast<std::size_t>(r - kProperties.data()) : kPropertyRows - 1;
-  const contact::Origin o{l, static_cast<std::uint32_t>(Place::InOrder + at),
-                          static_cast<std::uint32_t>(row)};
+  const std::string_view l = !group_label.empty() ? group_label
+                             : r                  ? r->label
+                                                  : std::string_view(p.name);
+  const std::uint32_t row = r ? row_of(*r) : static_cast<std::uint32_t>(kPropertyRows - 1);
+  const contact::Origin o{l, static_cast<std::uint32_t>(Place::InOrder + at), row};
   const auto field = [&](std::size_t k) { b.field(k, s.text(p.value), o); };
   switch (r ? r->use : Use::Rest) {
     case Use::PassOver:
@@ -720,16 +966,17 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
     case Use::Name: take_structured(p, s.have_n, s.n, o, s, b); break;
     case Use::Company: take_structured(p, s.have_org, s.org, o, s, b); break;
     case Use::FullName:
-      b.full_name(s.text(p.value), {"Full name", Place::FullName, o.source});
+      // The builder passes an empty one over.
+      if (const std::string_view f = s.text(p.value); !f.empty()) s.full_names.push_back(f);
       break;
     case Use::Title: field(contact::kTitle); break;
     case Use::Note: field(contact::kNote); break;
     case Use::Custom:
-      field(contact::kCustom1 + static_cast<std::size_t>(p.name.back() - '1'));
+      field(contact::kCustom1 + static_cast<std::size_t>(std::string_view(p.name).back() - '1'));
       break;
     case Use::Phone:
     case Use::Email: take_phone(p, *r, group_label, s, b, page); break;
-    case Use::Address: take_address(p, l, group_label, Place::Addresses, s); break;
+    case Use::Address: take_address(p, l, group_label, s); break;
     case Use::Label:
       if (!s.label) s.label = s.text(p.value);
       break;
@@ -744,7 +991,7 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
     case Use::Slots: s.slots = &p; break;
     case Use::Rest: b.note(s.text(p.value), o); break;
     case Use::Android:
-      if (std::optional<csv::AndroidValue> a = csv::android_custom(split_structured(p.value))) {
+      if (std::optional<csv::AndroidValue> a = csv::android_custom(s.parts_of(p.value))) {
         std::string& label = s.fresh();
         label = std::move(a->label);
         std::string& value = s.fresh();
@@ -755,40 +1002,86 @@ void take_property(const Property& p, std::size_t at, CardScratch& s, contact::B
   }
 }
 
+// The address that gives the fields: the first of the best rank. The
+// others go to the note by rank, in card order within one.
+void take_addresses(CardScratch& s, contact::Builder& b) {
+  const auto origin = [](std::string_view label) {
+    return contact::Origin{label, Place::Addresses, kRowAdr};
+  };
+  if (s.address_count == 0) {
+    if (s.label) b.note(*s.label, {"Address", Place::Addresses, kRowLabel});
+    return;
+  }
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < s.address_count; ++i)
+    if (s.addresses[i].rank < s.addresses[first].rank) first = i;
+  const std::vector<std::string_view>& a = s.addresses[first].parts;
+  std::string_view street = a[2];
+  if (!a[1].empty()) {
+    std::string& joined = s.fresh();
+    joined.assign(a[2]).append(a[2].empty() ? "" : "\n").append(a[1]);
+    street = joined;
+  }
+  b.field(contact::kAddress, street, {});
+  for (std::size_t k = 0; k < 4; ++k) b.field(contact::kCity + k, a[3 + k], {});
+  b.note(a[0], origin(kPoBox));
+  for (std::size_t rank = 0; rank <= kAddressTypes.size(); ++rank)
+    for (std::size_t i = 0; i < s.address_count; ++i)
+      if (i != first && s.addresses[i].rank == rank)
+        b.note(s.joined(s.addresses[i].parts, 0), origin(s.addresses[i].label));
+}
+
+// Whether a full name is the given name, a space and the family name: the
+// builder leaves such a name out of the note for certain (its every word is
+// among the record's names), after a search of its words that this spares.
+bool joins_names(std::string_view full, std::string_view family, std::string_view given) {
+  return !family.empty() && !given.empty() && full.size() == given.size() + 1 + family.size() &&
+         full[given.size()] == ' ' && full.substr(0, given.size()) == given &&
+         full.substr(given.size() + 1) == family;
+}
+
+// The full names, once N is known. The builder notes the first it is given
+// after the others (the first is the name where N gives none), so that the
+// lines come as FN 2 to n, then FN 1. Those it would leave out as they
+// join N's names are not handed to it, and the rest so that its lines keep
+// that order: the last of them first.
+void take_full_names(CardScratch& s, contact::Builder& b) {
+  const std::vector<std::string_view>& full = s.full_names;
+  const std::string_view family = s.n[0], given = s.n[1];
+  const contact::Origin o{"Full name", Place::FullName, kRowFn};
+  std::vector<std::string_view>& lines = s.other;  // as the note would hold them
+  lines.clear();
+  bool passed = false;
+  for (std::size_t i = 1; i <= full.size(); ++i) {
+    const std::string_view f = full[i % full.size()];
+    if (joins_names(f, family, given))
+      passed = true;
+    else
+      lines.push_back(f);
+  }
+  if (!passed) {
+    for (const std::string_view f : full) b.full_name(f, o);
+    return;
+  }
+  if (lines.empty()) return;
+  b.full_name(lines.back(), o);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) b.full_name(lines[i], o);
+}
+
 // The names, company and address the card's first N, ORG and ADR give.
 void take_firsts(CardScratch& s, contact::Builder& b) {
-  const auto origin = [](std::string_view label, std::uint32_t place, std::string_view name) {
-    return contact::Origin{label, place, static_cast<std::uint32_t>(row_of(name))};
-  };
   s.n.resize(std::max<std::size_t>(s.n.size(), 5));
   b.field(contact::kName, s.n[0], {});
   b.field(contact::kFirst, s.n[1], {});
   for (std::size_t k = 2; k < s.n.size(); ++k)
-    b.name_part(s.n[k],
-                origin(k < kNameParts.size() ? kNameParts[k] : "Name", Place::NameParts, "N"));
+    b.name_part(s.n[k], {k < kNameParts.size() ? kNameParts[k] : "Name", Place::NameParts, kRowN});
   if (!s.org.empty()) b.field(contact::kCompany, s.org[0], {});
-  if (s.org.size() > 1) b.note(s.joined(s.org, 1), origin(kUnits, Place::Units, "ORG"));
+  if (s.org.size() > 1) b.note(s.joined(s.org, 1), {kUnits, Place::Units, kRowOrg});
   // An organisation's card: KIND:org, or an empty N beside an ORG.
   if (s.organisation || (s.have_n && s.have_org && s.n[0].empty() && s.n[1].empty()))
     b.organisation();
-  const auto first = s.addresses.begin();
-  const auto end = first + static_cast<std::ptrdiff_t>(s.address_count);
-  std::stable_sort(first, end, [](const CardScratch::Address& a, const CardScratch::Address& c) {
-    return a.rank < c.rank;
-  });
-  if (first == end) {
-    if (s.label) b.note(*s.label, origin("Address", Place::Addresses, "LABEL"));
-    return;
-  }
-  const std::vector<std::string>& a = first->parts;
-  std::string& street = s.fresh();
-  street = a[2];
-  if (!a[1].empty()) street.append(street.empty() ? "" : "\n").append(a[1]);
-  b.field(contact::kAddress, street, {});
-  for (std::size_t k = 0; k < 4; ++k) b.field(contact::kCity + k, a[3 + k], {});
-  b.note(a[0], origin(kPoBox, Place::Addresses, "ADR"));
-  for (auto it = first + 1; it != end; ++it)
-    b.note(s.joined(it->parts, 0), origin(it->label, Place::Addresses, "ADR"));
+  take_addresses(s, b);
+  take_full_names(s, b);
 }
 
 CardScratch& scratch_of(CardContact& out) {
@@ -810,20 +1103,18 @@ void card_contact(const Card& card, std::span<const std::string> categories, boo
   s.address_count = 0;
   s.label.reset();
   s.slots = nullptr;
-  s.group_labels.clear();
-  card_groups(card, out.groups, categories);
+  s.full_names.clear();
+  s.groups.clear();
+  each_group(
+      card, categories, s.named, [&](std::string_view value) { return s.text(value); },
+      [&](std::string_view g) { s.groups.push_back(g); });
+  out.groups = s.groups;
   const std::span<const Property> props = card.taken();
-  // Apple's item groups: the label that names each, the first given for
-  // it, by the group in lower case (a card may have a great many).
-  for (const Property& p : props)
-    if (p.name == "X-ABLABEL" && !p.group.empty())
-      s.group_labels.try_emplace(ascii_lowered(p.group), unescape(p.value));
+  read_group_labels(props, s);
   for (std::size_t at = 0; at < props.size(); ++at) take_property(props[at], at, s, b, page);
   take_firsts(s, b);
-  if (s.slots) take_slots(s.slots->value, b);
-  s.groups.assign(out.groups.begin(), out.groups.end());
-  b.groups(s.groups,
-           {"Categories", Place::Categories, static_cast<std::uint32_t>(row_of("CATEGORIES"))});
+  if (s.slots) take_slots(s.slots->value, s, b);
+  b.groups(s.groups, {"Categories", Place::Categories, kRowCategories});
   // Lines that went unread, their pool full, cut the note as its length
   // does (with -n, it would not have held them).
   const std::uint64_t cut_before = tally.cut;

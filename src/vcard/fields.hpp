@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,6 +77,7 @@ class ValueText {
   std::uint64_t first_line = 0;                  // the line of the property with the first
   std::uint16_t fits = DecodeCounts::kAllPages;  // see DecodeCounts
   std::uint64_t line = 0;                        // of the value being decoded
+  std::string decoded;                           // decode_values' own, reused from card to card
 
  private:
   struct Held {
@@ -88,6 +90,9 @@ class ValueText {
   const contact::CodePage* page_;  // the archive's
   std::vector<Held> decoders_;
   std::uint64_t uses_ = 0;
+  // Whether the set last asked about is the archive's own code page.
+  std::string page_charset_ = "\n";  // no set's name
+  bool is_page_ = false;
 };
 
 // A value that is not text of its character set.
@@ -116,7 +121,7 @@ struct CardScratch;
 struct CardContact {
   contact::Texts texts;
   contact::Extras extras;
-  std::vector<std::string> groups;  // CATEGORIES, as named
+  std::vector<std::string_view> groups;  // CATEGORIES, as named
   // Reused from card to card.
   contact::Builder builder;
   std::shared_ptr<CardScratch> scratch;
@@ -125,7 +130,16 @@ struct CardContact {
   }
 };
 
-// The categories a card names, in order: the first is its category.
+// The categories a card names, in order: the first is its category. As
+// views into the card and into `scratch`, whose storage is reused: valid
+// until the card or `scratch` is used again. Or copied.
+struct GroupScratch {
+  std::deque<std::string> texts;  // values unescaped
+  std::size_t used = 0;
+  std::vector<std::string_view> named;
+};
+void card_groups(const Card& card, std::vector<std::string_view>& groups,
+                 std::span<const std::string> categories, GroupScratch& scratch);
 void card_groups(const Card& card, std::vector<std::string>& groups,
                  std::span<const std::string> categories);
 
