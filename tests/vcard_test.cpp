@@ -254,7 +254,8 @@ namespace {
 // "FIELD=TEXT" for the fields that are not empty, then the labels, the
 // shown slot and the category entry, among the run's categories
 // (Unfiled, Friends).
-std::string contact_of(const std::string& body, bool keep_rest = true) {
+// `c` may have mapped other cards before.
+std::string contact_of(const std::string& body, CardContact& c, bool keep_rest = true) {
   CardReader r(classify);
   Card card;
   std::size_t used = 0;
@@ -263,7 +264,6 @@ std::string contact_of(const std::string& body, bool keep_rest = true) {
   ValueText text("UTF-8");
   EXPECT_FALSE(decode_values(card, text).has_value()) << body;
   const std::vector<std::string> categories = {"Unfiled", "Friends"};
-  CardContact c;
   csv::NoteTally tally;
   card_contact(card, categories, keep_rest, c, tally);
   std::string s;
@@ -273,6 +273,11 @@ std::string contact_of(const std::string& body, bool keep_rest = true) {
            std::string(c.texts[static_cast<std::size_t>(k)]) + " ";
   for (std::uint8_t l : c.extras.labels) s += std::string(contact::kLabelNames[l]) + ",";
   return s + std::to_string(c.extras.shown) + " " + std::to_string(c.extras.category);
+}
+
+std::string contact_of(const std::string& body, bool keep_rest = true) {
+  CardContact c;
+  return contact_of(body, c, keep_rest);
 }
 
 const std::string kPlain = "Work,Home,Fax,Other,E-mail,1 1";
@@ -471,6 +476,31 @@ TEST(VCardMapping, PhoneLabelsInAnyLanguage) {
   // A label is unescaped as any text.
   EXPECT_EQ(contact_of("item1.URL:http://x.example\nitem1.X-ABLabel:My\\, page\n"),
             "note=My, page: http://x.example " + kPlain);
+}
+
+// One converter maps card after card: the kinds of the labels it has read
+// are remembered, a few at a time, and each card's phones are what they
+// are on a card mapped alone, however many labels came before.
+TEST(VCardMapping, PhoneLabelsCardAfterCard) {
+  std::vector<std::string> labels = {"Mobile",
+                                     "Handy",
+                                     "Fax",
+                                     "Telefon gesch\xE4"
+                                     "ftlich",
+                                     "_$!<Main>!$_",
+                                     "Boat",
+                                     "Cellulare"};
+  for (int i = 0; i < 20; ++i) labels.push_back("Boat " + std::to_string(i));
+  std::vector<std::string> bodies;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      // Every known kind again between the others, and then in another order.
+      const std::string& label = labels[round == 1 ? labels.size() - 1 - i : i];
+      bodies.push_back("item1.TEL:p\nitem1.X-ABLabel:" + label + "\n");
+      bodies.push_back("item1.TEL:q\nitem1.X-ABLabel:" + labels[i % 7] + "\n");
+    }
+  CardContact c;
+  for (const std::string& body : bodies) EXPECT_EQ(contact_of(body, c), contact_of(body)) << body;
 }
 
 // The mail client's custom fields, and an organisation's card.

@@ -523,7 +523,7 @@ void put_own_escapes(Property& p) {
         same_ignoring_case(param.values[0], "NONE"))
       return p.value.clear();
     if (param.name != "X-CSVBOOK-BYTES") continue;
-    if (std::optional<std::string> v = with_bytes(p.value, param.values)) p.value.swap(*v);
+    if (std::optional<std::string> v = with_bytes(p.value, param.values.taken())) p.value.swap(*v);
     return;
   }
 }
@@ -655,6 +655,14 @@ struct CardScratch {
   std::string lowered;
   std::vector<std::string_view> groups, named;
   std::string utf8;  // a label, to read it so
+  // The kinds of the labels read lately: reading one by the vocabulary
+  // allocates, and a list's labels are few.
+  struct LabelKind {
+    std::string label;
+    PhoneKind kind;
+  };
+  std::array<LabelKind, 16> label_kinds;
+  std::size_t labels_known = 0, next_label = 0;
 
   std::string& fresh() {
     if (used == texts.size()) texts.emplace_back();
@@ -840,8 +848,7 @@ const csv::Vocabulary& label_words() {
 // The kind a phone's label says, in any language of the lists' vocabulary
 // ("Mobile", "Handy", "Celular") or as exporters name their columns, or
 // Other.
-PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
-  if (label.empty()) return PhoneKind::Other;
+PhoneKind read_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
   // Every code page gives ASCII as it is.
   std::string_view utf8 = label;
   if (!is_ascii(label)) utf8 = s.utf8 = contact::utf8_from_code_page(label, page);
@@ -851,6 +858,20 @@ PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::C
   }
   // The words that name a kind in exporters' own names ("Main", "Primary").
   return csv::phone_kind(label);
+}
+
+PhoneKind kind_of_label(std::string_view label, CardScratch& s, const contact::CodePage& page) {
+  if (label.empty()) return PhoneKind::Other;
+  for (std::size_t i = 0; i < s.labels_known; ++i)
+    if (s.label_kinds[i].label == label) return s.label_kinds[i].kind;
+  const PhoneKind kind = read_label(label, s, page);
+  // The oldest known gives way.
+  const std::size_t at = s.next_label;
+  s.next_label = (at + 1) % s.label_kinds.size();
+  s.labels_known = std::max(s.labels_known, at + 1);
+  s.label_kinds[at].label.assign(label);
+  s.label_kinds[at].kind = kind;
+  return kind;
 }
 
 // Apple's item groups: the label that names each, the first given for it,

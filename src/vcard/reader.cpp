@@ -72,12 +72,6 @@ bool parse_property_into(std::string_view line, Property& p) {
 
 namespace {
 
-// A parameter's part at `at` of `params`, its storage reused.
-Param& param_at(std::vector<Param>& params, std::size_t at) {
-  if (at == params.size()) params.emplace_back();
-  return params[at];
-}
-
 // A part with no quote in it, split as each_outside_quotes splits one.
 void read_plain_param(std::string_view part, Param& param) {
   std::size_t eq = 0;
@@ -88,50 +82,44 @@ void read_plain_param(std::string_view part, Param& param) {
   } else {
     param.name.clear();
   }
-  std::size_t values = 0;
+  param.values.clear();
   for (std::size_t start = 0, i = 0;; ++i) {
     if (i < part.size() && part[i] != ',') continue;
-    if (values == param.values.size()) param.values.emplace_back();
-    param.values[values++].assign(part.substr(start, i - start));
+    param.values.next().assign(part.substr(start, i - start));
     if (i == part.size()) break;
     start = i + 1;
   }
-  param.values.resize(values);
 }
 
 }  // namespace
 
-void read_params(std::string_view text, bool quoted, std::vector<Param>& params) {
-  std::size_t count = 0;
+void read_params(std::string_view text, bool quoted, Kept<Param>& params) {
+  params.clear();
   if (!quoted) {
     // Without quotes, the parts are split at every ";" and ",".
     for (std::size_t start = 0, i = 0;; ++i) {
       if (i < text.size() && text[i] != ';') continue;
-      read_plain_param(text.substr(start, i - start), param_at(params, count++));
+      read_plain_param(text.substr(start, i - start), params.next());
       if (i == text.size()) break;
       start = i + 1;
     }
-    params.resize(count);
     return;
   }
   each_outside_quotes(text, ';', [&](std::string_view part) {
-    Param& param = param_at(params, count++);
+    Param& param = params.next();
     param.name.clear();
     if (const std::size_t eq = part.find('='); eq != std::string_view::npos) {
       upper_into(part.substr(0, eq), param.name);
       part.remove_prefix(eq + 1);
     }
-    std::size_t values = 0;
+    param.values.clear();
     each_outside_quotes(part, ',', [&](std::string_view v) {
-      if (values == param.values.size()) param.values.emplace_back();
-      std::string& value = param.values[values++];
+      std::string& value = param.values.next();
       value.clear();
       for (const char c : v)
         if (c != '"') value += c;
     });
-    param.values.resize(values);
   });
-  params.resize(count);
 }
 
 std::optional<Property> parse_property(std::string_view line) {

@@ -22,15 +22,42 @@ namespace vcard {
 // A card's content lines are read with the lists' own steps and errors.
 using csv::Step;
 
+// A vector whose items past its size are kept, their storage with them,
+// for the next line's: once the lines before have grown it, reading a
+// line's parameters into it allocates nothing.
+template <class T>
+class Kept {
+ public:
+  // The next item, as a line before left it: the reader overwrites it.
+  T& next() {
+    if (size_ == items_.size()) items_.emplace_back();
+    return items_[size_++];
+  }
+  void clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T* begin() { return items_.data(); }
+  T* end() { return items_.data() + size_; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + size_; }
+  std::span<const T> taken() const { return {items_.data(), size_}; }
+
+ private:
+  std::vector<T> items_;
+  std::size_t size_ = 0;
+};
+
 struct Param {
-  std::string name;                 // upper case; empty for 2.1's bare value ("TEL;WORK;FAX:")
-  std::vector<std::string> values;  // split at commas outside quotes, without the quotes
+  std::string name;          // upper case; empty for 2.1's bare value ("TEL;WORK;FAX:")
+  Kept<std::string> values;  // split at commas outside quotes, without the quotes
 };
 
 struct Property {
   std::string group;  // as written ("item1"), or empty
   std::string name;   // upper case
-  std::vector<Param> params;
+  Kept<Param> params;
   std::string value;       // as written: not yet unescaped nor decoded
   std::uint64_t line = 0;  // of the file, where it starts
   bool decoded = false;    // quoted-printable: `value` holds its bytes
@@ -45,7 +72,7 @@ bool parse_property_into(std::string_view line, Property& p);
 // The parameters between a property's name and its colon, read into
 // `params` (their storage reused); a value's quotes are taken out where
 // `quoted` says the text may hold one.
-void read_params(std::string_view text, bool quoted, std::vector<Param>& params);
+void read_params(std::string_view text, bool quoted, Kept<Param>& params);
 
 // Whether the property's parameters name `type` (upper case), in any of
 // the forms: TYPE=WORK, TYPE=work,voice, TYPE="work,voice", TYPE=WORK;TYPE=CELL,
