@@ -161,6 +161,10 @@ TEST(VCardValues, EscapesAndStructuredValues) {
             (std::vector<std::string>{"Lee", "Ann", "", "Dr.", ""}));
   EXPECT_EQ(split_structured("a\\;b;c\\\\;d"), (std::vector<std::string>{"a;b", "c\\", "d"}));
   EXPECT_EQ(split_structured(""), (std::vector<std::string>{""}));
+  // A backslash at the end escapes nothing, and stays, as in any text.
+  EXPECT_EQ(split_structured("Acme;Sales\\"), (std::vector<std::string>{"Acme", "Sales\\"}));
+  EXPECT_EQ(split_structured("\\"), (std::vector<std::string>{"\\"}));
+  EXPECT_EQ(split_structured("a\\;"), (std::vector<std::string>{"a;"}));
   EXPECT_EQ(split_structured(";;Main St\\, 1\\nFloor 2;Town"),
             (std::vector<std::string>{"", "", "Main St, 1\nFloor 2", "Town"}));
 }
@@ -331,6 +335,9 @@ TEST(VCardMapping, Names) {
 TEST(VCardMapping, CompanyTitleNoteAndTheRest) {
   expect_mappings({
       {"ORG:Acme;Sales;West\n", "company=Acme note=Department: Sales, West " + kPlain},
+      // A backslash that ends a value escapes nothing: no unit is lost.
+      {"ORG:Acme;Sales\\\n", "company=Acme note=Department: Sales\\ " + kPlain},
+      {"N:Lee;Ann\\\n", "name=Lee first=Ann\\ " + kPlain},
       {"ORG:Acme;\nTITLE:Boss\nROLE:Buyer\n", "title=Boss company=Acme note=Role: Buyer " + kPlain},
       {"NOTE:a\\nb\\, c\\\\\n", "note=a\nb, c\\ " + kPlain},
       // The note first, then the rest in card order, each under its label.

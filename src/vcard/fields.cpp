@@ -709,17 +709,16 @@ struct CardScratch {
       start = end + 1;
       escaped = false;
     };
-    std::size_t i = 0;
-    for (; i < value.size(); ++i) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
       if (value[i] == ';') {
         take(i);
       } else if (value[i] == '\\') {
-        ++i;  // whatever it escapes
+        // What follows it is escaped; the last byte, it stays.
+        if (i + 1 < value.size()) ++i;
         escaped = true;
       }
     }
-    // A backslash at the very end escapes the end: that part is none.
-    if (i == value.size()) take(i);
+    take(value.size());
   }
 };
 

@@ -240,8 +240,9 @@ void split_structured_into(std::string_view value, std::vector<std::string>& par
   std::size_t count = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= value.size(); ++i) {
-    if (i < value.size() && value[i] == '\\') {
-      ++i;  // whatever it escapes
+    // A backslash escapes what follows it; the last byte, it stays.
+    if (i + 1 < value.size() && value[i] == '\\') {
+      ++i;
       continue;
     }
     if (i == value.size() || value[i] == ';') {
