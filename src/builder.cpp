@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #include "csv/noise.hpp"
@@ -256,17 +257,16 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
   known_.clear();
   const std::string_view own = out[kNote];
   const std::string_view eol = own.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  constexpr std::string_view kAfterLabel = ": ";
+  // The lines written are chosen first, so that the note is put together
+  // in one piece of a size known.
+  std::size_t size = own.size();
   for (const std::uint64_t key : order_) {
     const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
     const NoteLine& line = lines_[i];
     if (left_out(line, out) || noted(line, written_.size())) continue;
-    if (written_.empty()) {
-      note_.assign(own);
-      if (!note_.empty()) note_.append(eol).append(eol);
-    } else {
-      note_.append(eol);
-    }
-    note_.append(line.origin.label).append(": ").append(line.value);
+    const std::size_t breaks = !written_.empty() ? 1 : own.empty() ? 0 : 2;
+    size += breaks * eol.size() + line.origin.label.size() + kAfterLabel.size() + line.value.size();
     written_.push_back(i);
     ++tally.values;
     const std::size_t source = line.origin.source;
@@ -274,6 +274,26 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
     tally.columns[source] = true;
   }
   if (written_.empty()) return;
+  note_.clear();
+  note_.resize(size);
+  char* at = note_.data();
+  const auto put = [&at](std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(own);
+  if (!own.empty()) {
+    put(eol);
+    put(eol);
+  }
+  for (std::size_t w = 0; w < written_.size(); ++w) {
+    const NoteLine& line = lines_[written_[w]];
+    if (w > 0) put(eol);
+    put(line.origin.label);
+    put(kAfterLabel);
+    put(line.value);
+  }
   cut_note(note_, tally, page);
   out[kNote] = note_;
 }
