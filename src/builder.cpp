@@ -65,11 +65,13 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
   order.clear();
   // By their round (the how-manieth of their kind), then kind, then as given.
   std::array<std::uint32_t, kPhoneKinds> round{};
+  std::uint32_t filled = 0;  // a bit for each slot that holds a phone
   for (std::size_t i = 0; i < phones.size(); ++i) {
     const Phone& p = phones[i];
     if (p.value.empty()) continue;
     if (p.slot >= 1 && p.slot <= kSlots && placed.phone[p.slot - 1] == Placed::kEmpty) {
       placed.phone[p.slot - 1] = static_cast<std::uint32_t>(i);
+      filled |= std::uint32_t{1} << (p.slot - 1);
       if (p.preferred && placed.preferred == 0) placed.preferred = p.slot;
       continue;
     }
@@ -78,23 +80,21 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
     order.push_back(key << 32 | i);
   }
   sort_keys(order);
+  constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
   for (const std::uint64_t key : order) {
     const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
     const std::string_view value = phones[i].value;
-    std::size_t free = kSlots;
     bool held = false;
-    for (std::size_t s = kSlots; s-- > 0;) {
-      const std::uint32_t at = placed.phone[s];
-      if (at == Placed::kEmpty)
-        free = s;
-      else if (same_text(phones[at].value, value))
-        held = true;
-    }
+    for (std::uint32_t f = filled; f != 0 && !held; f &= f - 1)
+      held = same_text(phones[placed.phone[static_cast<std::size_t>(std::countr_zero(f))]].value,
+                       value);
     if (held) continue;
-    if (free == kSlots) {
+    if (filled == kAllSlots) {
       left.push_back(i);
       continue;
     }
+    const auto free = static_cast<std::size_t>(std::countr_zero(~filled));
+    filled |= std::uint32_t{1} << free;
     placed.phone[free] = i;
     placed.by_kind = true;
     if (phones[i].preferred && placed.preferred == 0)
