@@ -179,10 +179,13 @@ void Builder::take_names(Texts& out) {
 
 void Builder::take_phones(Texts& out, Extras& extras) {
   // The keyword columns' phones keep their slots and the slots' labels.
-  for (std::size_t s = 0; s < kSlots; ++s)
-    if (const Candidate& c = fields_[kPhone1 + s]; (given_fields_ >> (kPhone1 + s) & 1) != 0)
-      phones_.push_back(
-          {c.value, c.origin, PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
+  constexpr std::uint32_t kPhoneFields = ((std::uint32_t{1} << kSlots) - 1) << kPhone1;
+  for (std::uint32_t given = given_fields_ & kPhoneFields; given != 0; given &= given - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(given));
+    const Candidate& c = fields_[k];
+    phones_.push_back({c.value, c.origin, PhoneKind::Other, false, false,
+                       static_cast<std::uint8_t>(k - kPhone1 + 1)});
+  }
   Placed placed;
   left_.clear();
   place_phones(phones_, placed, order_, left_);
