@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #include "csv/noise.hpp"
@@ -64,11 +65,13 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
   order.clear();
   // By their round (the how-manieth of their kind), then kind, then as given.
   std::array<std::uint32_t, kPhoneKinds> round{};
+  std::uint32_t filled = 0;  // a bit for each slot that holds a phone
   for (std::size_t i = 0; i < phones.size(); ++i) {
     const Phone& p = phones[i];
     if (p.value.empty()) continue;
     if (p.slot >= 1 && p.slot <= kSlots && placed.phone[p.slot - 1] == Placed::kEmpty) {
       placed.phone[p.slot - 1] = static_cast<std::uint32_t>(i);
+      filled |= std::uint32_t{1} << (p.slot - 1);
       if (p.preferred && placed.preferred == 0) placed.preferred = p.slot;
       continue;
     }
@@ -77,23 +80,21 @@ void place_phones(std::span<const Phone> phones, Placed& placed, std::vector<std
     order.push_back(key << 32 | i);
   }
   sort_keys(order);
+  constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
   for (const std::uint64_t key : order) {
     const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
     const std::string_view value = phones[i].value;
-    std::size_t free = kSlots;
     bool held = false;
-    for (std::size_t s = kSlots; s-- > 0;) {
-      const std::uint32_t at = placed.phone[s];
-      if (at == Placed::kEmpty)
-        free = s;
-      else if (same_text(phones[at].value, value))
-        held = true;
-    }
+    for (std::uint32_t f = filled; f != 0 && !held; f &= f - 1)
+      held = same_text(phones[placed.phone[static_cast<std::size_t>(std::countr_zero(f))]].value,
+                       value);
     if (held) continue;
-    if (free == kSlots) {
+    if (filled == kAllSlots) {
       left.push_back(i);
       continue;
     }
+    const auto free = static_cast<std::size_t>(std::countr_zero(~filled));
+    filled |= std::uint32_t{1} << free;
     placed.phone[free] = i;
     placed.by_kind = true;
     if (phones[i].preferred && placed.preferred == 0)
@@ -178,10 +179,13 @@ void Builder::take_names(Texts& out) {
 
 void Builder::take_phones(Texts& out, Extras& extras) {
   // The keyword columns' phones keep their slots and the slots' labels.
-  for (std::size_t s = 0; s < kSlots; ++s)
-    if (const Candidate& c = fields_[kPhone1 + s]; (given_fields_ >> (kPhone1 + s) & 1) != 0)
-      phones_.push_back(
-          {c.value, c.origin, PhoneKind::Other, false, false, static_cast<std::uint8_t>(s + 1)});
+  constexpr std::uint32_t kPhoneFields = ((std::uint32_t{1} << kSlots) - 1) << kPhone1;
+  for (std::uint32_t given = given_fields_ & kPhoneFields; given != 0; given &= given - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(given));
+    const Candidate& c = fields_[k];
+    phones_.push_back({c.value, c.origin, PhoneKind::Other, false, false,
+                       static_cast<std::uint8_t>(k - kPhone1 + 1)});
+  }
   Placed placed;
   left_.clear();
   place_phones(phones_, placed, order_, left_);
@@ -256,17 +260,16 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
   known_.clear();
   const std::string_view own = out[kNote];
   const std::string_view eol = own.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  constexpr std::string_view kAfterLabel = ": ";
+  // The lines written are chosen first, so that the note is put together
+  // in one piece of a size known.
+  std::size_t size = own.size();
   for (const std::uint64_t key : order_) {
     const auto i = static_cast<std::uint32_t>(key & 0xFFFFFFFF);
     const NoteLine& line = lines_[i];
     if (left_out(line, out) || noted(line, written_.size())) continue;
-    if (written_.empty()) {
-      note_.assign(own);
-      if (!note_.empty()) note_.append(eol).append(eol);
-    } else {
-      note_.append(eol);
-    }
-    note_.append(line.origin.label).append(": ").append(line.value);
+    const std::size_t breaks = !written_.empty() ? 1 : own.empty() ? 0 : 2;
+    size += breaks * eol.size() + line.origin.label.size() + kAfterLabel.size() + line.value.size();
     written_.push_back(i);
     ++tally.values;
     const std::size_t source = line.origin.source;
@@ -274,6 +277,26 @@ void Builder::write_note(Texts& out, NoteTally& tally, const CodePage& page) {
     tally.columns[source] = true;
   }
   if (written_.empty()) return;
+  note_.clear();
+  note_.resize(size);
+  char* at = note_.data();
+  const auto put = [&at](std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(own);
+  if (!own.empty()) {
+    put(eol);
+    put(eol);
+  }
+  for (std::size_t w = 0; w < written_.size(); ++w) {
+    const NoteLine& line = lines_[written_[w]];
+    if (w > 0) put(eol);
+    put(line.origin.label);
+    put(kAfterLabel);
+    put(line.value);
+  }
   cut_note(note_, tally, page);
   out[kNote] = note_;
 }

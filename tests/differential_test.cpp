@@ -778,8 +778,12 @@ std::string export_value(std::mt19937& rng) {
 }
 
 // A wide export: a header of names drawn at random (duplicates among them)
-// and records of its width, or a little shorter or longer.
-std::string wide_export(std::mt19937& rng, const std::vector<std::string>& names) {
+// and records of its width, or a little shorter or longer. With `padded`,
+// the same list is also written there with spaces after each record's last
+// field, which the reader trims: its records are too long to be cut where
+// they lie, and are read byte by byte.
+std::string wide_export(std::mt19937& rng, const std::vector<std::string>& names,
+                        std::string* padded = nullptr) {
   std::uniform_int_distribution<int> percent(0, 99);
   const std::size_t width = 2 + static_cast<std::size_t>(percent(rng)) % 45;
   std::string list;
@@ -789,6 +793,7 @@ std::string wide_export(std::mt19937& rng, const std::vector<std::string>& names
         names[static_cast<std::size_t>(percent(rng) * 7919 + percent(rng)) % names.size()], false);
   }
   list += "\r\n";
+  std::size_t padded_up_to = 0;  // of the list, what is in `padded` so far
   const int records = 20 + percent(rng) * 3;
   for (int r = 0; r < records; ++r) {
     std::size_t fields = width;
@@ -797,8 +802,14 @@ std::string wide_export(std::mt19937& rng, const std::vector<std::string>& names
       if (k > 0) list += ',';
       list += csv_field(export_value(rng), percent(rng) < 10);
     }
+    if (padded != nullptr) {
+      padded->append(list, padded_up_to, std::string::npos).append(csv::kFastRecord, ' ');
+      padded_up_to = list.size();  // the line break on, as the list has it
+    }
     list += percent(rng) < 50 ? "\r\n" : "\n";
   }
+  if (padded != nullptr)
+    padded->append(list, std::min(padded_up_to, list.size()), std::string::npos);
   return list;
 }
 
@@ -850,6 +861,32 @@ TEST(Differential, WideExportsPickedByThePlanAsByEveryColumn) {
     EXPECT_EQ(planned_tally.cut, every_tally.cut) << "case " << i;
     EXPECT_EQ(planned_tally.columns, every_tally.columns) << "case " << i;
   }
+}
+
+// A wide export whose records are cut where they lie, the count reading
+// only the fields it asks for, gives what reading its records byte by byte
+// gives: the same archive, entries, records under each and counts, or the
+// same error.
+TEST(Differential, WideExportsCutWhereTheyLieAsReadByteByByte) {
+  const std::vector<std::string> names = export_names();
+  std::mt19937 rng(34);
+  std::size_t with_categories = 0;
+  for (int i = 0; i < 60; ++i) {
+    std::string padded;
+    const std::string list = wide_export(rng, names, &padded);
+    memory_run::Options opts;
+    opts.standard = opts.header = true;
+    opts.keep_rest = i % 5 != 0;
+    if (i % 7 == 3) opts.category = "Work";
+    const memory_run::Converted cut = memory_run::convert(list, opts);
+    const memory_run::Converted bytes = memory_run::convert(padded, opts);
+    if (cut.ok() && cut.ran.count.categories.size() > 1) ++with_categories;
+    ASSERT_EQ(outcome(cut), outcome(bytes)) << "case " << i << ":\n" << list;
+    ASSERT_EQ(cut.bytes, bytes.bytes) << "case " << i << ":\n" << list;
+    EXPECT_EQ(cut.ran.count.categories, bytes.ran.count.categories) << "case " << i;
+    EXPECT_EQ(cut.ran.count.category_records, bytes.ran.count.category_records) << "case " << i;
+  }
+  EXPECT_GT(with_categories, 10u);
 }
 
 // A wide export counted in chunks, each chunk gathering the categories its

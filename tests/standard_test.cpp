@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,12 +232,30 @@ TEST(Standard, CutRecordsGiveEveryFieldAsThePlainReading) {
       "\"q\"\"\"," + long_field + ",\"" + long_field + "\"," + long_field + ",z",
       "x;y,w",
   };
-  for (const std::string& record : records) {
+  // Records of many short fields over several 64-byte blocks: a block may
+  // hold no separator, or end just before or after one.
+  std::uint32_t seed = 12345;
+  const auto below = [&](std::uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % n;
+  };
+  const std::string pieces[] = {"", "a", "bc", "\"d,e\"", "\"f\"\"g\"", " h ", "x" + long_field};
+  std::vector<std::string> generated(24);
+  for (std::string& record : generated) {
+    const std::size_t n = 1 + below(120);
+    for (std::size_t k = 0; k < n; ++k)
+      record += (k == 0 ? "" : ",") + pieces[below(k % 9 == 0 ? 7 : 6)];
+    if (record.find_first_not_of(",\" ") == std::string::npos) record += "t";
+  }
+  std::vector<std::string> all = records;
+  all.insert(all.end(), generated.begin(), generated.end());
+  for (const std::string& record : all) {
+    if (record.size() > csv::kFastRecord) continue;
     const reference::StdParse plain = reference::std_parse(record + "\n", ',', 0);
     ASSERT_EQ(plain.records.size(), 1u) << record;
     std::vector<std::string> fields = plain.records[0].fields;
-    fields.resize(8);
-    for (std::size_t wanted = 0; wanted <= 6; ++wanted) {
+    fields.resize(std::max<std::size_t>(8, fields.size() + 2));
+    for (const std::size_t wanted : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 40u}) {
       const std::string frame = "\"" + record + "\n" + std::string(csv::kLinePadding, '\n');
       csv::StdReader r;
       r.kept = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -247,7 +266,7 @@ TEST(Standard, CutRecordsGiveEveryFieldAsThePlainReading) {
                 csv::Step::Record)
           << record;
       ASSERT_NE(cut.record, nullptr) << record;
-      for (std::size_t k = 1; k <= 8; ++k)
+      for (std::size_t k = 1; k <= fields.size(); ++k)
         EXPECT_EQ(csv::std_cut_field(r, cut, k), fields[k - 1])
             << record << ", field " << k << ", " << wanted << " found at once";
     }

@@ -754,11 +754,14 @@ class StandardDialect : public Dialect {
       kept.insert(at, *column_);
     }
     // Kept columns that a record cut where it lies holds are read from there:
-    // the category's and the first that makes a contact are cut, as most
-    // records hold that one, and the others found when they are asked for.
+    // the fields up to the first that makes a contact are cut, as most
+    // records hold that one, and the others (the category's too) found when
+    // they are asked for.
     cut_.wanted = 0;
     if (!kept.empty() && kept.back() <= csv::kCutFields)
-      cut_.wanted = std::max(column_.value_or(0), kept.front());
+      cut_.wanted = counting_.skip_no_contact && !counting_.contact_columns.empty()
+                        ? counting_.contact_columns.front()
+                        : 1;
     if (column_ || counting_.skip_no_contact) {
       counting_.reader.kept = std::move(kept);
       counting_.reader.longest.clear();  // the contact columns and the category: fields

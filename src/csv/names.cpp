@@ -1086,7 +1086,7 @@ void plan_columns(const NameMap& map, Picks& picks) {
       picks.gathered.push_back(at);
     if (!picks.planned || kind == Feed::Kind::Street || kind == Feed::Kind::Place)
       picks.address.push_back(at);
-    if (!picks.planned || rest) picks.rest.push_back(at);
+    if (!picks.planned || rest) picks.rest.push_back({at, kind, map.feeds[i].note});
   }
 }
 
@@ -1254,20 +1254,20 @@ void name_groups(std::string_view category, std::span<const std::string> categor
 
 // The groups of the category column, and the columns that feed only the
 // note.
-void hand_rest(const NameMap& map, std::span<const std::string_view> texts, Picks& picks,
-               std::string_view category, std::span<const std::string> categories) {
+void hand_rest(std::span<const std::string_view> texts, Picks& picks, std::string_view category,
+               std::span<const std::string> categories) {
   contact::Builder& b = picks.builder;
   name_groups(category, categories, picks);
-  for (const std::size_t i : picks.rest) {
-    const Feed& f = map.feeds[i];
-    if (f.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, i));
-    if (f.kind != Feed::Kind::Rest || texts[i].empty()) continue;
-    switch (f.note) {
-      case NoteRule::Keep: b.note(texts[i], origin_of(picks, i)); break;
+  for (const Picks::RestColumn& c : picks.rest) {
+    if (c.kind == Feed::Kind::Category) b.groups(picks.groups_named, origin_of(picks, c.at));
+    const std::string_view text = texts[c.at];
+    if (c.kind != Feed::Kind::Rest || text.empty()) continue;
+    switch (c.note) {
+      case NoteRule::Keep: b.note(text, origin_of(picks, c.at)); break;
       case NoteRule::SoftwareOnly: break;
-      case NoteRule::Name: b.note_name(texts[i], origin_of(picks, i)); break;
-      case NoteRule::NamePart: b.name_part(texts[i], origin_of(picks, i)); break;
-      case NoteRule::Address: b.note_address(texts[i], origin_of(picks, i)); break;
+      case NoteRule::Name: b.note_name(text, origin_of(picks, c.at)); break;
+      case NoteRule::NamePart: b.name_part(text, origin_of(picks, c.at)); break;
+      case NoteRule::Address: b.note_address(text, origin_of(picks, c.at)); break;
     }
   }
 }
@@ -1291,7 +1291,7 @@ void pick_fields(const NameMap& map, std::span<const std::string_view> texts, Pi
   gather(map, texts, picks, category);
   choose_address(map, texts, picks);
   hand_phones(map, texts, picks);
-  hand_rest(map, texts, picks, category, categories);
+  hand_rest(texts, picks, category, categories);
   picks.builder.finish(out, extras, tally, *map.page);
 }
 

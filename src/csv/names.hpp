@@ -249,7 +249,14 @@ struct Picks {
   bool planned = true;
   std::vector<std::uint32_t> gathered;  // values of fields, names, groups, types and labels
   std::vector<std::uint32_t> address;   // street lines and places
-  std::vector<std::uint32_t> rest;      // the category and the columns for the note
+  // The category and the columns for the note, with what each is for as
+  // the header decides it.
+  struct RestColumn {
+    std::uint32_t at = 0;
+    Feed::Kind kind = Feed::Kind::Rest;
+    NoteRule note = NoteRule::Keep;
+  };
+  std::vector<RestColumn> rest;
   contact::Builder builder;
 };
 

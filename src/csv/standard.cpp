@@ -292,21 +292,54 @@ std::string_view std_unescaped(StdReader& r, const StdCut& cut, std::size_t b, s
   return std::string_view(r.unescaped).substr(from);
 }
 
+namespace {
+
+// The bits set in x, without the library's call for a processor that may
+// lack the instruction.
+std::size_t count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<std::size_t>((x * 0x0101010101010101) >> 56);
+}
+
+// Where the n-th separator (from 1) of a cut record is, from word `w` on
+// (n counted from there), or its length if it has fewer; whole words of
+// separators are passed over by their count.
+std::size_t nth_separator(const StdCut& cut, std::size_t n, std::size_t w = 0) {
+  const std::size_t words = (cut.length + 63) / 64;
+  for (; w < words; ++w) {
+    std::uint64_t seps = cut.seps[w];
+    const std::size_t here = count_bits(seps);
+    if (here < n) {
+      n -= here;
+      continue;
+    }
+    for (; n > 1; --n) seps &= seps - 1;
+    return 64 * w + static_cast<std::size_t>(std::countr_zero(seps));
+  }
+  return cut.length;
+}
+
+}  // namespace
+
 std::string_view std_cut_field(StdReader& r, const StdCut& cut, std::size_t k) {
   if (k >= 1 && k <= cut.fields) return std_cut_text(r, cut, k);
+  if (k == 0) return {cut.record, 0};
   // Field k starts after the (k - 1)th separator and ends at the next.
-  std::size_t seps = 0;
   std::size_t b = 0;
-  std::size_t e = cut.length;
-  const bool all = scan::each_mark(cut.seps.data(), (cut.length + 63) / 64, [&](std::size_t at) {
-    if (++seps < k) {
-      b = at + 1;
-      return true;
-    }
-    e = at;
-    return false;
-  });
-  if (k == 0 || (all && seps + 1 < k)) return {cut.record, 0};
+  std::size_t e = 0;
+  if (k == 1) {
+    e = nth_separator(cut, 1);
+  } else {
+    b = nth_separator(cut, k - 1);
+    if (b == cut.length) return {cut.record, 0};  // past the last field
+    ++b;
+    // The next separator in the same word, or the first of a later one.
+    const std::uint64_t after = b % 64 == 0 ? 0 : cut.seps[b / 64] & ~bits::below(b % 64);
+    e = after != 0 ? 64 * (b / 64) + static_cast<std::size_t>(std::countr_zero(after))
+                   : nth_separator(cut, 1, (b + 63) / 64);
+  }
   return std_field_text(r, cut, b, e);
 }
 
