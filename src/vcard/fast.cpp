@@ -65,32 +65,11 @@ class Blocks {
   Seen last_, before_;
 };
 
-bool is_blank(std::string_view line) {
-  for (const char c : line)
-    if (c != ' ') return false;
-  return true;
-}
-
-bool is_marker(std::string_view line, std::string_view marker) {
-  if (line.size() < marker.size()) return false;
-  const std::string_view trimmed = trim_spaces(line);
-  return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
-}
-
 // Whether a line is END:VCARD with blanks around it: most lines are told
 // from it by their first byte.
 bool is_end(std::string_view line) {
   if (line.size() < 9 || (line[0] != ' ' && (line[0] & ~0x20) != 'E')) return false;
   return is_marker(line, "END:VCARD");
-}
-
-// Whether `text` holds `word` (upper case), in any case.
-bool holds_word(std::string_view text, std::string_view word) {
-  const char first = word[0];
-  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
-    if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
-      return true;
-  return false;
 }
 
 // What parameters say of a value's encoding, in one pass over them.

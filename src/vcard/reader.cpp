@@ -262,28 +262,6 @@ std::vector<std::string> split_structured(std::string_view value) {
 
 namespace {
 
-bool is_blank(std::string_view line) {
-  for (const char c : line)
-    if (c != ' ') return false;
-  return true;
-}
-
-bool is_marker(std::string_view line, std::string_view marker) {
-  // Most lines are shorter than a marker; blanks around one may be many.
-  if (line.size() < marker.size()) return false;
-  const std::string_view trimmed = trim_spaces(line);
-  return trimmed.size() == marker.size() && same_ignoring_case(trimmed, marker);
-}
-
-// Whether `text` holds `word` (upper case), in any case.
-bool holds_word(std::string_view text, std::string_view word) {
-  const char first = word[0];
-  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
-    if ((text[at] & ~0x20) == first && same_ignoring_case(text.substr(at, word.size()), word))
-      return true;
-  return false;
-}
-
 // Where the first line break in `text` is, or its size: 64 bytes at a time
 // by the lists' own scanner where so many remain, then byte by byte.
 std::size_t find_break(std::string_view text) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/columns.hpp"  // trim_spaces, same_ignoring_case: the line rules below
 #include "csv/step.hpp"
 #include "error.hpp"
 
@@ -103,6 +104,29 @@ void unescape_into(std::string_view value, std::string& out);
 std::vector<std::string> split_structured(std::string_view value);
 // The same into `parts`, whose strings are reused.
 void split_structured_into(std::string_view value, std::vector<std::string>& parts);
+
+// The line rules both card readers apply: a line of spaces only; a line
+// that is `marker` (upper case) in any case, with spaces around it; text
+// that holds `word` (upper case) in any case.
+// Inline: the fast reader asks them of every line.
+inline bool is_blank(std::string_view line) {
+  for (const char c : line)
+    if (c != ' ') return false;
+  return true;
+}
+inline bool is_marker(std::string_view line, std::string_view marker) {
+  // Most lines are shorter than a marker; blanks around one may be many.
+  if (line.size() < marker.size()) return false;
+  const std::string_view trimmed = csv::trim_spaces(line);
+  return trimmed.size() == marker.size() && csv::same_ignoring_case(trimmed, marker);
+}
+inline bool holds_word(std::string_view text, std::string_view word) {
+  const char first = word[0];
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at)
+    if ((text[at] & ~0x20) == first && csv::same_ignoring_case(text.substr(at, word.size()), word))
+      return true;
+  return false;
+}
 
 // Whether a file's first bytes are those of a file of cards: its first line
 // that is not blank is BEGIN:VCARD, in any case, after a byte-order mark if
