@@ -718,6 +718,21 @@ TEST(VCardRuns, RecognisedByContentAndReadInTheirCharacterSets) {
   EXPECT_EQ(r.ran.count.decoded.first_line, 5u);
 }
 
+// A file of cards converted by one thread, then by eight over stretches of
+// 4 KiB.
+struct OneAndMany {
+  memory_run::Converted one, many;
+};
+OneAndMany on_one_and_eight_threads(const std::string& file) {
+  memory_run::Options o;
+  o.vcard = true;
+  OneAndMany r{memory_run::convert(file, o), {}};
+  o.spacing = 4096;
+  o.threads = 8;
+  r.many = memory_run::convert(file, o);
+  return r;
+}
+
 // Many cards with checkpoints between them: the same archive whatever the
 // threads, and each checkpoint where a line starts before a BEGIN:VCARD,
 // blank lines between.
@@ -728,13 +743,8 @@ TEST(VCardRuns, CheckpointsFallBetweenCards) {
             ";Ann\r\nNOTE:folded\r\n  over a line\r\nCATEGORIES:G" +
             std::to_string(i % 5 == 0 ? 0 : i / 150) + "\r\nEND:VCARD\r\n" +
             (i % 7 == 0 ? "\r\n" : "");
-  memory_run::Options o;
-  o.vcard = true;
-  const memory_run::Converted one = memory_run::convert(file, o);
+  const auto [one, many] = on_one_and_eight_threads(file);
   ASSERT_TRUE(one.ok());
-  o.spacing = 4096;
-  o.threads = 8;
-  const memory_run::Converted many = memory_run::convert(file, o);
   ASSERT_TRUE(many.ok());
   EXPECT_GT(many.ran.count.checkpoints.size(), 10u);
   for (const run::Checkpoint& c : many.ran.count.checkpoints) {
@@ -770,14 +780,9 @@ TEST(VCardRuns, AChunkCutInsideACardIsReadOnToTheNextCardOnly) {
     longest = std::max(longest, card.size());
     file += card;
   }
-  memory_run::Options o;
-  o.vcard = true;
-  const memory_run::Converted one = memory_run::convert(file, o);
+  const auto [one, many] = on_one_and_eight_threads(file);
   ASSERT_TRUE(one.ok());
   EXPECT_EQ(one.ran.count.read_on_one_thread, 0u);
-  o.spacing = 4096;
-  o.threads = 8;
-  const memory_run::Converted many = memory_run::convert(file, o);
   ASSERT_TRUE(many.ok());
   EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
   // There are at most four chunks for each thread.
@@ -808,13 +813,8 @@ TEST(VCardRuns, BlankLinesBetweenCardsKeepTheCountOnEveryThread) {
       file += card;
     }
     SCOPED_TRACE(testing::PrintToString(c.between));
-    memory_run::Options o;
-    o.vcard = true;
-    const memory_run::Converted one = memory_run::convert(file, o);
+    const auto [one, many] = on_one_and_eight_threads(file);
     ASSERT_TRUE(one.ok());
-    o.spacing = 4096;
-    o.threads = 8;
-    const memory_run::Converted many = memory_run::convert(file, o);
     ASSERT_TRUE(many.ok());
     EXPECT_TRUE(support::same_bytes(many.bytes, one.bytes));
     EXPECT_EQ(many.ran.count.records, 3000u);
@@ -822,12 +822,7 @@ TEST(VCardRuns, BlankLinesBetweenCardsKeepTheCountOnEveryThread) {
 
     // A card left open near the end: the same line as one thread finds.
     const std::string broken = file.substr(0, file.size() - 200) + "BEGIN:VCARD" + eol;
-    memory_run::Options p;
-    p.vcard = true;
-    const memory_run::Converted alone = memory_run::convert(broken, p);
-    p.spacing = 4096;
-    p.threads = 8;
-    const memory_run::Converted chunked = memory_run::convert(broken, p);
+    const auto [alone, chunked] = on_one_and_eight_threads(broken);
     ASSERT_FALSE(alone.ok());
     ASSERT_FALSE(chunked.ok());
     EXPECT_EQ(error_text(*chunked.error), error_text(*alone.error));
